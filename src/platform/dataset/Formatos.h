@@ -1,0 +1,26 @@
+#pragma once
+// Display formats of numbers and dates as Brazilian users read them:
+// "." for thousands, "," for decimals, rounding half away from zero, dates "dd/mm/yyyy".
+#include <QString>
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+class Decimal;
+
+namespace Formatos {
+// Format strings as the report and display layer use them: ",0.00" -> "1.234,50"; ",0." -> "1.235";
+// ",0.###" -> "1.234,5"; "000000" -> "000042"; "0.00" -> "1234,50"; "" -> plain shortest form.
+QString formataNumero(double valor, const QString& formato);
+QString formataNumero(const Decimal& valor, const QString& formato);
+// ",0." followed by `casas` zeros (",0." when casas is 0): the configured decimal places of quantities and values.
+QString formatoCasas(int casas);
+QString formataData(const QDate& data);              // "dd/mm/yyyy", empty for an invalid date
+QString formataDataHora(const QDateTime& dataHora);  // "dd/mm/yyyy hh:mm:ss"
+QDate leData(const QString& texto);                  // "dd/mm/yyyy" -> date; invalid date when it does not read
+QString dataSql(const QDate& data);                  // "yyyy-mm-dd"
+// A value of a table as the user sees it, with an optional display format; null -> "".
+QString formataValor(const QVariant& valor, const QString& formato = {});
+// Reads a number typed the Brazilian way ("1.234,5", "-3", "0,125"); ok=false when it does not read.
+double leNumero(const QString& texto, bool* ok = nullptr);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The in-memory table every window, report and server-call routine works on.
+// It has dataset semantics: open/closed distinct from empty, a cursor with eof/bof,
+// edit/append/insert/post/cancel/delete, a key filter, index field lists, locate,
+// sum aggregates, whole-table copy, JSON dataset text in and out, and change signals.
+#include "Decimal.h"
+#include "ErroVorrelo.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonObject>
+#include <functional>
+#include <memory>
+
+enum class TipoCampo { Inteiro, Texto, Decimal, Float, Booleano, Data, DataHora };
+
+struct DefCampo {
+    QString nome;
+    TipoCampo tipo = TipoCampo::Texto;
+    int tamanho = 0;            // Texto: maximum characters (0 = unlimited)
+    QVariant valorPadrao;       // value given to the field of a new row (append/insert)
+    QString formato;            // display format (",0.00", "000000", ...); empty = plain
+    QString titulo;             // display label (grid title); empty = the name
+};
+
+class TabelaMemoria : public QObject {
+    Q_OBJECT
+public:
+    enum class Estado { Inativo, Navegacao, Edicao, Insercao };
+    struct OpcoesLocate { bool semCaixa = false; bool parcial = false; };
+
+    explicit TabelaMemoria(QObject* pai = nullptr);
+    explicit TabelaMemoria(const QString& nome, QObject* pai = nullptr);
+    ~TabelaMemoria() override;
+
+    // ---- structure ----
+    void defineCampos(const QList<DefCampo>& campos);   // replaces fields; drops rows; keeps open state
+    void adicionaCampo(const DefCampo& campo);            // only while closed or empty
+    const QList<DefCampo>& campos() const;
+    int contaCampos() const;
+    int indiceCampo(QStringView nome) const;              // -1 when missing; case-insensitive
+    bool temCampo(QStringView nome) const { return indiceCampo(nome) >= 0; }
+    const DefCampo& campo(QStringView nome) const;        // throws ErroVorrelo when missing
+    DefCampo& campo(QStringView nome);
+    void defineFormato(QStringView nome, const QString& formato);
+
+    // ---- open / closed ----
+    void abre();              // open (empty when it had no rows); keeps fields
+    void fecha();             // drops rows, cancels edits; keeps fields, filter, sort and aggregates
+    bool aberta() const;
+    Estado estado() const;
+
+    // ---- cursor (over the visible rows: filter and sort applied) ----
+    int contaRegistros() const;   // visible rows
+    bool vazia() const;           // no visible row (also true when closed)
+    int linhaAtual() const;       // 0-based visible position; -1 when there is none
+    void primeiro();
+    void ultimo();
+    void proximo();               // on the last row sets eof and stays there
+    void anterior();              // on the first row sets bof and stays there
+    void vaiPara(int linha);
+    bool eof() const;
+    bool bof() const;
+
+    // ---- values of the current row ----
+    QVariant valor(QStringView campo) const;   // null -> invalid QVariant; Decimal fields hold Decimal
+    bool nulo(QStringView campo) const;
+    QString comoTexto(QStringView campo) const;     // plain text; null -> ""
+    qint64 comoInteiro(QStringView campo) const;    // null -> 0
+    double comoFloat(QStringView campo) const;      // null -> 0
+    Decimal comoDecimal(QStringView campo) const;   // null -> 0
+    bool comoBooleano(QStringView campo) const;     // null -> false
+    QDate comoData(QStringView campo) const;        // null -> invalid
+    QDateTime comoDataHora(QStringView campo) const;
+    QString textoExibicao(QStringView campo) const; // with the field's display format
+    // Sets a field of the current row; outside edit/insert it starts an edit (auto-edit).
+    // The value is converted to the field's type; a value that cannot be converted throws.
+    void defineValor(QStringView campo, const QVariant& valor);
+    void limpa(QStringView campo);                  // sets null
+
+    // ---- values by visible row (grids, reports) ----
+    QVariant valorEm(int linha, int indiceCampo) const;
+    QVariant valorEm(int linha, QStringView campo) const;
+    QString textoExibicaoEm(int linha, int indiceCampo) const;
+
+    // ---- editing ----
+    void edita();
+    void adiciona();           // new row at the end, insert state
+    void insere();             // new row before the current one, insert state
+    void grava();              // post; with a sort active the row takes its sorted place
+    void cancela();            // insert: drops the row; edit: restores it
+    void exclui();             // deletes the current row; the cursor goes to the row that takes its place
+    bool modificado() const;   // the pending edit/insert changed a value
+    // Posts a modified pending edit and cancels an unmodified one (navigation, filter, sort, locate, close do this).
+    void verificaModoNavegacao();
+
+    // ---- filter ----
+    void defineFiltroChave(QStringView campo, const QVariant& valor);   // "campo = valor"
+    void defineFiltro(std::function<bool(const TabelaMemoria&, int linhaInterna)> predicado);
+    void defineFiltrado(bool ativo);
+    bool filtrado() const;
+    void limpaFiltro();
+
+    // ---- sort ----
+    // ";"-separated keys; ":N" compares without letter case; ":D" descending; "" clears.
+    // Text compares in Portuguese collation (accents with their base letter); stable; nulls first.
+    void defineIndiceCampos(const QString& lista);
+    QString indiceCampos() const;
+    // Named indexes (title-click sorting).
+    void adicionaIndice(const QString& nome, const QString& campo, bool descendente);
+    void defineIndiceAtual(const QString& nome);   // "" = none
+    QString indiceAtual() const;
+    void removeIndice(const QString& nome);
+    bool temIndice(const QString& nome) const;
+
+    // ---- locate ----
+    // One or more fields ("A;B"), exact (or case-insensitive / prefix); over the visible rows in order.
+    // Moves the cursor on success; leaves it on failure.
+    bool localiza(const QString& campos, const QVariantList& valores, OpcoesLocate opcoes = {});
+    bool localiza(const QString& campo, const QVariant& valor, OpcoesLocate opcoes = {}) {
+        return localiza(campo, QVariantList{valor}, opcoes);
+    }
+
+    // ---- aggregates ----
+    // "Sum(campo)" over the visible rows; null when there is no row; kept across loads.
+    void adicionaAgregado(const QString& nome, const QString& expressao);
+    QVariant agregado(const QString& nome) const;
+    void removeAgregados();
+
+    // ---- copies ----
+    void copiaDe(const TabelaMemoria& origem);        // structure, rows (all), filter off, same sort; open
+    void copiaEstruturaDe(const TabelaMemoria& origem);
+    void copiaRegistroDe(const TabelaMemoria& origem); // appends origem's current row, fields matched by name
+
+    // ---- JSON dataset text (wire form) ----
+    // The visible rows (filter respected) under a name ("MemTable", "MemTableDet").
+    QJsonObject paraJsonObjeto(const QString& nome = QStringLiteral("MemTable")) const;
+    QByteArray paraJson(const QString& nome = QStringLiteral("MemTable")) const;
+    // Full mode: fields and rows replaced, the table open afterwards. Malformed text throws ErroVorrelo.
+    void carregaJsonObjeto(const QJsonObject& objeto);
+    void carregaJson(const QByteArray& texto);
+
+    // ---- batching ----
+    void iniciaAtualizacao();    // suspends change signals
+    void terminaAtualizacao();   // resumes and emits dadosReiniciados()
+
+    QString nome() const { return objectName(); }
+
+signals:
+    void estruturaAlterada();
+    void dadosReiniciados();
+    void linhaInserida(int linha);
+    void linhaRemovida(int linha);
+    void linhaAlterada(int linha);
+    void linhaAtualAlterada(int linha);
+    void estadoAlterado(TabelaMemoria::Estado estado);
+    void agregadosAlterados();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
