@@ -13,6 +13,13 @@ struct DefParametro {
     QString nome;
     Direcao direcao;
     TipoParam tipo;
+    // Declared OUT, yet the client fills it and it travels in the request (users' "Exclui" NumFunc).
+    bool preenchidoPeloCliente = false;
+
+    // Travels in the request body: every IN and INOUT parameter, and the OUT ones the client fills.
+    bool vaiNoPedido() const { return direcao != Direcao::Saida || preenchidoPeloCliente; }
+    // Travels in the answer's "params": every OUT and INOUT parameter.
+    bool vemNaResposta() const { return direcao != Direcao::Entrada; }
 };
 
 struct DefEvento {

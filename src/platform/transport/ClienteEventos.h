@@ -47,6 +47,10 @@ public:
     Parametro& operator[](QStringView nome);               // throws ErroVorrelo for an unknown name
     const Parametro& operator[](QStringView nome) const;
     Parametro* busca(QStringView nome);                     // nullptr for an unknown name
+    // The same with plain literals: params["Filtro"].
+    Parametro& operator[](const char* nome) { return (*this)[QStringView(QString::fromUtf8(nome))]; }
+    const Parametro& operator[](const char* nome) const { return (*this)[QStringView(QString::fromUtf8(nome))]; }
+    Parametro* busca(const char* nome) { return busca(QStringView(QString::fromUtf8(nome))); }
     std::vector<Parametro>& todos() { return m_params; }
     const std::vector<Parametro>& todos() const { return m_params; }
 private:
@@ -90,6 +94,10 @@ public:
     //    throws ErroVorrelo with a Portuguese message naming the failure.
     // A "ValidaUsuario" answer carrying X-Vorrelo-Sessao stores the token in the REST client.
     void enviaEvento(QStringView evento, ParametrosEvento& params, QString& erro);
+    // The same with plain literals: criaParametros("Consulta").
+    ParametrosEvento criaParametros(const char* evento) const { return criaParametros(QStringView(QString::fromUtf8(evento))); }
+    void enviaEvento(const char* evento, ParametrosEvento& params, QString& erro)
+    { enviaEvento(QStringView(QString::fromUtf8(evento)), params, erro); }
 private:
     ClienteREST& m_rest;
     const DefObjetoEventos* m_objeto;

@@ -1,0 +1,462 @@
+// Parameter values and the HTTP event client over cpp-httplib.
+#include "ClienteEventos.h"
+#include "Envelope.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString nomeTipo(TipoParam t)
+{
+    switch (t) {
+    case TipoParam::Texto: return QStringLiteral("texto");
+    case TipoParam::Tabela: return QStringLiteral("tabela");
+    case TipoParam::Inteiro: return QStringLiteral("inteiro");
+    case TipoParam::Booleano: return QStringLiteral("lógico");
+    case TipoParam::DataHora: return QStringLiteral("data e hora");
+    }
+    return {};
+}
+
+[[noreturn]] void valorInvalido(const QString& nome, TipoParam tipo, const QString& valor)
+{
+    throw ErroVorrelo(QStringLiteral("Valor \"%1\" inválido para o parâmetro %2 \"%3\".")
+                          .arg(valor, nomeTipo(tipo), nome));
+}
+
+[[noreturn]] void tipoIncompativel(const QString& nome, TipoParam tipo, const char* como)
+{
+    throw ErroVorrelo(QStringLiteral("O parâmetro %1 \"%2\" não aceita um valor %3.")
+                          .arg(nomeTipo(tipo), nome, QString::fromUtf8(como)));
+}
+
+std::optional<QJsonObject> objetoDeTexto(const QString& texto)
+{
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+// Texts that name a date (and time) in the forms the program uses.
+QDateTime dataHoraDeQualquerTexto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    QDateTime d = Envelope::dataHoraDeTexto(t);
+    if (!d.isValid())
+        d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!d.isValid())
+        d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parametro: the value is kept in its wire form (text a string, table an object, integer a number,
+// Boolean true/false, date-time "yyyy-MM-ddTHH:mm:ss"), so the request body takes it as it is.
+
+void Parametro::defineTexto(const QString& v)
+{
+    switch (tipo()) {
+    case TipoParam::Texto:
+        m_valor = v;
+        return;
+    case TipoParam::Tabela: {
+        if (v.trimmed().isEmpty()) {
+            m_valor = QJsonValue::Null;
+            return;
+        }
+        const auto o = objetoDeTexto(v);
+        if (!o)
+            throw ErroVorrelo(QStringLiteral("O parâmetro \"%1\" não recebeu um texto de tabela válido.").arg(nome()));
+        m_valor = *o;
+        return;
+    }
+    case TipoParam::Inteiro: {
+        const QString t = v.trimmed();
+        if (t.isEmpty()) {
+            m_valor = QJsonValue::Null;
+            return;
+        }
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok)
+            valorInvalido(nome(), tipo(), v);
+        m_valor = n;
+        return;
+    }
+    case TipoParam::Booleano: {
+        const QString t = v.trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1"))
+            m_valor = true;
+        else if (t == QLatin1String("false") || t == QLatin1String("0"))
+            m_valor = false;
+        else if (t.isEmpty())
+            m_valor = QJsonValue::Null;
+        else
+            valorInvalido(nome(), tipo(), v);
+        return;
+    }
+    case TipoParam::DataHora: {
+        if (v.trimmed().isEmpty()) {
+            m_valor = QJsonValue::Null;
+            return;
+        }
+        const QDateTime d = dataHoraDeQualquerTexto(v);
+        if (!d.isValid())
+            valorInvalido(nome(), tipo(), v);
+        m_valor = Envelope::dataHoraParaTexto(d);
+        return;
+    }
+    }
+}
+
+void Parametro::defineInteiro(qint64 v)
+{
+    switch (tipo()) {
+    case TipoParam::Texto: m_valor = QString::number(v); return;   // numbers in texts: plain digits
+    case TipoParam::Inteiro: m_valor = v; return;
+    case TipoParam::Booleano: m_valor = v != 0; return;
+    case TipoParam::Tabela:
+    case TipoParam::DataHora: break;
+    }
+    tipoIncompativel(nome(), tipo(), "inteiro");
+}
+
+void Parametro::defineBooleano(bool v)
+{
+    switch (tipo()) {
+    case TipoParam::Texto: m_valor = v ? QStringLiteral("true") : QStringLiteral("false"); return;
+    case TipoParam::Inteiro: m_valor = qint64(v ? 1 : 0); return;
+    case TipoParam::Booleano: m_valor = v; return;
+    case TipoParam::Tabela:
+    case TipoParam::DataHora: break;
+    }
+    tipoIncompativel(nome(), tipo(), "lógico");
+}
+
+void Parametro::defineDataHora(const QDateTime& v)
+{
+    if (!v.isValid()) {
+        m_valor = QJsonValue::Null;
+        return;
+    }
+    switch (tipo()) {
+    case TipoParam::DataHora:
+        m_valor = Envelope::dataHoraParaTexto(v);
+        return;
+    case TipoParam::Texto:   // dates inside texts keep the program's "dd/mm/yyyy"
+        m_valor = v.time() == QTime(0, 0) ? v.toString(QStringLiteral("dd/MM/yyyy"))
+                                          : v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return;
+    case TipoParam::Tabela:
+    case TipoParam::Inteiro:
+    case TipoParam::Booleano:
+        break;
+    }
+    tipoIncompativel(nome(), tipo(), "de data e hora");
+}
+
+void Parametro::defineTabela(const QJsonObject& tabela)
+{
+    switch (tipo()) {
+    case TipoParam::Tabela:
+        m_valor = tabela;
+        return;
+    case TipoParam::Texto:
+        m_valor = QString::fromUtf8(QJsonDocument(tabela).toJson(QJsonDocument::Compact));
+        return;
+    case TipoParam::Inteiro:
+    case TipoParam::Booleano:
+    case TipoParam::DataHora:
+        break;
+    }
+    tipoIncompativel(nome(), tipo(), "de tabela");
+}
+
+void Parametro::limpa()
+{
+    m_valor = QJsonValue::Null;
+}
+
+QString Parametro::comoTexto() const
+{
+    switch (m_valor.type()) {
+    case QJsonValue::String: return m_valor.toString();
+    case QJsonValue::Bool: return m_valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = m_valor.toDouble();
+        if (d == std::trunc(d) && std::fabs(d) <= 9.2e18)
+            return QString::number(m_valor.toInteger());
+        return QString::number(d, 'g', 17);
+    }
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(m_valor.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(m_valor.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+qint64 Parametro::comoInteiro() const
+{
+    switch (m_valor.type()) {
+    case QJsonValue::Double: return m_valor.toInteger(qint64(m_valor.toDouble()));
+    case QJsonValue::Bool: return m_valor.toBool() ? 1 : 0;
+    case QJsonValue::String: return m_valor.toString().trimmed().toLongLong();   // not a number: 0
+    default: break;
+    }
+    return 0;
+}
+
+bool Parametro::comoBooleano() const
+{
+    switch (m_valor.type()) {
+    case QJsonValue::Bool: return m_valor.toBool();
+    case QJsonValue::Double: return m_valor.toDouble() != 0;
+    case QJsonValue::String: {
+        const QString t = m_valor.toString().trimmed().toLower();
+        return t == QLatin1String("true") || t == QLatin1String("1");
+    }
+    default: break;
+    }
+    return false;
+}
+
+QDateTime Parametro::comoDataHora() const
+{
+    if (!m_valor.isString())
+        return {};
+    return dataHoraDeQualquerTexto(m_valor.toString());
+}
+
+QJsonObject Parametro::comoTabela() const
+{
+    if (m_valor.isObject())
+        return m_valor.toObject();
+    if (m_valor.isString())
+        return objetoDeTexto(m_valor.toString()).value_or(QJsonObject());
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ParametrosEvento::ParametrosEvento(const DefEvento& evento) : m_evento(&evento)
+{
+    m_params.reserve(evento.parametros.size());
+    for (const DefParametro& d : evento.parametros)
+        m_params.emplace_back(d);
+}
+
+Parametro* ParametrosEvento::busca(QStringView nome)
+{
+    for (Parametro& p : m_params)
+        if (QStringView(p.nome()).compare(nome, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Parametro& ParametrosEvento::operator[](QStringView nome)
+{
+    if (Parametro* p = busca(nome))
+        return *p;
+    throw ErroVorrelo(QStringLiteral("O evento \"%1\" não tem o parâmetro \"%2\".").arg(m_evento->nome, nome.toString()));
+}
+
+const Parametro& ParametrosEvento::operator[](QStringView nome) const
+{
+    return const_cast<ParametrosEvento&>(*this)[nome];
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ClienteEventos::ClienteEventos(ClienteREST& rest, const QString& componente) : m_rest(rest)
+{
+    m_objeto = Catalogo::porComponente(componente);
+    if (!m_objeto)
+        m_objeto = Catalogo::porObjeto(componente);
+    if (!m_objeto)
+        throw ErroVorrelo(QStringLiteral("Cliente de eventos desconhecido: \"%1\".").arg(componente));
+}
+
+ParametrosEvento ClienteEventos::criaParametros(QStringView evento) const
+{
+    const DefEvento* def = m_objeto->evento(evento);
+    if (!def)
+        throw ErroVorrelo(QStringLiteral("O evento \"%1\" não existe em \"%2\".").arg(evento.toString(), m_objeto->objeto));
+    return ParametrosEvento(*def);
+}
+
+namespace {
+
+QString servidor(const ConfigTransporte& c)
+{
+    return QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
+}
+
+QString duracao(int ms)
+{
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 segundos").arg(ms / 1000);
+    return QStringLiteral("%1 milissegundos").arg(ms);
+}
+
+// The message of an HTTP error status: the server's own sentence (text/plain) when it sent one.
+QString mensagemStatus(const httplib::Response& r, const QString& evento, const QString& objeto)
+{
+    if (r.get_header_value("Content-Type").rfind("text/plain", 0) == 0) {
+        const QString texto = QString::fromUtf8(r.body.data(), qsizetype(r.body.size())).trimmed();
+        if (!texto.isEmpty() && texto.size() <= 1000)
+            return texto;
+    }
+    switch (r.status) {
+    case 400: return QStringLiteral("O servidor recusou o pedido do evento \"%1\" por estar malformado (HTTP 400).").arg(evento);
+    case 401: return QStringLiteral("O servidor recusou o acesso: credenciais ou sessão inválidas (HTTP 401).");
+    case 404: return QStringLiteral("O servidor não conhece o evento \"%1\" de \"%2\" (HTTP 404).").arg(evento, objeto);
+    case 405: return QStringLiteral("O servidor não aceitou o método do pedido (HTTP 405).");
+    case 413: return QStringLiteral("O pedido do evento \"%1\" é grande demais para o servidor (HTTP 413).").arg(evento);
+    case 415: return QStringLiteral("O servidor não aceitou a compressão do pedido (HTTP 415).");
+    case 500: return QStringLiteral("Erro interno do servidor ao executar o evento \"%1\" (HTTP 500).").arg(evento);
+    case 503: return QStringLiteral("O servidor está ocupado ou em restauração; tente novamente (HTTP 503).");
+    default: break;
+    }
+    return QStringLiteral("O servidor respondeu ao evento \"%1\" com o erro HTTP %2.").arg(evento).arg(r.status);
+}
+
+// Converts an answered value to the parameter's wire form; false when it does not fit the type.
+bool valorRespondido(TipoParam tipo, const QJsonValue& v, QJsonValue& saida)
+{
+    if (v.isNull() || v.isUndefined()) {
+        saida = QJsonValue::Null;
+        return true;
+    }
+    if (!Envelope::valorConfere(tipo, v))
+        return false;
+    saida = tipo == TipoParam::Inteiro ? QJsonValue(v.toInteger(qint64(v.toDouble()))) : v;
+    return true;
+}
+
+} // namespace
+
+void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, QString& erro)
+{
+    const DefEvento* def = m_objeto->evento(evento);
+    if (!def)
+        throw ErroVorrelo(QStringLiteral("O evento \"%1\" não existe em \"%2\".").arg(evento.toString(), m_objeto->objeto));
+    if (params.evento().nome != def->nome || params.todos().size() != def->parametros.size())
+        throw ErroVorrelo(QStringLiteral("Os parâmetros do evento \"%1\" não servem para o evento \"%2\".")
+                              .arg(params.evento().nome, def->nome));
+
+    const ConfigTransporte& cfg = m_rest.config();
+    const bool login = def->nome == QLatin1String(Envelope::eventoLogin);
+
+    QJsonObject corpo;
+    for (const Parametro& p : params.todos()) {
+        const DefParametro* d = def->parametro(p.nome());
+        if (d && d->vaiNoPedido())
+            corpo.insert(p.nome(), p.nulo() ? Envelope::valorVazio(p.tipo()) : p.valorJson());
+    }
+    const QByteArray dados = Envelope::corpoPedido(corpo);
+
+    httplib::Client cliente(cfg.host.toStdString(), cfg.porta);
+    cliente.set_connection_timeout(std::chrono::milliseconds(cfg.tempoConexaoMs));
+    cliente.set_read_timeout(std::chrono::milliseconds(cfg.tempoRequisicaoMs));
+    cliente.set_write_timeout(std::chrono::milliseconds(cfg.tempoRequisicaoMs));
+    cliente.set_basic_auth(cfg.usuario.toStdString(), cfg.senha.toStdString());
+    cliente.set_compress(true);
+    cliente.set_decompress(true);
+    cliente.set_keep_alive(false);
+    cliente.set_follow_location(false);
+
+    httplib::Headers cabecalhos{{"Accept-Encoding", "gzip"}};
+    if (!login && !m_rest.sessao().isEmpty())
+        cabecalhos.emplace(Envelope::cabecalhoSessao, m_rest.sessao().toStdString());
+
+    const std::string caminho = Envelope::caminho(m_objeto->objeto, def->nome).toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    const httplib::Result res = cliente.Post(caminho, cabecalhos, dados.constData(), size_t(dados.size()),
+                                             Envelope::tipoConteudo);
+    const qint64 decorrido = relogio.elapsed();
+
+    if (!res) {
+        const httplib::Error e = res.error();
+        switch (e) {
+        case httplib::Error::Connection:
+            if (decorrido + 50 >= cfg.tempoConexaoMs)
+                break;   // the connection time-out: told below
+            throw ErroVorrelo(QStringLiteral("Não foi possível conectar ao servidor %1.").arg(servidor(cfg)));
+        case httplib::Error::ConnectionTimeout:
+            break;
+        case httplib::Error::Read:
+        case httplib::Error::Write:
+            if (decorrido + 50 >= cfg.tempoRequisicaoMs)
+                throw ErroVorrelo(QStringLiteral("Tempo de espera esgotado: o servidor %1 não respondeu ao evento \"%2\" em %3.")
+                                      .arg(servidor(cfg), def->nome, duracao(cfg.tempoRequisicaoMs)));
+            throw ErroVorrelo(QStringLiteral("A conexão com o servidor %1 foi interrompida durante o evento \"%2\".")
+                                  .arg(servidor(cfg), def->nome));
+        case httplib::Error::Compression:
+            throw ErroVorrelo(QStringLiteral("Falha de compressão na comunicação com o servidor %1.").arg(servidor(cfg)));
+        default:
+            throw ErroVorrelo(QStringLiteral("Falha de comunicação com o servidor %1 (%2).")
+                                  .arg(servidor(cfg), QString::fromStdString(httplib::to_string(e))));
+        }
+        throw ErroVorrelo(QStringLiteral("Tempo de conexão esgotado: o servidor %1 não atendeu em %2.")
+                              .arg(servidor(cfg), duracao(cfg.tempoConexaoMs)));
+    }
+
+    if (res->status != 200)
+        throw ErroVorrelo(mensagemStatus(*res, def->nome, m_objeto->objeto));
+
+    const auto invalida = [&](const QString& motivo) {
+        return ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" não está no formato esperado: %3.")
+                               .arg(servidor(cfg), def->nome, motivo));
+    };
+    QString motivo;
+    const std::optional<Envelope::Resposta> resposta =
+        Envelope::leResposta(QByteArray::fromStdString(res->body), &motivo);
+    if (!resposta)
+        throw invalida(motivo);
+
+    if (!resposta->ok) {
+        // A failure the server reports: its text, parameters untouched. An empty text would read as
+        // success to every caller, so it gets one.
+        erro = resposta->erro.isEmpty() ? QStringLiteral("O servidor informou uma falha no evento \"%1\" sem descrevê-la.").arg(def->nome)
+                                        : resposta->erro;
+        return;
+    }
+
+    // Check every answered value before touching any parameter.
+    std::vector<std::pair<Parametro*, QJsonValue>> valores;
+    for (Parametro& p : params.todos()) {
+        if (p.direcao() == Direcao::Entrada)
+            continue;
+        QJsonValue v;
+        if (!valorRespondido(p.tipo(), resposta->params.value(p.nome()), v))
+            throw invalida(QStringLiteral("o parâmetro \"%1\" não é do tipo %2").arg(p.nome(), nomeTipo(p.tipo())));
+        valores.emplace_back(&p, v);
+    }
+    for (auto& [p, v] : valores)
+        p->defineValorJson(v);
+    if (login) {
+        const std::string token = res->get_header_value(Envelope::cabecalhoSessao);
+        if (!token.empty())
+            m_rest.defineSessao(QByteArray::fromStdString(token));
+    }
+    erro.clear();
+}
