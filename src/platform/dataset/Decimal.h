@@ -17,6 +17,8 @@ public:
     static Decimal deDouble(double v);
     // Parses "1234.5", "-0.125", "1e3" (JSON number text); throws ErroVorrelo when it is not a number.
     static Decimal deTexto(QStringView texto);
+    // Registers the QVariant conversions Decimal <-> double, qlonglong, QString (done once; the table does it too).
+    static void registraConversoes();
 
     constexpr int64_t escalado() const { return m_v; }
     double paraDouble() const { return double(m_v) / double(Escala); }
@@ -33,4 +35,5 @@ public:
 private:
     int64_t m_v = 0;
 };
+Q_DECLARE_TYPEINFO(Decimal, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(Decimal)

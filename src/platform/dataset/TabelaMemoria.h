@@ -28,11 +28,15 @@ struct DefCampo {
     QString titulo;             // display label (grid title); empty = the name
 };
 
+// Options of TabelaMemoria::localiza: case-insensitive texts; texts that start with the value.
+struct OpcoesLocateTabela { bool semCaixa = false; bool parcial = false; };
+
 class TabelaMemoria : public QObject {
     Q_OBJECT
 public:
     enum class Estado { Inativo, Navegacao, Edicao, Insercao };
-    struct OpcoesLocate { bool semCaixa = false; bool parcial = false; };
+    // Defined outside the class: GCC rejects "= {}" defaults of a nested struct with member initializers.
+    using OpcoesLocate = OpcoesLocateTabela;
 
     explicit TabelaMemoria(QObject* pai = nullptr);
     explicit TabelaMemoria(const QString& nome, QObject* pai = nullptr);
@@ -87,6 +91,11 @@ public:
     QVariant valorEm(int linha, int indiceCampo) const;
     QVariant valorEm(int linha, QStringView campo) const;
     QString textoExibicaoEm(int linha, int indiceCampo) const;
+
+    // ---- values by stored row (load order, filter and sort ignored; the filter predicate gets this index) ----
+    int contaLinhasInternas() const;
+    QVariant valorInterno(int linhaInterna, int indiceCampo) const;
+    QVariant valorInterno(int linhaInterna, QStringView campo) const;
 
     // ---- editing ----
     void edita();

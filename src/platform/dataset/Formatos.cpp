@@ -1,0 +1,353 @@
+#include "Formatos.h"
+#include "Decimal.h"
+#include "Decimal_p.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A number as its decimal digits: valor = digitos * 10^exp10 (digitos without leading zeros; "" is zero).
+struct NumeroDecimal {
+    bool negativo = false;
+    std::string digitos;
+    int exp10 = 0;
+};
+
+NumeroDecimal deDouble(double v)
+{
+    NumeroDecimal n;
+    n.negativo = std::signbit(v);
+    v = std::fabs(v);
+    if (v == 0) return n;
+    // 15 significant digits, as users of the system expect from their reports (binary noise dropped).
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    // d.dddddddddddddde[+-]XX
+    std::string s(buf);
+    auto e = s.find('e');
+    int exp = std::atoi(s.c_str() + e + 1);
+    std::string dig;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.') dig += s[i];
+    n.exp10 = exp - int(dig.size() - 1);
+    // Trailing zeros are not significant.
+    while (!dig.empty() && dig.back() == '0') { dig.pop_back(); ++n.exp10; }
+    n.digitos = dig;
+    return n;
+}
+
+NumeroDecimal deDecimal(const Decimal& d)
+{
+    NumeroDecimal n;
+    int64_t v = d.escalado();
+    n.negativo = v < 0;
+    uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    n.exp10 = -Decimal::Casas;
+    if (a == 0) return n;
+    n.digitos = std::to_string(a);
+    while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
+    return n;
+}
+
+// The value rounded half away from zero to `casas` fraction digits, as the digits of value * 10^casas.
+std::string arredonda(const NumeroDecimal& n, int casas)
+{
+    if (n.digitos.empty()) return "0";
+    int deslocamento = n.exp10 + casas;
+    std::string r;
+    if (deslocamento >= 0) {
+        r = n.digitos + std::string(size_t(deslocamento), '0');
+    } else {
+        int manter = int(n.digitos.size()) + deslocamento;
+        if (manter < 0) return "0";
+        r = n.digitos.substr(0, size_t(manter));
+        bool sobe = n.digitos[size_t(manter)] >= '5';
+        if (r.empty()) r = "0";
+        if (sobe) {
+            int i = int(r.size()) - 1;
+            while (i >= 0 && r[size_t(i)] == '9') { r[size_t(i)] = '0'; --i; }
+            if (i < 0) r.insert(r.begin(), '1');
+            else ++r[size_t(i)];
+        }
+    }
+    size_t z = 0;
+    while (z + 1 < r.size() && r[z] == '0') ++z;
+    return r.substr(z);
+}
+
+// One section of a format: literal text before and after the digit placeholders.
+struct Secao {
+    QString prefixo, sufixo;
+    int minInteiros = 0;
+    bool milhar = false;
+    int minFrac = 0;
+    int maxFrac = 0;
+};
+
+bool ehMarca(QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; }
+
+Secao leSecao(const QString& f)
+{
+    Secao s;
+    int i = 0;
+    const int n = int(f.size());
+    // Literal text (quoted or not) up to the next placeholder.
+    auto leLiteral = [&](QString& destino, bool ateMarca) {
+        while (i < n && !(ateMarca && ehMarca(f[i]))) {
+            const QChar c = f[i];
+            if (c == u'"' || c == u'\'') {
+                ++i;
+                while (i < n && f[i] != c) destino += f[i++];
+                ++i;
+            } else {
+                destino += c;
+                ++i;
+            }
+        }
+    };
+    leLiteral(s.prefixo, true);
+    bool fracao = false;
+    while (i < n && ehMarca(f[i])) {
+        const QChar c = f[i++];
+        if (c == u'.') fracao = true;
+        else if (c == u',') { if (!fracao) s.milhar = true; }
+        else if (c == u'0') { if (fracao) s.minFrac = ++s.maxFrac; else ++s.minInteiros; }
+        else if (fracao) ++s.maxFrac;   // '#'
+    }
+    leLiteral(s.sufixo, false);
+    return s;
+}
+
+QString aplica(const NumeroDecimal& n, const Secao& s, bool comSinal)
+{
+    std::string r = arredonda(n, s.maxFrac);
+    std::string inteiro, frac;
+    if (int(r.size()) > s.maxFrac) {
+        inteiro = r.substr(0, r.size() - size_t(s.maxFrac));
+        frac = r.substr(r.size() - size_t(s.maxFrac));
+    } else {
+        inteiro = "0";
+        frac = std::string(size_t(s.maxFrac) - r.size(), '0') + r;
+    }
+    const bool zero = (r == "0");
+    while (int(frac.size()) > s.minFrac && frac.back() == '0') frac.pop_back();
+    if (inteiro == "0" && s.minInteiros == 0) inteiro.clear();
+    while (int(inteiro.size()) < s.minInteiros) inteiro.insert(inteiro.begin(), '0');
+    QString out;
+    if (comSinal && n.negativo && !zero) out += u'-';
+    out += s.prefixo;
+    if (s.milhar && inteiro.size() > 3) {
+        int primeiro = int(inteiro.size()) % 3;
+        if (primeiro == 0) primeiro = 3;
+        for (int i = 0; i < int(inteiro.size()); ++i) {
+            if (i == primeiro || (i > primeiro && (i - primeiro) % 3 == 0)) out += u'.';
+            out += QLatin1Char(inteiro[size_t(i)]);
+        }
+    } else {
+        out += QLatin1String(inteiro.data(), qsizetype(inteiro.size()));
+    }
+    if (!frac.empty()) {
+        out += u',';
+        out += QLatin1String(frac.data(), qsizetype(frac.size()));
+    }
+    if (inteiro.empty() && frac.empty()) out += u'0';
+    out += s.sufixo;
+    return out;
+}
+
+// Plain shortest form with "," (no thousands).
+QString simples(const NumeroDecimal& n)
+{
+    if (n.digitos.empty()) return QStringLiteral("0");
+    QString out;
+    if (n.negativo) out += u'-';
+    const int nd = int(n.digitos.size());
+    const int pontoEm = nd + n.exp10;   // digits before the decimal comma
+    if (pontoEm > 21 || pontoEm < -6) {
+        out += QLatin1Char(n.digitos[0]);
+        if (nd > 1) { out += u','; out += QLatin1String(n.digitos.data() + 1, nd - 1); }
+        out += QStringLiteral("E%1%2").arg(pontoEm - 1 >= 0 ? "+" : "-").arg(std::abs(pontoEm - 1));
+        return out;
+    }
+    if (pontoEm <= 0) {
+        out += QStringLiteral("0,");
+        out += QString(-pontoEm, u'0');
+        out += QLatin1String(n.digitos.data(), nd);
+    } else if (pontoEm >= nd) {
+        out += QLatin1String(n.digitos.data(), nd);
+        out += QString(pontoEm - nd, u'0');
+    } else {
+        out += QLatin1String(n.digitos.data(), pontoEm);
+        out += u',';
+        out += QLatin1String(n.digitos.data() + pontoEm, nd - pontoEm);
+    }
+    return out;
+}
+
+QStringList secoes(const QString& formato)
+{
+    QStringList r;
+    QString atual;
+    QChar aspas;
+    for (QChar c : formato) {
+        if (!aspas.isNull()) { if (c == aspas) aspas = QChar(); atual += c; continue; }
+        if (c == u'"' || c == u'\'') { aspas = c; atual += c; continue; }
+        if (c == u';') { r << atual; atual.clear(); continue; }
+        atual += c;
+    }
+    r << atual;
+    return r;
+}
+
+QString formata(const NumeroDecimal& n, const QString& formato)
+{
+    if (formato.isEmpty()) return simples(n);
+    const QStringList sec = secoes(formato);
+    const bool ehZero = n.digitos.empty();
+    if (ehZero && sec.size() >= 3 && !sec[2].isEmpty()) return aplica(n, leSecao(sec[2]), false);
+    if (n.negativo && !ehZero && sec.size() >= 2 && !sec[1].isEmpty()) return aplica(n, leSecao(sec[1]), false);
+    return aplica(n, leSecao(sec[0]), true);
+}
+
+// Delphi-style date format ("dd/mm/yyyy hh:nn:ss") to a Qt one.
+QString formatoQtDeData(const QString& f)
+{
+    QString r;
+    bool aposHora = false;
+    for (int i = 0; i < f.size();) {
+        QChar c = f[i].toLower();
+        int j = i;
+        while (j < f.size() && f[j].toLower() == c) ++j;
+        const int n = j - i;
+        if (c == u'd') { r += QString(n, u'd'); aposHora = false; }
+        else if (c == u'y') { r += QString(n, u'y'); aposHora = false; }
+        else if (c == u'm') { r += QString(qMin(n, 4), aposHora ? u'm' : u'M'); aposHora = false; }
+        else if (c == u'h') { r += QString(n, u'H'); aposHora = true; }
+        else if (c == u'n') { r += QString(n, u'm'); aposHora = false; }
+        else if (c == u's') { r += QString(n, u's'); aposHora = false; }
+        else if (c == u'z') { r += QStringLiteral("zzz"); }
+        else if (c == u'"' || c == u'\'') {
+            int k = i + 1;
+            QString lit;
+            while (k < f.size() && f[k] != f[i]) lit += f[k++];
+            r += u'\'' + lit.replace(u'\'', QStringLiteral("''")) + u'\'';
+            i = k + 1;
+            continue;
+        } else {
+            QString lit = f.mid(i, n);
+            r += u'\'' + lit.replace(u'\'', QStringLiteral("''")) + u'\'';
+        }
+        i = j;
+    }
+    return r;
+}
+
+} // namespace
+
+namespace Formatos {
+
+QString formataNumero(double valor, const QString& formato)
+{
+    if (!std::isfinite(valor)) return {};
+    return formata(deDouble(valor), formato);
+}
+
+QString formataNumero(const Decimal& valor, const QString& formato)
+{
+    return formata(deDecimal(valor), formato);
+}
+
+QString formatoCasas(int casas)
+{
+    return QStringLiteral(",0.") + QString(qMax(0, casas), u'0');
+}
+
+QString formataData(const QDate& data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString formataDataHora(const QDateTime& dataHora)
+{
+    return dataHora.isValid() ? dataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QDate leData(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+    return d;
+}
+
+QString dataSql(const QDate& data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString formataValor(const QVariant& valor, const QString& formato)
+{
+    if (!valor.isValid() || valor.isNull()) return {};
+    const int tipo = valor.metaType().id();
+    if (tipo == qMetaTypeId<Decimal>()) {
+        return formataNumero(valor.value<Decimal>(), formato);
+    }
+    switch (tipo) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        if (formato.isEmpty()) return QString::number(valor.toLongLong());
+        return formataNumero(Decimal::deInteiro(valor.toLongLong()), formato);
+    case QMetaType::Double: case QMetaType::Float:
+        return formataNumero(valor.toDouble(), formato);
+    case QMetaType::Bool:
+        return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        if (formato.isEmpty()) return formataData(valor.toDate());
+        return valor.toDate().toString(formatoQtDeData(formato));
+    case QMetaType::QDateTime:
+        if (formato.isEmpty()) return formataDataHora(valor.toDateTime());
+        return valor.toDateTime().toString(formatoQtDeData(formato));
+    default:
+        return valor.toString();
+    }
+}
+
+double leNumero(const QString& texto, bool* ok)
+{
+    QString t = texto.trimmed();
+    t.remove(u' ');
+    bool lido = false;
+    double v = 0;
+    if (!t.isEmpty()) {
+        if (t.contains(u',')) {
+            t.remove(u'.');
+            t.replace(u',', u'.');
+        } else if (t.contains(u'.')) {
+            // "1.234" and "1.234.567" are thousands; anything else keeps "." as the decimal point.
+            const QStringList partes = t.split(u'.');
+            bool milhares = partes.size() > 1;
+            for (int i = 1; i < partes.size(); ++i)
+                if (partes[i].size() != 3) milhares = false;
+            if (milhares) t.remove(u'.');
+        }
+        // Only digits, one point and a leading sign.
+        bool formaValida = true;
+        int pontos = 0, digitos = 0;
+        for (int i = 0; i < t.size(); ++i) {
+            QChar c = t[i];
+            if (c.isDigit() && c.unicode() < 128) ++digitos;
+            else if (c == u'.') ++pontos;
+            else if ((c == u'-' || c == u'+') && i == 0) {}
+            else formaValida = false;
+        }
+        if (formaValida && pontos <= 1 && digitos > 0) v = t.toDouble(&lido);
+    }
+    if (ok) *ok = lido;
+    return lido ? v : 0.0;
+}
+
+} // namespace Formatos
