@@ -72,6 +72,7 @@ private slots:
     void corpoDoPedido();
     void cabecalhosDoPedido();
     void credenciaisDaConfiguracao();
+    void nomeDoHostLocal();
     void pedidoNoFio();
     void respostaCompactadaNoFio();
     void textosChegamIntactos();
@@ -217,6 +218,22 @@ void TestClienteEventos::credenciaisDaConfiguracao()
     QString erro;
     cliente.enviaEvento("Sobre", params, erro);
     QCOMPARE(m_servidor->ultimo().cabecalho("Authorization"), "Basic " + QString("outro:s3nh@:ç").toUtf8().toBase64());
+}
+
+void TestClienteEventos::nomeDoHostLocal()
+{
+    // The default host "localhost" (in any case) reaches a server that listens on 127.0.0.1 only.
+    for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("LOCALHOST")}) {
+        ConfigTransporte c = m_rest.config();
+        c.host = host;
+        m_rest.configura(c);
+        ClienteEventos cliente(m_rest, "DWClientEventsFerramentas");
+        ParametrosEvento params = cliente.criaParametros("Sobre");
+        QString erro = "anterior";
+        cliente.enviaEvento("Sobre", params, erro);
+        QCOMPARE(erro, QString());
+    }
+    QCOMPARE(m_servidor->pedidos().size(), size_t(2));
 }
 
 void TestClienteEventos::pedidoNoFio()
