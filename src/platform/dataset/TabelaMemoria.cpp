@@ -3,8 +3,7 @@
 #include "JsonDataset_p.h"
 #include "LinhaTabela_p.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
+#include "Colacao_p.h"
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,7 +177,7 @@ QVariant converteValor(const QVariant& valor, const DefCampo& campo)
 }
 
 // Typed comparison of two stored values of one field (nulls first).
-int comparaValores(const QVariant& a, const QVariant& b, TipoCampo tipo, const QCollator* colacao)
+int comparaValores(const QVariant& a, const QVariant& b, TipoCampo tipo, const Colacao* colacao)
 {
     const bool na = !a.isValid(), nb = !b.isValid();
     if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
@@ -191,8 +190,8 @@ int comparaValores(const QVariant& a, const QVariant& b, TipoCampo tipo, const Q
     case TipoCampo::Data: return cmp(a.toDate().toJulianDay(), b.toDate().toJulianDay());
     case TipoCampo::DataHora: return cmp(a.toDateTime().toMSecsSinceEpoch(), b.toDateTime().toMSecsSinceEpoch());
     case TipoCampo::Texto: {
-        const int c = colacao->compare(a.toString(), b.toString());
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        if (!colacao) return a.toString() == b.toString() ? 0 : (a.toString() < b.toString() ? -1 : 1);
+        return colacao->compara(a.toString(), b.toString());
     }
     }
     return 0;
@@ -238,20 +237,16 @@ struct TabelaMemoria::Impl {
     mutable bool agregadosValidos = false;
 
     int atualizacao = 0;
-    mutable std::unique_ptr<QCollator> colacao, colacaoSemCaixa;
+    mutable std::unique_ptr<Colacao> colacao, colacaoSemCaixa;
 
     explicit Impl(TabelaMemoria* t) : q(t) {}
 
     bool emite() const { return atualizacao == 0; }
 
-    const QCollator* colador(bool semCaixa) const
+    const Colacao* colador(bool semCaixa) const
     {
         auto& c = semCaixa ? colacaoSemCaixa : colacao;
-        if (!c) {
-            c = std::make_unique<QCollator>(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            c->setCaseSensitivity(semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
-            c->setNumericMode(false);
-        }
+        if (!c) c = std::make_unique<Colacao>(semCaixa);
         return c.get();
     }
 
@@ -390,36 +385,46 @@ struct TabelaMemoria::Impl {
             }
             col.i.resize(n);
             if (tipo == TipoCampo::Texto) {
-                // Distinct texts -> sort keys -> ranks (equal under the collation share a rank).
-                QHash<QString, int> distintos;
+                // Texts -> collation ranks. A column with few distinct texts (groups, units) is reduced to
+                // them first; a column of mostly distinct texts (names) is ranked row by row, which is cheaper
+                // than hashing them.
                 std::vector<int> idTexto(n, -1);
                 QList<QString> textos;
+                QHash<QString, int> distintos;
+                bool reduzido = true;
                 for (size_t r = 0; r < n; ++r) {
                     const QVariant& v = visiveis[r]->v[f];
                     col.nulo[r] = !v.isValid();
                     if (col.nulo[r]) continue;
-                    const QString s = v.toString();
-                    auto it = distintos.find(s);
-                    if (it == distintos.end()) {
-                        it = distintos.insert(s, int(textos.size()));
-                        textos.append(s);
+                    if (reduzido) {
+                        const QString s = v.toString();
+                        auto it = distintos.find(s);
+                        if (it == distintos.end()) {
+                            it = distintos.insert(s, int(textos.size()));
+                            textos.append(s);
+                            if (textos.size() > 256 && size_t(textos.size()) * 4 > r) {
+                                // Mostly distinct: rank every row instead.
+                                reduzido = false;
+                                distintos.clear();
+                                textos.clear();
+                                textos.reserve(qsizetype(n));
+                                for (size_t q = 0; q < r; ++q) {
+                                    if (col.nulo[q]) continue;
+                                    idTexto[q] = int(textos.size());
+                                    textos.append(visiveis[q]->v[f].toString());
+                                }
+                                idTexto[r] = int(textos.size());
+                                textos.append(s);
+                                continue;
+                            }
+                        }
+                        idTexto[r] = *it;
+                    } else {
+                        idTexto[r] = int(textos.size());
+                        textos.append(v.toString());
                     }
-                    idTexto[r] = *it;
                 }
-                const QCollator* cl = colador(ch.semCaixa);
-                std::vector<QCollatorSortKey> chavesTexto;
-                chavesTexto.reserve(size_t(textos.size()));
-                for (const QString& s : textos) chavesTexto.push_back(cl->sortKey(s));
-                std::vector<int> ordem(size_t(textos.size()));
-                std::iota(ordem.begin(), ordem.end(), 0);
-                std::sort(ordem.begin(), ordem.end(),
-                          [&](int a, int b) { return chavesTexto[size_t(a)].compare(chavesTexto[size_t(b)]) < 0; });
-                std::vector<qint64> rank(ordem.size());
-                qint64 atualRank = 0;
-                for (size_t j = 0; j < ordem.size(); ++j) {
-                    if (j > 0 && chavesTexto[size_t(ordem[j - 1])].compare(chavesTexto[size_t(ordem[j])]) != 0) ++atualRank;
-                    rank[size_t(ordem[j])] = atualRank;
-                }
+                const std::vector<qint64> rank = colador(ch.semCaixa)->ranqueia(textos);
                 for (size_t r = 0; r < n; ++r) col.i[r] = col.nulo[r] ? 0 : rank[size_t(idTexto[r])];
                 continue;
             }
@@ -530,7 +535,7 @@ struct TabelaMemoria::Impl {
         }
         if (fn == u"min" || fn == u"max") {
             const QVariant* melhor = nullptr;
-            const QCollator* cl = tipo == TipoCampo::Texto ? colador(false) : nullptr;
+            const Colacao* cl = tipo == TipoCampo::Texto ? colador(false) : nullptr;
             for (const LinhaTabela* l : visiveis) {
                 const QVariant& v = l->v[size_t(f)];
                 if (!v.isValid()) continue;
