@@ -1,0 +1,22 @@
+#pragma once
+// The database schema: every table, column, index and the movement view V04_MATE_Movimentacao that the
+// client's SQL texts use, plus the server's own bookkeeping (T00_VERSAO, T00_SESSAO).
+// The base schema is version 1; later changes are migration steps (Esquema.cpp, `migracoes`), each
+// run once, in order, in its own transaction, when a database of an older version is opened.
+namespace servidor {
+
+class Conexao;
+
+namespace Esquema {
+// The version a database has after every migration step of this program.
+int versaoAtual();
+// Creates the base schema on an empty database, then runs the pending migration steps and makes sure
+// the settings row exists. Throws ErroBanco.
+void prepara(Conexao& c);
+// The version stored in a database (0 when it has no version table).
+int versaoDe(Conexao& c);
+// Whether the database has the application tables (a backup about to be restored).
+bool temTabelasDoSistema(Conexao& c);
+}
+
+} // namespace servidor

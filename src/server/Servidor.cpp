@@ -1,0 +1,395 @@
+#include "server/Servidor.h"
+#include "server/Esquema.h"
+#include "server/Senhas.h"
+#include "server/eventos/Eventos.h"
+#include "platform/transport/Envelope.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace servidor {
+
+namespace {
+
+const char* const textoSessao = "Sessão inválida ou expirada. Entre novamente no programa.";
+
+// What the log line of the request being served on this thread says.
+struct Registro {
+    std::chrono::steady_clock::time_point inicio;
+    std::string desfecho;   // "ok", "recusa", "falha", ...
+};
+thread_local Registro registroAtual;
+
+void respondeTexto(httplib::Response& res, int status, const QString& texto)
+{
+    res.status = status;
+    res.set_content(texto.toStdString(), "text/plain; charset=utf-8");
+}
+
+// Path text fit for the log: bounded, printable ASCII only.
+std::string paraLog(const std::string& s)
+{
+    std::string r;
+    for (char c : s.substr(0, 120))
+        r.push_back(c >= 0x21 && c < 0x7f ? c : '?');
+    return r.empty() ? "-" : r;
+}
+
+std::string nomeCurto(const std::string& caminho)
+{
+    // "/TDM.DWServerEventsT04_MATE/Consulta" -> "T04_MATE.Consulta"
+    std::string s = caminho;
+    const std::string prefixo = "/TDM.DWServerEvents";
+    if (s.rfind(prefixo, 0) == 0) {
+        s = s.substr(prefixo.size());
+        const auto barra = s.find('/');
+        if (barra != std::string::npos)
+            s[barra] = '.';
+        return paraLog(s);
+    }
+    return paraLog(s);
+}
+
+// Constant-time check of the Basic credentials: both sides hashed, then compared with sodium_memcmp.
+bool credenciaisConferem(const std::string& recebido, const std::string& esperado)
+{
+    unsigned char a[crypto_hash_sha256_BYTES], b[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(a, reinterpret_cast<const unsigned char*>(recebido.data()), recebido.size());
+    crypto_hash_sha256(b, reinterpret_cast<const unsigned char*>(esperado.data()), esperado.size());
+    return sodium_memcmp(a, b, sizeof a) == 0;
+}
+
+} // namespace
+
+struct Servidor::Http {
+    httplib::Server svr;
+    std::string autorizacaoEsperada;   // "Basic <base64(user:password)>"
+    int fdTrava = -1;
+};
+
+Servidor::Servidor(Configuracao config) : m_config(std::move(config)), m_http(std::make_unique<Http>()) {}
+
+Servidor::~Servidor()
+{
+    if (m_banco)
+        m_banco->fecha();
+    if (m_http && m_http->fdTrava >= 0) {
+        ::close(m_http->fdTrava);   // releases the lock
+        m_http->fdTrava = -1;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Start-up
+
+namespace {
+
+void garanteUsuarioInicial(Banco& banco, const Configuracao& cfg)
+{
+    const bool vazio = banco.escrita([&](Conexao& c) {
+        if (c.inteiro("SELECT count(*) FROM T01_USUA").value_or(0) > 0)
+            return false;
+        Comando(c, "INSERT INTO T01_USUA (T01_NumUsuario, T01_Usuario, T01_Senha, T01_Desativado) VALUES (1, ?, ?, 0)")
+            .liga(1, cfg.usuarioInicial.trimmed())
+            .liga(2, Senhas::hash(cfg.senhaInicial))
+            .executa();
+        return true;
+    });
+    if (vazio)
+        std::fprintf(stderr, "ServerVorrelo1: banco sem usuários; criado o usuário inicial %s.\n",
+                     cfg.usuarioInicial.trimmed().toUtf8().constData());
+}
+
+void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
+{
+    if (cfg.senhaHttp == QLatin1String("pomvak5063"))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: SenhaHTTP ainda é a senha de fábrica; altere-a em %s e no Config1.ini dos clientes.\n",
+                     cfg.arquivoConfig.toUtf8().constData());
+    auto c = banco.leitura();
+    const auto hash = c->texto("SELECT T01_Senha FROM T01_USUA WHERE T01_NumUsuario = 1");
+    if (hash && Senhas::confere(hash->toStdString(), cfg.senhaInicial))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: o administrador ainda usa a senha inicial; altere-a no cadastro de usuários.\n");
+}
+
+} // namespace
+
+int Servidor::prepara()
+{
+    if (!Senhas::inicializa()) {
+        std::fprintf(stderr, "ServerVorrelo1: a biblioteca de criptografia não pôde ser iniciada.\n");
+        return 1;
+    }
+    QDir().mkpath(QFileInfo(m_config.banco).absolutePath());
+    if (!QDir().mkpath(m_config.pastaBackup))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
+                     m_config.pastaBackup.toUtf8().constData());
+
+    // Two servers never open one database: an exclusive lock on a file beside it, held for the run.
+    const QByteArray trava = (m_config.banco + QStringLiteral(".lock")).toUtf8();
+    m_http->fdTrava = ::open(trava.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_http->fdTrava < 0 || ::flock(m_http->fdTrava, LOCK_EX | LOCK_NB) != 0) {
+        std::fprintf(stderr, "ServerVorrelo1: o banco %s já está em uso por outro servidor.\n",
+                     m_config.banco.toUtf8().constData());
+        return 3;
+    }
+
+    auto& svr = m_http->svr;
+    const std::string endereco = m_config.endereco.toStdString();
+    if (m_config.porta == 0) {
+        m_porta = svr.bind_to_any_port(endereco);
+        if (m_porta <= 0)
+            m_porta = 0;
+    } else {
+        m_porta = svr.bind_to_port(endereco, m_config.porta) ? m_config.porta : 0;
+    }
+    if (m_porta == 0) {
+        std::fprintf(stderr, "ServerVorrelo1: não foi possível usar a porta %d em %s (outro servidor já está nela?).\n",
+                     m_config.porta, endereco.c_str());
+        return 2;
+    }
+
+    try {
+        m_banco = std::make_unique<Banco>(m_config.banco.toStdString());
+        m_banco->abre();
+        if (Esquema::versaoDe(*m_banco->leitura()) > Esquema::versaoAtual()) {
+            std::fprintf(stderr, "ServerVorrelo1: o banco %s é de uma versão mais nova do servidor.\n",
+                         m_config.banco.toUtf8().constData());
+            return 1;
+        }
+        garanteUsuarioInicial(*m_banco, m_config);
+        m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
+        m_sessoes->carrega();
+        avisaSenhasPadrao(*m_banco, m_config);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
+                     m_config.banco.toUtf8().constData(), e.what());
+        return 1;
+    }
+
+    registraTodos(m_eventos);
+    configuraHttp();
+    std::fprintf(stderr, "ServerVorrelo1: escutando em %s:%d (banco %s)\n", endereco.c_str(), m_porta,
+                 m_config.banco.toUtf8().constData());
+    return 0;
+}
+
+void Servidor::escuta() { m_http->svr.listen_after_bind(); }
+
+void Servidor::para() { m_http->svr.stop(); }
+
+void Servidor::reiniciaAposRestauracao()
+{
+    garanteUsuarioInicial(*m_banco, m_config);
+    m_banco->escrita([](Conexao& c) { c.executa("DELETE FROM T00_SESSAO"); });
+    m_sessoes->encerraTodas();
+}
+
+// ------------------------------------------------------------------------------------------------
+// HTTP
+
+void Servidor::configuraHttp()
+{
+    auto& svr = m_http->svr;
+    {
+        const QByteArray par = (m_config.usuarioHttp + QLatin1Char(':') + m_config.senhaHttp).toUtf8();
+        m_http->autorizacaoEsperada = "Basic " + par.toBase64().toStdString();
+    }
+    const size_t fios = std::max<size_t>(16, 2 * std::max(1u, std::thread::hardware_concurrency()));
+    svr.new_task_queue = [fios] { return new httplib::ThreadPool(fios); };
+    svr.set_keep_alive_max_count(100000);
+    svr.set_keep_alive_timeout(5);
+    svr.set_read_timeout(60);
+    svr.set_write_timeout(600);
+    svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
+
+    svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        registroAtual = Registro{std::chrono::steady_clock::now(), ""};
+        if (req.method != "POST") {
+            res.set_header("Allow", "POST");
+            respondeTexto(res, 405, QStringLiteral("Método não permitido: os eventos são enviados por POST."));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!credenciaisConferem(req.get_header_value("Authorization"), m_http->autorizacaoEsperada)) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"Vorrelo\"");
+            respondeTexto(res, 401, QStringLiteral("Usuário ou senha de acesso ao servidor inválidos."));
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Content-Encoding")) {
+            std::string cod = req.get_header_value("Content-Encoding");
+            std::transform(cod.begin(), cod.end(), cod.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            if (cod != "gzip" && cod != "identity") {
+                respondeTexto(res, 415, QStringLiteral("Codificação do conteúdo não suportada (use gzip ou nenhuma)."));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    svr.Post(R"(/[^/]+/[^/]+)", [this](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& leitor) { atende(req, res, leitor); });
+    svr.Post(R"(.*)", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader&) {
+        respondeTexto(res, 404, QStringLiteral("Caminho desconhecido: use /<objeto>/<evento>."));
+    });
+
+    svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                               - registroAtual.inicio).count();
+        const std::string desfecho = registroAtual.desfecho.empty() ? "-" : registroAtual.desfecho;
+        const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(req.path).c_str(), res.status,
+                     desfecho.c_str(), static_cast<long long>(ms));
+    });
+}
+
+void Servidor::atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor)
+{
+    // Route.
+    QString nomeObjeto, nomeEvento;
+    const DefObjetoEventos* objeto = nullptr;
+    const DefEvento* evento = nullptr;
+    if (Envelope::separaCaminho(QString::fromStdString(req.path), nomeObjeto, nomeEvento)) {
+        objeto = Catalogo::porObjeto(nomeObjeto);
+        if (objeto)
+            evento = objeto->evento(nomeEvento);
+    }
+    if (!objeto) {
+        respondeTexto(res, 404, QStringLiteral("Objeto de eventos desconhecido."));
+        return;
+    }
+    if (!evento) {
+        respondeTexto(res, 404, QStringLiteral("Evento desconhecido."));
+        return;
+    }
+
+    // Body, with a running cap on the decompressed size.
+    std::string corpo;
+    bool grande = false;
+    const size_t limite = size_t(m_config.limiteCorpoBytes);
+    const bool lido = leitor([&](const char* dados, size_t n) {
+        if (corpo.size() + n > limite) {
+            grande = true;
+            return false;
+        }
+        corpo.append(dados, n);
+        return true;
+    });
+    if (grande) {
+        res.set_header("Connection", "close");
+        respondeTexto(res, 413, QStringLiteral("O pedido é grande demais."));
+        return;
+    }
+    if (!lido) {
+        respondeTexto(res, 400, QStringLiteral("O corpo do pedido não pôde ser lido."));
+        return;
+    }
+
+    // Session.
+    const bool login = objeto->objeto == QLatin1String("TDM.DWServerEventsT01_USUA")
+                       && evento->nome == QLatin1String(Envelope::eventoLogin);
+    int usuario = 0;
+    if (!login) {
+        const auto u = m_sessoes->valida(req.get_header_value(Envelope::cabecalhoSessao));
+        if (!u) {
+            respondeTexto(res, 401, QString::fromUtf8(textoSessao));
+            return;
+        }
+        usuario = *u;
+    }
+
+    // Parameters.
+    QString motivo;
+    const auto params = Envelope::leCorpoPedido(QByteArray::fromRawData(corpo.data(), qsizetype(corpo.size())), &motivo);
+    if (!params) {
+        respondeTexto(res, 400, QStringLiteral("Corpo do pedido inválido: %1").arg(motivo));
+        return;
+    }
+    const QString erroParametros = Envelope::confereParametrosPedido(*evento, *params);
+    if (!erroParametros.isEmpty()) {
+        respondeTexto(res, 400, erroParametros);
+        return;
+    }
+
+    const RegistroEventos::Entrada* entrada = m_eventos.busca(objeto->objeto, evento->nome);
+    if (!entrada) {
+        registroAtual.desfecho = "falha";
+        res.set_content(Envelope::respostaFalha(QStringLiteral("Evento ainda não disponível.")).toStdString(),
+                        Envelope::tipoConteudo);
+        return;
+    }
+
+    // The maintenance gate.
+    const auto espera = std::chrono::milliseconds(qint64(m_config.esperaManutencaoSegundos) * 1000);
+    const bool exclusivo = entrada->acesso == Acesso::Exclusivo;
+    if (!(exclusivo ? m_banco->portao().entraExclusivo(espera * 4) : m_banco->portao().entraCompartilhado(espera))) {
+        respondeTexto(res, 503, QStringLiteral("O banco de dados está em manutenção (restauração ou reorganização). "
+                                               "Tente novamente em instantes."));
+        return;
+    }
+    struct Saida {
+        Portao& p;
+        bool ex;
+        ~Saida() { ex ? p.saiExclusivo() : p.saiCompartilhado(); }
+    } saida{m_banco->portao(), exclusivo};
+
+    executa(*entrada, *objeto, *evento, *params, usuario, res);
+}
+
+void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoEventos& objeto, const DefEvento& evento,
+                       const QJsonObject& params, int usuario, httplib::Response& res)
+{
+    Contexto ctx(*this, objeto, evento, params, usuario);
+    auto falha = [&](const QString& texto) {
+        registroAtual.desfecho = "falha";
+        res.set_content(Envelope::respostaFalha(texto).toStdString(), Envelope::tipoConteudo);
+    };
+    try {
+        try {
+            entrada.manipulador(ctx);
+            registroAtual.desfecho = "ok";
+        } catch (const Recusa& r) {
+            if (!ctx.temParametroResposta(u"Resposta")) {
+                falha(r.texto);
+                return;
+            }
+            ctx.resposta(r.texto);
+            registroAtual.desfecho = "recusa";
+        }
+        ctx.devolveLeitura();
+        res.set_content(ctx.corpoResposta(), Envelope::tipoConteudo);
+        if (!ctx.tokenSessao.empty())
+            res.set_header(Envelope::cabecalhoSessao, ctx.tokenSessao);
+    } catch (const FalhaRelatada& f) {
+        falha(f.texto);
+    } catch (const ErroHttp& e) {
+        registroAtual.desfecho = "erro";
+        respondeTexto(res, e.status, e.texto);
+    } catch (const ErroBanco& e) {
+        registroAtual.desfecho = std::string("erro do banco: ") + e.what();
+        const int primario = e.codigo() & 0xff;
+        if (e.ocupado())
+            respondeTexto(res, 503, QStringLiteral("O banco de dados está ocupado. Tente novamente em instantes."));
+        else if (primario == SQLITE_FULL)
+            respondeTexto(res, 500, QStringLiteral("O disco do servidor está cheio; nada foi gravado."));
+        else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY)
+            respondeTexto(res, 500, QStringLiteral("Falha de acesso ao disco do servidor; nada foi gravado."));
+        else
+            respondeTexto(res, 500, QStringLiteral("Erro interno do servidor ao acessar o banco de dados."));
+    } catch (const std::exception& e) {
+        registroAtual.desfecho = std::string("erro: ") + e.what();
+        respondeTexto(res, 500, QStringLiteral("Erro interno do servidor."));
+    }
+}
+
+} // namespace servidor

@@ -1,0 +1,61 @@
+#pragma once
+// ServerVorrelo1: the HTTP layer (cpp-httplib) over the event catalogue.
+//  - POST /<object>/<event> only (405 otherwise); Basic credentials compared in constant time (401);
+//    Content-Encoding gzip or none (415); the decompressed body capped (413); JSON object body with
+//    every request parameter typed as the catalogue says (400); unknown object or event (404).
+//  - Sessions: "ValidaUsuario" opens one (header X-Vorrelo-Sessao); every other event needs one (401).
+//  - One log line per request on stderr: object, event, status, outcome, milliseconds.
+#include "server/Banco.h"
+#include "server/Configuracao.h"
+#include "server/Contexto.h"
+#include "server/Sessoes.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+class ContentReader;
+}
+
+namespace servidor {
+
+class Servidor {
+public:
+    explicit Servidor(Configuracao config);
+    ~Servidor();
+
+    // Opens the database (creating it) and the backup folder, registers the handlers, binds the port.
+    // Answers an exit code: 0 ready to listen; otherwise a line was written to stderr.
+    int prepara();
+    // Serves until para() (SIGTERM). Blocks.
+    void escuta();
+    void para();
+    int porta() const { return m_porta; }
+
+    const Configuracao& config() const { return m_config; }
+    Banco& banco() { return *m_banco; }
+    Sessoes& sessoes() { return *m_sessoes; }
+    const RegistroEventos& eventos() const { return m_eventos; }
+
+    // After the database file was replaced by a restore: the initial-user rule again, and every
+    // session dropped (the table and the cache).
+    void reiniciaAposRestauracao();
+
+private:
+    struct Http;
+    void configuraHttp();
+    void atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor);
+    void executa(const RegistroEventos::Entrada& entrada, const DefObjetoEventos& objeto, const DefEvento& evento,
+                 const QJsonObject& params, int usuario, httplib::Response& res);
+    Configuracao m_config;
+    std::unique_ptr<Banco> m_banco;
+    std::unique_ptr<Sessoes> m_sessoes;
+    RegistroEventos m_eventos;
+    std::unique_ptr<Http> m_http;
+    int m_porta = 0;
+};
+
+} // namespace servidor

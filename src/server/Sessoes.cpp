@@ -1,0 +1,177 @@
+#include "server/Sessoes.h"
+#include "server/Banco.h"
+
+#include <QDateTime>
+#include <sodium.h>
+#include <cstring>
+
+namespace servidor {
+
+namespace {
+constexpr int maxFalhas = 5;
+constexpr auto janelaFalhas = std::chrono::minutes(10);
+constexpr auto bloqueio = std::chrono::seconds(60);
+constexpr auto intervaloGravacao = std::chrono::minutes(5);   // last use written at most this often
+
+std::string hexa(const unsigned char* p, size_t n)
+{
+    std::string s(n * 2, '0');
+    sodium_bin2hex(s.data(), s.size() + 1, p, n);
+    return s;
+}
+} // namespace
+
+Sessoes::Sessoes(Banco& banco, int horasOciosas) : m_banco(banco), m_validade(std::chrono::hours(horasOciosas)) {}
+
+std::string Sessoes::hashToken(const std::string& token)
+{
+    unsigned char h[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+    return hexa(h, sizeof h);
+}
+
+void Sessoes::carrega()
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_sessoes.clear();
+    const QDateTime agora = QDateTime::currentDateTime();
+    const auto agoraRel = Relogio::now();
+    // Expired sessions go at start; the others keep the age they had.
+    m_banco.escrita([&](Conexao& c) {
+        Comando apaga(c, "DELETE FROM T00_SESSAO WHERE T00_UltimoUso < ?");
+        apaga.liga(1, agora.addSecs(-qint64(m_validade.count())).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        apaga.executa();
+        Comando q(c, "SELECT T00_TokenHash, T00_NumUsuario, T00_UltimoUso FROM T00_SESSAO");
+        while (q.passo()) {
+            const QDateTime uso = QDateTime::fromString(q.texto(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const auto idade = std::chrono::seconds(std::max<qint64>(0, uso.secsTo(agora)));
+            Sessao s{int(q.inteiro(1)), q.texto(2), agoraRel - idade, agoraRel - idade};
+            m_sessoes.emplace(q.texto(0).toStdString(), s);
+        }
+    });
+}
+
+std::string Sessoes::abre(int numUsuario)
+{
+    unsigned char bruto[32];
+    randombytes_buf(bruto, sizeof bruto);
+    std::string token(sodium_base64_ENCODED_LEN(sizeof bruto, sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+    sodium_bin2base64(token.data(), token.size(), bruto, sizeof bruto, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    token.resize(std::strlen(token.c_str()));
+    sodium_memzero(bruto, sizeof bruto);
+
+    const std::string h = hashToken(token);
+    const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_banco.escrita([&](Conexao& c) {
+        Comando(c, "INSERT INTO T00_SESSAO (T00_TokenHash, T00_NumUsuario, T00_Criada, T00_UltimoUso) VALUES (?,?,?,?)")
+            .liga(1, std::string_view(h)).liga(2, qint64(numUsuario)).liga(3, agora).liga(4, agora).executa();
+    });
+    std::lock_guard<std::mutex> t(m_mutex);
+    const auto agoraRel = Relogio::now();
+    m_sessoes[h] = Sessao{numUsuario, agora, agoraRel, agoraRel};
+    return token;
+}
+
+std::optional<int> Sessoes::valida(const std::string& token)
+{
+    if (token.empty() || token.size() > 128)
+        return std::nullopt;
+    const std::string h = hashToken(token);
+    bool grava = false;
+    bool expirou = false;
+    int usuario = 0;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        auto it = m_sessoes.find(h);
+        if (it == m_sessoes.end())
+            return std::nullopt;
+        const auto agora = Relogio::now();
+        if (agora - it->second.ultimoUso > m_validade) {
+            m_sessoes.erase(it);
+            expirou = true;
+        } else {
+            it->second.ultimoUso = agora;
+            usuario = it->second.numUsuario;
+            if (agora - it->second.gravadoEm > intervaloGravacao) {
+                it->second.gravadoEm = agora;
+                grava = true;
+            }
+        }
+    }
+    if (expirou) {
+        try {
+            m_banco.escrita([&](Conexao& c) {
+                Comando(c, "DELETE FROM T00_SESSAO WHERE T00_TokenHash = ?").liga(1, std::string_view(h)).executa();
+            });
+        } catch (const ErroBanco&) {
+        }
+        return std::nullopt;
+    }
+    if (grava) {
+        // Best effort: a session whose last use could not be written only expires a little earlier.
+        try {
+            const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            m_banco.escrita([&](Conexao& c) {
+                Comando(c, "UPDATE T00_SESSAO SET T00_UltimoUso = ? WHERE T00_TokenHash = ?")
+                    .liga(1, agora).liga(2, std::string_view(h)).executa();
+            });
+        } catch (const ErroBanco&) {
+        }
+    }
+    return usuario;
+}
+
+void Sessoes::encerraUsuario(int numUsuario)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    for (auto it = m_sessoes.begin(); it != m_sessoes.end();) {
+        if (it->second.numUsuario == numUsuario)
+            it = m_sessoes.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Sessoes::encerraTodas()
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_sessoes.clear();
+}
+
+bool Sessoes::bloqueado(const QString& nome)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    auto it = m_tentativas.find(nome.trimmed().toUpper());
+    return it != m_tentativas.end() && Relogio::now() < it->second.bloqueadoAte;
+}
+
+void Sessoes::registraFalha(const QString& nome)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    const auto agora = Relogio::now();
+    // Forget names idle for longer than the window, so the map cannot grow without end.
+    if (m_tentativas.size() > 10000) {
+        for (auto it = m_tentativas.begin(); it != m_tentativas.end();) {
+            if (it->second.falhas.empty() || agora - it->second.falhas.back() > janelaFalhas)
+                it = m_tentativas.erase(it);
+            else
+                ++it;
+        }
+    }
+    auto& e = m_tentativas[nome.trimmed().toUpper()];
+    while (!e.falhas.empty() && agora - e.falhas.front() > janelaFalhas)
+        e.falhas.pop_front();
+    e.falhas.push_back(agora);
+    if (int(e.falhas.size()) >= maxFalhas) {
+        e.bloqueadoAte = agora + bloqueio;
+        e.falhas.clear();
+    }
+}
+
+void Sessoes::registraSucesso(const QString& nome)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_tentativas.erase(nome.trimmed().toUpper());
+}
+
+} // namespace servidor

@@ -1,0 +1,45 @@
+// ServerVorrelo1: the server module. Reads its settings, opens the database, serves the event
+// catalogue over HTTP until SIGTERM or SIGINT, then closes the database cleanly.
+#include "server/Servidor.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    // The signals are taken by one thread (sigwait); every other thread, started later, inherits the mask.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    servidor::Configuracao config;
+    QString erro;
+    if (!config.carrega(QCoreApplication::arguments(), QCoreApplication::applicationDirPath(), erro)) {
+        std::fprintf(stderr, "ServerVorrelo1: %s\n", erro.toUtf8().constData());
+        return 1;
+    }
+
+    servidor::Servidor servidor(config);
+    const int codigo = servidor.prepara();
+    if (codigo != 0)
+        return codigo;
+
+    std::thread vigia([&servidor, sinais] {
+        int sinal = 0;
+        sigwait(&sinais, &sinal);
+        std::fprintf(stderr, "ServerVorrelo1: sinal %d recebido; encerrando.\n", sinal);
+        servidor.para();
+    });
+    vigia.detach();
+
+    servidor.escuta();
+    std::fprintf(stderr, "ServerVorrelo1: encerrado.\n");
+    return 0;
+}
