@@ -129,7 +129,11 @@ void ArquivoIni::defineTexto(const QString& secao, const QString& chave, const Q
     const QString linha = chave + QLatin1Char('=') + valor;
     const Local l = localiza(secao, chave);
     if (l.linhaChave >= 0) {
-        m_linhas[l.linhaChave] = linha;
+        // The key keeps the spelling it has in the file.
+        const QString atual = m_linhas[l.linhaChave].trimmed();
+        const int igual = atual.indexOf(QLatin1Char('='));
+        const QString nome = (igual < 0 ? atual : atual.left(igual)).trimmed();
+        m_linhas[l.linhaChave] = nome + QLatin1Char('=') + valor;
     } else if (l.linhaSecao >= 0) {
         m_linhas.insert(l.ultimaLinhaSecao + 1, linha);
     } else {

@@ -80,10 +80,12 @@ QString proximaResposta(const QString& padrao)
     return e.respostas.takeFirst();
 }
 
-void ativaRegistro(const QStringList& respostas)
+void ativaRegistro(const QStringList& respostas, const QString& arquivo)
 {
     Estado& e = estado();
     e.ativo = true;
+    if (!arquivo.isEmpty())
+        e.arquivo = arquivo;
     e.respostas = respostas;
     e.registros.clear();
 }

@@ -31,8 +31,8 @@ void registraDialogo(const QString& tipo, const QString& titulo, const QString& 
 // The next scripted answer, or `padrao` when the script is exhausted.
 QString proximaResposta(const QString& padrao);
 
-// In-process control (tests).
-void ativaRegistro(const QStringList& respostas = {});
+// In-process control (tests). With `arquivo` the lines also go to that file.
+void ativaRegistro(const QStringList& respostas = {}, const QString& arquivo = {});
 void desativaRegistro();
 void defineRespostas(const QStringList& respostas);
 QList<RegistroDialogo> registros();

@@ -65,6 +65,11 @@ TFormMensagem::~TFormMensagem()
 
 void TFormMensagem::aplicaMascara(double fracao)
 {
+    // Without a window system (offscreen tests) there is no shape to give.
+    static const bool semJanelas = QGuiApplication::platformName() == QLatin1String("offscreen")
+                                   || QGuiApplication::platformName() == QLatin1String("minimal");
+    if (semJanelas)
+        return;
     // The rounded strip (corner ellipses of 40 x 40), cut to a centred rectangle that grows to the
     // whole window: the window unfolds from its centre.
     QPainterPath arredondado;
