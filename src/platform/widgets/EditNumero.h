@@ -1,0 +1,97 @@
+#pragma once
+// Number edit (the calculator edit of the windows), optionally bound to a field. It keeps the
+// configured decimal places and reads and shows numbers the Brazilian way: while it has the
+// focus the plain form "1234,50" is edited ("." typed becomes the decimal ","); without the
+// focus it shows the display format (",0.00" -> "1.234,50"). An empty edit is a null field.
+#include "VinculoCampo.h"
+#include "platform/dataset/Decimal.h"
+
+#include <QLineEdit>
+
+class EditNumero : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditNumero(QWidget* pai = nullptr);
+
+    void defineCasasDecimais(int casas);           // 0..4; default 2
+    int casasDecimais() const { return m_casas; }
+    // Display format (",0.00", ",0.###"); empty: the field's format, else ",0." + casas zeros.
+    void defineFormato(const QString& formato);
+    QString formato() const { return m_formato; }
+    QString formatoEfetivo() const;
+    void defineMaximo(double maximo);              // default 999999999
+    double maximo() const { return m_maximo; }
+    void definePermiteNegativo(bool permite);      // default true
+    // Characters of the edited text (the displayed text is not cut); 0: no limit.
+    void defineMaximoCaracteres(int maximo) { m_maxCaracteres = qMax(0, maximo); }
+
+    double valor() const;                           // 0 when empty
+    Decimal valorDecimal() const;
+    bool vazio() const;
+    // Unbound: shows the value. Bound: writes it into the field when the link can edit.
+    void defineValor(double valor);
+    void defineValor(const Decimal& valor);
+    void limpa();
+
+    void defineFonte(FonteDados* fonte) { m_vinculo->defineFonte(fonte); }
+    void defineCampo(const QString& campo) { m_vinculo->defineCampo(campo); }
+    void vincula(FonteDados* fonte, const QString& campo) { defineCampo(campo); defineFonte(fonte); }
+    FonteDados* fonte() const { return m_vinculo->fonte(); }
+    QString campo() const { return m_vinculo->campo(); }
+    void defineSomenteLeitura(bool somenteLeitura);
+
+signals:
+    void valorAlterado();
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+
+private:
+    friend class ValidadorNumero;
+    void atualiza();
+    void mostra();
+    void aoEditar(const QString& texto);
+    bool temValor() const { return m_temValor; }
+
+    VinculoCampo* m_vinculo;
+    int m_casas = 2;
+    QString m_formato;
+    double m_maximo = 999999999.0;
+    bool m_negativo = true;
+    int m_maxCaracteres = 0;
+    bool m_somenteLeitura = false;
+    bool m_temValor = false;
+    Decimal m_valor;
+};
+
+// Number edit for whole numbers shown zero-padded ("000042" with six digits), as the edit
+// panels show a document's number; read-only unless the window allows typing.
+class EditNumeroZeros : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditNumeroZeros(QWidget* pai = nullptr);
+    void defineDigitos(int digitos);               // default 6; 0 = no padding
+    int digitos() const { return m_digitos; }
+
+    qint64 valor() const { return m_temValor ? m_valor : 0; }
+    bool vazio() const { return !m_temValor; }
+    void defineValor(qint64 valor);
+    void limpa();
+
+    void defineFonte(FonteDados* fonte) { m_vinculo->defineFonte(fonte); }
+    void defineCampo(const QString& campo) { m_vinculo->defineCampo(campo); }
+    void vincula(FonteDados* fonte, const QString& campo) { defineCampo(campo); defineFonte(fonte); }
+    FonteDados* fonte() const { return m_vinculo->fonte(); }
+    QString campo() const { return m_vinculo->campo(); }
+    void defineSomenteLeitura(bool somenteLeitura);
+
+private:
+    void atualiza();
+    void mostra();
+    VinculoCampo* m_vinculo;
+    int m_digitos = 6;
+    bool m_somenteLeitura = true;
+    bool m_temValor = false;
+    qint64 m_valor = 0;
+};

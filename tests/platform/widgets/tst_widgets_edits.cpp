@@ -1,0 +1,551 @@
+// Bound edits: what they show for each kind of field and for nulls, write-through on typing
+// (auto-edit), cancel, following the cursor and a re-pointed data source, and the date edit.
+#include "Apoio.h"
+#include "platform/widgets/CaixaMarcacao.h"
+#include "platform/widgets/EditData.h"
+#include "platform/widgets/EditNumero.h"
+#include "platform/widgets/EditTexto.h"
+#include "platform/widgets/FonteDados.h"
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+class TstWidgetsEdits : public QObject {
+    Q_OBJECT
+private slots:
+    void exibicaoPorTipoENulo_data();
+    void exibicaoPorTipoENulo();
+    void textoEscreveNaLinhaECancelaRestaura();
+    void textoMaiusculasELimiteDoCampo();
+    void numeroDigitadoAoModoBrasileiro();
+    void numeroSemFocoUsaFormatoEVazioENulo();
+    void marcacaoEscreveFlagEInteiro();
+    void editsSeguemCursorEFonteReapontada();
+    void semEdicaoPossivelNadaEscreve();
+    void zerosEsquerda();
+    void dataVaziaLeEspacos();
+    void leituraDeDatas_data();
+    void leituraDeDatas();
+    void dataInvalidaVoltaEAvisa();
+    void dataDigitadaEscreveNoCampo();
+    void calendarioEscolheData();
+};
+
+namespace {
+// Text a bound control shows for the current row.
+QString mostrado(QWidget* w) {
+    if (auto* d = qobject_cast<EditData*>(w))
+        return d->texto();
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        return c->isChecked() ? QStringLiteral("marcado") : QStringLiteral("desmarcado");
+    return static_cast<QLineEdit*>(w)->text();
+}
+
+std::unique_ptr<QWidget> criaVinculado(const QString& tipo, FonteDados* fonte, const QString& campo) {
+    if (tipo == QLatin1String("texto")) {
+        auto e = std::make_unique<EditTexto>();
+        e->vincula(fonte, campo);
+        return e;
+    }
+    if (tipo == QLatin1String("numero")) {
+        auto e = std::make_unique<EditNumero>();
+        e->vincula(fonte, campo);
+        return e;
+    }
+    if (tipo == QLatin1String("zeros")) {
+        auto e = std::make_unique<EditNumeroZeros>();
+        e->vincula(fonte, campo);
+        return e;
+    }
+    if (tipo == QLatin1String("data")) {
+        auto e = std::make_unique<EditData>();
+        e->vincula(fonte, campo);
+        return e;
+    }
+    auto e = std::make_unique<CaixaMarcacao>();
+    e->vincula(fonte, campo);
+    return e;
+}
+} // namespace
+
+void TstWidgetsEdits::exibicaoPorTipoENulo_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("linha0");
+    QTest::addColumn<QString>("linha1");   // the row of nulls
+    QTest::newRow("texto") << "texto" << "T_Nome" << "ALFA" << "";
+    QTest::newRow("decimal ,0.00") << "numero" << "T_Qtd" << "1.234,50" << "";
+    QTest::newRow("float ,0.###") << "numero" << "T_Valor" << "1.234,5" << "";
+    QTest::newRow("inteiro 000000 em edit numero") << "numero" << "T_Num" << "000042" << "";
+    QTest::newRow("inteiro sem formato") << "numero" << "T_Cod" << "7,00" << "";
+    QTest::newRow("zeros") << "zeros" << "T_Num" << "000042" << "";
+    QTest::newRow("zeros de inteiro simples") << "zeros" << "T_Cod" << "000007" << "";
+    QTest::newRow("data") << "data" << "T_Data" << "12/03/2024" << "  /  /    ";
+    QTest::newRow("flag") << "marcacao" << "T_Ativo" << "marcado" << "desmarcado";
+}
+
+void TstWidgetsEdits::exibicaoPorTipoENulo() {
+    QFETCH(QString, tipo);
+    QFETCH(QString, campo);
+    QFETCH(QString, linha0);
+    QFETCH(QString, linha1);
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    auto w = criaVinculado(tipo, &fonte, campo);
+    QCOMPARE(mostrado(w.get()), linha0);
+    t.proximo();
+    QCOMPARE(mostrado(w.get()), linha1);
+    t.primeiro();
+    QCOMPARE(mostrado(w.get()), linha0);
+    t.fecha();   // a closed table shows nothing and takes nothing
+    QCOMPARE(mostrado(w.get()), linha1);
+    if (auto* e = qobject_cast<QLineEdit*>(w.get()))
+        QVERIFY(e->isReadOnly());
+}
+
+void TstWidgetsEdits::textoEscreveNaLinhaECancelaRestaura() {
+    Mensagens msgs;
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    EditTexto e(EditTexto::Caixa::Maiusculas, 0);
+    e.vincula(&fonte, QStringLiteral("T_Nome"));
+    EditTexto espelho;   // a second edit on the same field follows at once
+    espelho.vincula(&fonte, QStringLiteral("T_Nome"));
+    QVERIFY(!e.isReadOnly());
+
+    e.selectAll();
+    QTest::keyClicks(&e, QStringLiteral("beta"));
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Edicao);   // auto-edit
+    QCOMPARE(t.comoTexto(u"T_Nome"), QStringLiteral("BETA"));
+    QCOMPARE(e.text(), QStringLiteral("BETA"));
+    QCOMPARE(espelho.text(), QStringLiteral("BETA"));
+
+    t.cancela();
+    QCOMPARE(t.comoTexto(u"T_Nome"), QStringLiteral("ALFA"));
+    QCOMPARE(e.text(), QStringLiteral("ALFA"));
+    QCOMPARE(espelho.text(), QStringLiteral("ALFA"));
+
+    // Erasing everything leaves an empty text in the row; post keeps it.
+    e.selectAll();
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QCOMPARE(t.comoTexto(u"T_Nome"), QString());
+    t.grava();
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Navegacao);
+    QCOMPARE(e.text(), QString());
+    QVERIFY(msgs.textos.isEmpty());
+}
+
+void TstWidgetsEdits::textoMaiusculasELimiteDoCampo() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    EditTexto e(EditTexto::Caixa::Maiusculas, 0);
+    e.vincula(&fonte, QStringLiteral("T_Nome"));
+    QCOMPARE(e.maxLength(), 10);   // the field's size
+    e.defineMaximoCaracteres(4);
+    QCOMPARE(e.maxLength(), 4);    // the smaller one
+    e.defineMaximoCaracteres(30);
+    QCOMPARE(e.maxLength(), 10);
+    e.clear();
+    digita(&e, QStringLiteral("ação de café ok"));
+    QCOMPARE(t.comoTexto(u"T_Nome"), QStringLiteral("AÇÃO DE CA"));
+
+    EditTexto normal(EditTexto::Caixa::Normal, 20);   // unbound, as free filters are
+    QTest::keyClicks(&normal, QStringLiteral("Mixed Case"));
+    QCOMPARE(normal.text(), QStringLiteral("Mixed Case"));
+    QCOMPARE(normal.maxLength(), 20);
+    EditTexto minusculas(EditTexto::Caixa::Minusculas, 0);
+    QTest::keyClicks(&minusculas, QStringLiteral("ABC"));
+    QCOMPARE(minusculas.text(), QStringLiteral("abc"));
+}
+
+void TstWidgetsEdits::numeroDigitadoAoModoBrasileiro() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditNumero;
+    auto* outro = new QLineEdit;
+    caixa->addWidget(e);
+    caixa->addWidget(outro);
+    e->defineCasasDecimais(2);
+    e->vincula(&fonte, QStringLiteral("T_Qtd"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+
+    e->setFocus();
+    QCOMPARE(e->text(), QStringLiteral("1234,50"));   // plain form while editing
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12.5"));        // "." typed is the decimal comma
+    QCOMPARE(e->text(), QStringLiteral("12,5"));
+    QCOMPARE(t.comoDecimal(u"T_Qtd"), Decimal::deDouble(12.5));
+    QTest::keyClicks(e, QStringLiteral("77"));          // a third decimal is refused
+    QCOMPARE(e->text(), QStringLiteral("12,57"));
+    QCOMPARE(t.comoDecimal(u"T_Qtd"), Decimal::deDouble(12.57));
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("x1a,b"));       // letters are refused
+    QCOMPARE(e->text(), QStringLiteral("1,"));
+    QCOMPARE(t.comoDecimal(u"T_Qtd"), Decimal::deInteiro(1));
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("-1234567"));
+    QCOMPARE(t.comoDecimal(u"T_Qtd"), Decimal::deInteiro(-1234567));
+    outro->setFocus();
+    QCOMPARE(e->text(), QStringLiteral("-1.234.567,00"));   // the field's display format again
+
+    // Above the maximum is refused while typing.
+    e->defineMaximo(999);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("9999"));
+    QCOMPARE(e->text(), QStringLiteral("999"));
+
+    // Whole numbers only: no comma.
+    e->defineCasasDecimais(0);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12,5"));
+    QCOMPARE(e->text(), QStringLiteral("125"));
+
+    // Negative numbers can be refused.
+    e->definePermiteNegativo(false);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("-3"));
+    QCOMPARE(e->text(), QStringLiteral("3"));
+}
+
+void TstWidgetsEdits::numeroSemFocoUsaFormatoEVazioENulo() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    EditNumero e;
+    e.vincula(&fonte, QStringLiteral("T_Valor"));
+    e.defineFormato(QStringLiteral(",0.00"));           // the window's format wins over the field's
+    QCOMPARE(e.text(), QStringLiteral("1.234,50"));
+    e.defineFormato(QString());
+    QCOMPARE(e.text(), QStringLiteral("1.234,5"));
+    QCOMPARE(e.valor(), 1234.5);
+
+    e.selectAll();
+    QTest::keyClick(&e, Qt::Key_Backspace);             // emptied: the field becomes null
+    QVERIFY(t.nulo(u"T_Valor"));
+    QVERIFY(e.vazio());
+    QCOMPARE(e.valor(), 0.0);
+
+    e.defineValor(Decimal::deDouble(2.25));             // by code, written through as well
+    QCOMPARE(t.comoFloat(u"T_Valor"), 2.25);
+    e.limpa();
+    QVERIFY(t.nulo(u"T_Valor"));
+
+    // Unbound with the configured places, as the quantity boxes of the panels.
+    EditNumero livre;
+    livre.defineCasasDecimais(3);
+    QSignalSpy mudou(&livre, &EditNumero::valorAlterado);
+    livre.defineValor(1234.5);
+    QCOMPARE(livre.formatoEfetivo(), QStringLiteral(",0.000"));
+    QCOMPARE(livre.text(), QStringLiteral("1.234,500"));
+    QCOMPARE(mudou.count(), 1);
+    livre.limpa();
+    QCOMPARE(livre.text(), QString());
+    QVERIFY(livre.vazio());
+}
+
+void TstWidgetsEdits::marcacaoEscreveFlagEInteiro() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    CaixaMarcacao flag(QStringLiteral("Desativado"));
+    flag.vincula(&fonte, QStringLiteral("T_Ativo"));
+    CaixaMarcacao inteiro;
+    inteiro.vincula(&fonte, QStringLiteral("T_Cod"));
+    QVERIFY(flag.isChecked());
+    QVERIFY(inteiro.isChecked());   // 7 reads as true
+
+    flag.click();
+    QCOMPARE(t.valor(u"T_Ativo"), QVariant(false));
+    QVERIFY(!flag.isChecked());
+    inteiro.click();
+    QCOMPARE(t.comoInteiro(u"T_Cod"), 0);
+    inteiro.click();
+    QCOMPARE(t.comoInteiro(u"T_Cod"), 1);
+    t.cancela();
+    QVERIFY(flag.isChecked());
+    QCOMPARE(t.comoInteiro(u"T_Cod"), 7);
+
+    t.proximo();                    // null flag: unticked; a click sets it
+    QVERIFY(!flag.isChecked());
+    flag.click();
+    QCOMPARE(t.valor(u"T_Ativo"), QVariant(true));
+}
+
+void TstWidgetsEdits::editsSeguemCursorEFonteReapontada() {
+    TabelaMemoria a, b;
+    preparaTabelaExemplo(a);
+    b.defineCampos({{QStringLiteral("T_Nome"), TipoCampo::Texto, 5, {}, {}, {}},
+                    {QStringLiteral("T_Data"), TipoCampo::Data, 0, {}, {}, {}}});
+    b.abre();
+    adicionaLinha(b, {QStringLiteral("OUTRA"), QDate(2020, 1, 2)});
+    FonteDados fonte;   // a source without a table, as an edit panel's before it is bound
+    EditTexto nome;
+    nome.vincula(&fonte, QStringLiteral("T_Nome"));
+    EditData data;
+    data.vincula(&fonte, QStringLiteral("T_Data"));
+    QCOMPARE(nome.text(), QString());
+    QVERIFY(nome.isReadOnly());
+
+    fonte.defineTabela(&a);
+    QCOMPARE(nome.text(), QStringLiteral("ALFA"));
+    QCOMPARE(data.texto(), QStringLiteral("12/03/2024"));
+    QVERIFY(!nome.isReadOnly());
+
+    a.adiciona();                   // a new blank row shows blank
+    QCOMPARE(nome.text(), QString());
+    QCOMPARE(data.texto(), EditData::TextoVazio);
+    QTest::keyClicks(&nome, QStringLiteral("NOVO"));
+    a.grava();
+    QCOMPARE(a.contaRegistros(), 3);
+    a.primeiro();
+    QCOMPARE(nome.text(), QStringLiteral("ALFA"));
+    a.ultimo();
+    QCOMPARE(nome.text(), QStringLiteral("NOVO"));
+
+    fonte.defineTabela(&b);         // re-pointed: the other table's row and field size
+    QCOMPARE(nome.text(), QStringLiteral("OUTRA"));
+    QCOMPARE(nome.maxLength(), 5);
+    QCOMPARE(data.texto(), QStringLiteral("02/01/2020"));
+
+    // A filter to one key and its edit state, as the edit panels use the browse list.
+    fonte.defineTabela(&a);
+    a.defineFiltroChave(u"T_Nome", QStringLiteral("NOVO"));
+    a.defineFiltrado(true);
+    a.edita();
+    QCOMPARE(nome.text(), QStringLiteral("NOVO"));
+    nome.selectAll();
+    QTest::keyClicks(&nome, QStringLiteral("MUDADO"));
+    a.cancela();
+    a.defineFiltrado(false);
+    QCOMPARE(a.contaRegistros(), 3);
+    QVERIFY(a.localiza(QStringLiteral("T_Nome"), QStringLiteral("NOVO")));
+    QCOMPARE(nome.text(), QStringLiteral("NOVO"));
+
+    // The table goes away: nothing left to show, nothing crashes.
+    {
+        TabelaMemoria efemera;
+        efemera.defineCampos({{QStringLiteral("T_Nome"), TipoCampo::Texto, 5, {}, {}, {}}});
+        efemera.abre();
+        adicionaLinha(efemera, {QStringLiteral("X")});
+        fonte.defineTabela(&efemera);
+        QCOMPARE(nome.text(), QStringLiteral("X"));
+    }
+    QCOMPARE(fonte.tabela(), nullptr);
+    QCOMPARE(nome.text(), QString());
+}
+
+void TstWidgetsEdits::semEdicaoPossivelNadaEscreve() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    fonte.defineAutoEdicao(false);
+    EditTexto nome;
+    nome.vincula(&fonte, QStringLiteral("T_Nome"));
+    EditNumero qtd;
+    qtd.vincula(&fonte, QStringLiteral("T_Qtd"));
+    CaixaMarcacao flag;
+    flag.vincula(&fonte, QStringLiteral("T_Ativo"));
+    QVERIFY(nome.isReadOnly());
+    QTest::keyClicks(&nome, QStringLiteral("X"));
+    flag.click();
+    qtd.defineValor(5.0);
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Navegacao);
+    QCOMPARE(t.comoTexto(u"T_Nome"), QStringLiteral("ALFA"));
+    QVERIFY(flag.isChecked());
+    QCOMPARE(t.comoFloat(u"T_Qtd"), 1234.5);
+
+    t.edita();                      // in edit state the link can edit without auto-edit
+    QVERIFY(!nome.isReadOnly());
+    nome.setText(QString());
+    QTest::keyClicks(&nome, QStringLiteral("Y"));
+    QCOMPARE(t.comoTexto(u"T_Nome"), QStringLiteral("Y"));
+
+    nome.defineSomenteLeitura(true);   // the window's own read-only wins
+    QVERIFY(nome.isReadOnly());
+}
+
+void TstWidgetsEdits::zerosEsquerda() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    EditNumeroZeros e;
+    e.vincula(&fonte, QStringLiteral("T_Num"));
+    QVERIFY(e.isReadOnly());
+    QCOMPARE(e.text(), QStringLiteral("000042"));
+    QCOMPARE(e.valor(), 42);
+    e.defineDigitos(8);
+    QCOMPARE(e.text(), QStringLiteral("00000042"));
+    e.defineValor(1234567);
+    QCOMPARE(t.comoInteiro(u"T_Num"), 1234567);
+    QCOMPARE(e.text(), QStringLiteral("01234567"));
+    e.defineDigitos(6);
+    QCOMPARE(e.text(), QStringLiteral("1234567"));   // wider numbers are not cut
+
+    EditNumeroZeros livre;          // typed, unbound
+    livre.defineSomenteLeitura(false);
+    QTest::keyClicks(&livre, QStringLiteral("12a3"));
+    QCOMPARE(livre.valor(), 123);
+    livre.defineValor(5);
+    QCOMPARE(livre.text(), QStringLiteral("000005"));
+}
+
+void TstWidgetsEdits::dataVaziaLeEspacos() {
+    EditData e;
+    QCOMPARE(e.texto(), QStringLiteral("  /  /    "));
+    QCOMPARE(e.displayText(), EditData::TextoVazio);
+    QVERIFY(e.vazia());
+    QVERIFY(!e.data().isValid());
+    QSignalSpy mudou(&e, &EditData::dataAlterada);
+    e.defineData(QDate(2024, 2, 29));
+    QCOMPARE(e.texto(), QStringLiteral("29/02/2024"));
+    QCOMPARE(e.data(), QDate(2024, 2, 29));
+    QVERIFY(!e.vazia());
+    e.limpa();
+    QCOMPARE(e.texto(), EditData::TextoVazio);
+    QVERIFY(!e.data().isValid());
+    QCOMPARE(mudou.count(), 2);
+    QCOMPARE(mudou.at(1).at(0).toDate(), QDate());
+}
+
+void TstWidgetsEdits::leituraDeDatas_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDate>("data");
+    const int seculo = (QDate::currentDate().year() / 100) * 100;
+    QTest::newRow("comum") << "12/03/2024" << QDate(2024, 3, 12);
+    QTest::newRow("29 de fevereiro bissexto") << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("29 de fevereiro comum") << "29/02/2023" << QDate();
+    QTest::newRow("31 de abril") << "31/04/2024" << QDate();
+    QTest::newRow("mes 13") << "12/13/2024" << QDate();
+    QTest::newRow("dia zero") << "00/01/2024" << QDate();
+    QTest::newRow("vazia") << "  /  /    " << QDate();
+    QTest::newRow("pela metade") << "12/03/    " << QDate();
+    QTest::newRow("ano de 3 algarismos") << "01/03/202 " << QDate();
+    QTest::newRow("ano de 2 algarismos") << "01/03/24  " << QDate(seculo + 24, 3, 1);
+    QTest::newRow("partes de um algarismo") << "1 /3 /2024" << QDate(2024, 3, 1);
+}
+
+void TstWidgetsEdits::leituraDeDatas() {
+    QFETCH(QString, texto);
+    QFETCH(QDate, data);
+    QCOMPARE(EditData::leTexto(texto), data);
+}
+
+void TstWidgetsEdits::dataInvalidaVoltaEAvisa() {
+    Mensagens msgs;
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditData;
+    auto* outro = new QLineEdit;
+    caixa->addWidget(e);
+    caixa->addWidget(outro);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    e->defineData(QDate(2024, 1, 10));
+    QSignalSpy invalida(e, &EditData::dataInvalida);
+
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("31022024"));
+    QCOMPARE(e->texto(), QStringLiteral("31/02/2024"));
+    QVERIFY(!e->data().isValid());
+    QCOMPARE(e->data(), QDate());
+    outro->setFocus(Qt::TabFocusReason);                 // leaving it
+    QCOMPARE(invalida.count(), 1);
+    QCOMPARE(invalida.at(0).at(0).toString(), QStringLiteral("31/02/2024"));
+    QCOMPARE(msgs.textos, QStringList{QStringLiteral("'31/02/2024' não é uma data válida.")});
+    QCOMPARE(e->texto(), QStringLiteral("10/01/2024"));  // the last good date again
+    QCOMPARE(e->data(), QDate(2024, 1, 10));
+    QTRY_COMPARE(janela.focusWidget(), e);               // back to the date to type it again
+
+    // Half typed is refused the same way; an emptied edit is a valid empty date.
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("1203"));
+    outro->setFocus(Qt::TabFocusReason);
+    QCOMPARE(invalida.count(), 2);
+    QCOMPARE(e->data(), QDate(2024, 1, 10));
+    QTRY_COMPARE(janela.focusWidget(), e);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    outro->setFocus(Qt::TabFocusReason);
+    QCOMPARE(invalida.count(), 2);
+    QCOMPARE(e->texto(), EditData::TextoVazio);
+    QVERIFY(!e->data().isValid());
+}
+
+void TstWidgetsEdits::dataDigitadaEscreveNoCampo() {
+    Mensagens msgs;
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditData;
+    auto* outro = new QLineEdit;
+    caixa->addWidget(e);
+    caixa->addWidget(outro);
+    e->vincula(&fonte, QStringLiteral("T_Data"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("0102"));
+    QCOMPARE(t.comoData(u"T_Data"), QDate(2024, 3, 12));   // nothing taken until it is a date
+    QTest::keyClicks(e, QStringLiteral("2025"));
+    QCOMPARE(t.comoData(u"T_Data"), QDate(2025, 2, 1));
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Edicao);
+
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("3102"));
+    outro->setFocus(Qt::TabFocusReason);
+    QCOMPARE(msgs.textos.size(), 1);
+    QCOMPARE(e->texto(), QStringLiteral("01/02/2025"));     // what the row holds
+    QCOMPARE(t.comoData(u"T_Data"), QDate(2025, 2, 1));
+
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QVERIFY(t.nulo(u"T_Data"));
+    t.cancela();
+    QCOMPARE(e->texto(), QStringLiteral("12/03/2024"));
+    t.proximo();
+    QCOMPARE(e->texto(), EditData::TextoVazio);
+}
+
+void TstWidgetsEdits::calendarioEscolheData() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditData;
+    caixa->addWidget(e);
+    e->vincula(&fonte, QStringLiteral("T_Data"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(e->calendarioAberto());
+    QCOMPARE(e->calendario()->selectedDate(), QDate(2024, 3, 12));   // opens on the edit's date
+    e->calendario()->setSelectedDate(QDate(2024, 3, 20));
+    emit e->calendario()->activated(e->calendario()->selectedDate());
+    QVERIFY(!e->calendarioAberto());
+    QCOMPARE(e->texto(), QStringLiteral("20/03/2024"));
+    QCOMPARE(t.comoData(u"T_Data"), QDate(2024, 3, 20));
+
+    EditData livre;                 // an empty edit opens on today
+    livre.abreCalendario();
+    QCOMPARE(livre.calendario()->selectedDate(), QDate::currentDate());
+}
+
+QTEST_MAIN(TstWidgetsEdits)
+#include "tst_widgets_edits.moc"

@@ -1,0 +1,371 @@
+// Grid model and view over the in-memory table: columns, formats and nulls, stripes, the
+// model kept consistent through every kind of table change, title-click sorting and the
+// cursor kept in step with the view both ways.
+#include "Apoio.h"
+#include "platform/widgets/GradeDados.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstWidgetsGrade : public QObject {
+    Q_OBJECT
+private slots:
+    void colunasFormatosENulos();
+    void semColunasMostraTodosOsCampos();
+    void modeloConsistenteEmCadaMudanca();
+    void tituloOrdenaDescendenteDepoisAscendente();
+    void tituloSemTabelaAbertaNaoFazNada();
+    void cursorEGradeAndamJuntos();
+    void cliqueNaGradeGravaEdicaoPendente();
+    void duploCliqueEColunaEditavel();
+};
+
+namespace {
+void preparaLista(TabelaMemoria& t) {
+    t.defineCampos({{QStringLiteral("T06_NumGrupo"), TipoCampo::Inteiro, 0, {}, {}, {}},
+                    {QStringLiteral("T06_Grupo"), TipoCampo::Texto, 30, {}, {}, {}},
+                    {QStringLiteral("T06_Saldo"), TipoCampo::Decimal, 0, {}, QStringLiteral(",0.00"), {}}});
+    t.abre();
+    adicionaLinha(t, {2, QStringLiteral("LIMPEZA"), QVariant::fromValue(Decimal::deInteiro(5))});
+    adicionaLinha(t, {1, QStringLiteral("ÁGUA"), QVariant::fromValue(Decimal::deInteiro(30))});
+    adicionaLinha(t, {3, QStringLiteral("FERRAGENS"), QVariant::fromValue(Decimal::deInteiro(10))});
+    adicionaLinha(t, {4, QStringLiteral("BEBIDAS"), QVariant::fromValue(Decimal::deInteiro(1))});
+    t.primeiro();
+}
+
+QStringList coluna(const QAbstractItemModel* m, int c) {
+    QStringList r;
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->index(i, c).data().toString();
+    return r;
+}
+
+// Every cell of the model equals what the table holds at that visible row.
+void confereContraTabela(const ModeloTabela& m, const TabelaMemoria& t) {
+    QCOMPARE(m.rowCount(), t.contaRegistros());
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            QCOMPARE(m.index(r, c).data().toString(), t.textoExibicaoEm(r, t.indiceCampo(m.campoDaColuna(c))));
+}
+
+void clicaTitulo(GradeDados& g, int secao) {
+    QHeaderView* h = g.horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(secao) + h->sectionSize(secao) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+}
+
+void clicaLinha(GradeDados& g, int linha) {
+    const QRect r = g.visualRect(g.model()->index(linha, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+}
+} // namespace
+
+void TstWidgetsGrade::colunasFormatosENulos() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    ModeloTabela m(&fonte);
+    ColunaGrade nome(QStringLiteral("T_Nome"), QStringLiteral("Nome"), Qt::AlignCenter, 200);
+    ColunaGrade qtd(QStringLiteral("t_qtd"), QStringLiteral("Qtd."), Qt::AlignRight);   // any letter case
+    ColunaGrade valor = ColunaGrade(QStringLiteral("T_Valor"), QStringLiteral("Valor")).comFormato(QStringLiteral(",0.00"));
+    ColunaGrade num = ColunaGrade(QStringLiteral("T_Num")).comAlinhamento(Qt::AlignCenter);
+    ColunaGrade data(QStringLiteral("T_Data"), QStringLiteral("Data"));
+    ColunaGrade ativo(QStringLiteral("T_Ativo"), QStringLiteral("Ativo"));
+    ColunaGrade falta(QStringLiteral("T_NaoExiste"), QStringLiteral("Falta"));
+    m.defineColunas({nome, qtd, valor, num, data, ativo, falta});
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(m.columnCount(), 7);
+    QCOMPARE(m.rowCount(), 2);
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    QCOMPARE(m.headerData(3, Qt::Horizontal).toString(), QStringLiteral("T_Num"));   // no title: the name
+    QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+
+    const QStringList linha0{"ALFA", "1.234,50", "1.234,50", "000042", "12/03/2024", "", ""};
+    for (int c = 0; c < 7; ++c) {
+        QCOMPARE(m.index(0, c).data().toString(), linha0.at(c));
+        QCOMPARE(m.index(1, c).data().toString(), QString());   // nulls show empty
+    }
+    QCOMPARE(m.index(0, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(m.index(1, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!m.index(0, 0).data(Qt::CheckStateRole).isValid());
+
+    // Alignment: the column's, else numbers right and the rest left.
+    QCOMPARE(m.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(m.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(m.index(0, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    QCOMPARE(m.index(0, 4).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Stripes on every second row.
+    QVERIFY(!m.index(0, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(m.index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(220, 230, 220));
+    m.defineListras(false);
+    QVERIFY(!m.index(1, 0).data(Qt::BackgroundRole).isValid());
+
+    // A display format set on the field after a load shows at once.
+    t.defineFormato(u"T_Qtd", QStringLiteral(",0."));
+    QCOMPARE(m.index(0, 1).data().toString(), QStringLiteral("1.235"));
+    QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void TstWidgetsGrade::semColunasMostraTodosOsCampos() {
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    ModeloTabela m(&fonte);
+    QCOMPARE(m.columnCount(), 3);
+    QCOMPARE(m.campoDaColuna(1), QStringLiteral("T06_Grupo"));
+    QCOMPARE(m.colunaDoCampo(QStringLiteral("t06_saldo")), 2);
+    QCOMPARE(coluna(&m, 1), (QStringList{"LIMPEZA", "ÁGUA", "FERRAGENS", "BEBIDAS"}));
+    // A load with another structure brings its own columns.
+    TabelaMemoria outra;
+    outra.defineCampos({{QStringLiteral("X"), TipoCampo::Texto, 3, {}, {}, {}}});
+    outra.abre();
+    adicionaLinha(outra, {QStringLiteral("abc")});
+    t.copiaDe(outra);
+    QCOMPARE(m.columnCount(), 1);
+    QCOMPARE(coluna(&m, 0), QStringList{"abc"});
+}
+
+void TstWidgetsGrade::modeloConsistenteEmCadaMudanca() {
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    ModeloTabela m(&fonte);
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto confere = [&] { confereContraTabela(m, t); };
+
+    confere();
+    t.adiciona();                                        // a new row shows at the end while inserted
+    QCOMPARE(m.rowCount(), 5);
+    t.defineValor(u"T06_Grupo", QStringLiteral("NOVO"));
+    confere();
+    t.grava();
+    confere();
+    t.adiciona();
+    t.cancela();                                         // a cancelled insert goes away
+    confere();
+    t.vaiPara(1);
+    t.insere();                                          // before the current row
+    t.defineValor(u"T06_Grupo", QStringLiteral("INSERIDO"));
+    t.grava();
+    confere();
+    QCOMPARE(m.index(1, 1).data().toString(), QStringLiteral("INSERIDO"));
+    t.vaiPara(0);
+    t.exclui();
+    confere();
+    t.ultimo();
+    t.exclui();                                          // the last row
+    confere();
+    t.defineIndiceCampos(QStringLiteral("T06_Grupo"));   // sorted: the edited row moves on post
+    confere();
+    t.primeiro();
+    t.defineValor(u"T06_Grupo", QStringLiteral("ZZZ"));
+    t.grava();
+    confere();
+    QCOMPARE(m.index(m.rowCount() - 1, 1).data().toString(), QStringLiteral("ZZZ"));
+    t.defineFiltroChave(u"T06_NumGrupo", 3);
+    t.defineFiltrado(true);
+    confere();
+    QCOMPARE(m.rowCount(), 1);
+    t.edita();
+    t.defineValor(u"T06_NumGrupo", 99);                  // posted outside the filter: it leaves
+    t.grava();
+    confere();
+    QCOMPARE(m.rowCount(), 0);
+    t.defineFiltrado(false);
+    confere();
+    t.iniciaAtualizacao();                               // a batch shows once at its end
+    for (int i = 0; i < 50; ++i)
+        adicionaLinha(t, {100 + i, QStringLiteral("LOTE %1").arg(i), QVariant()});
+    t.terminaAtualizacao();
+    confere();
+    const QByteArray json = t.paraJson();
+    t.fecha();                                           // closed: no rows
+    QCOMPARE(m.rowCount(), 0);
+    t.carregaJson(json);                                 // reloaded in full
+    confere();
+    QCOMPARE(m.rowCount(), 54);
+
+    TabelaMemoria outra;                                 // re-pointed source
+    preparaTabelaExemplo(outra);
+    fonte.defineTabela(&outra);
+    QCOMPARE(m.columnCount(), 7);
+    QCOMPARE(m.rowCount(), 2);
+    fonte.defineTabela(nullptr);
+    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(m.columnCount(), 0);
+}
+
+void TstWidgetsGrade::tituloOrdenaDescendenteDepoisAscendente() {
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.defineColunas({{QStringLiteral("T06_Grupo"), QStringLiteral("Nome do Grupo")},
+                     {QStringLiteral("T06_NumGrupo"), QStringLiteral("Número")},
+                     {QStringLiteral("T06_Saldo"), QStringLiteral("Saldo")}});
+    g.resize(600, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy titulo(&g, &GradeDados::tituloClicado);
+    t.vaiPara(2);
+
+    clicaTitulo(g, 0);                                   // first click: descending
+    QCOMPARE(coluna(g.model(), 0), (QStringList{"LIMPEZA", "FERRAGENS", "BEBIDAS", "ÁGUA"}));
+    QCOMPARE(g.direcaoIndice(), QStringLiteral("DESC"));
+    QCOMPARE(t.linhaAtual(), 0);                         // then the first row
+    QCOMPARE(g.currentIndex().row(), 0);
+    QCOMPARE(titulo.count(), 1);
+    QCOMPARE(titulo.at(0).at(1).toString(), QStringLiteral("T06_Grupo"));
+
+    clicaTitulo(g, 1);                                   // another column: ascending
+    QCOMPARE(coluna(g.model(), 1), (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(g.direcaoIndice(), QString());
+    clicaTitulo(g, 1);                                   // the same again: descending
+    QCOMPARE(coluna(g.model(), 1), (QStringList{"4", "3", "2", "1"}));
+    clicaTitulo(g, 2);                                   // decimals compare by value
+    QCOMPARE(coluna(g.model(), 2), (QStringList{"1,00", "5,00", "10,00", "30,00"}));
+    QVERIFY(t.temIndice(QStringLiteral("T06_Saldo")));
+    QCOMPARE(t.indiceAtual(), QStringLiteral("T06_Saldo"));
+
+    // The static step serves a window that keeps its own direction.
+    QString direcao;
+    GradeDados::ordenaPorTitulo(&t, QStringLiteral("T06_Grupo"), direcao);
+    QCOMPARE(direcao, QStringLiteral("DESC"));
+    QCOMPARE(coluna(g.model(), 0).first(), QStringLiteral("LIMPEZA"));
+
+    // Sorting by title off: only the signal.
+    g.defineOrdenacaoPorTitulo(false);
+    clicaTitulo(g, 1);
+    QCOMPARE(titulo.count(), 5);
+    QCOMPARE(coluna(g.model(), 0).first(), QStringLiteral("LIMPEZA"));
+}
+
+void TstWidgetsGrade::tituloSemTabelaAbertaNaoFazNada() {
+    TabelaMemoria t;
+    preparaLista(t);
+    t.fecha();
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.defineColunas({{QStringLiteral("T06_Grupo"), QStringLiteral("Nome do Grupo")}});
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    clicaTitulo(g, 0);
+    QCOMPARE(g.direcaoIndice(), QString());
+    QVERIFY(!t.temIndice(QStringLiteral("T06_Grupo")));
+    t.abre();
+    clicaTitulo(g, 0);                                   // an open, empty table sorts fine
+    QCOMPARE(g.direcaoIndice(), QStringLiteral("DESC"));
+}
+
+void TstWidgetsGrade::cursorEGradeAndamJuntos() {
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.resize(500, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QCOMPARE(g.currentIndex().row(), 0);
+    QVERIFY(g.selectionModel()->isRowSelected(0, {}));
+
+    t.vaiPara(2);                                        // table -> grid
+    QCOMPARE(g.currentIndex().row(), 2);
+    QVERIFY(g.selectionModel()->isRowSelected(2, {}));
+    clicaLinha(g, 1);                                    // grid -> table
+    QCOMPARE(t.linhaAtual(), 1);
+    QCOMPARE(t.comoTexto(u"T06_Grupo"), QStringLiteral("ÁGUA"));
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(t.linhaAtual(), 2);
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(t.linhaAtual(), 3);
+
+    t.proximo();                                         // past the end: the last row stays current
+    QVERIFY(t.eof());
+    QCOMPARE(g.currentIndex().row(), 3);
+    t.exclui();                                          // the last row goes: its neighbour
+    QCOMPARE(t.linhaAtual(), 2);
+    QCOMPARE(g.currentIndex().row(), 2);
+    t.vaiPara(0);
+    t.exclui();
+    QCOMPARE(g.currentIndex().row(), t.linhaAtual());
+    t.defineFiltroChave(u"T06_NumGrupo", 3);
+    t.defineFiltrado(true);
+    QCOMPARE(g.model()->rowCount(), 1);
+    QCOMPARE(g.currentIndex().row(), 0);
+    t.defineFiltroChave(u"T06_NumGrupo", 77);
+    t.defineFiltrado(false);
+    t.defineFiltrado(true);                              // nothing left: no current row
+    QCOMPARE(g.model()->rowCount(), 0);
+    QVERIFY(!g.currentIndex().isValid());
+    t.defineFiltrado(false);
+    QCOMPARE(g.currentIndex().row(), t.linhaAtual());
+    t.adiciona();                                        // a new row is current in the grid too
+    QCOMPARE(g.currentIndex().row(), t.contaRegistros() - 1);
+    t.cancela();
+    QCOMPARE(g.currentIndex().row(), t.linhaAtual());
+}
+
+void TstWidgetsGrade::cliqueNaGradeGravaEdicaoPendente() {
+    Mensagens msgs;
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.resize(500, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    t.defineValor(u"T06_Grupo", QStringLiteral("MUDOU"));   // a modified edit of row 0
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Edicao);
+    clicaLinha(g, 2);
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Navegacao);
+    QCOMPARE(t.linhaAtual(), 2);
+    QCOMPARE(g.model()->index(0, 1).data().toString(), QStringLiteral("MUDOU"));
+    t.edita();                                           // an unmodified edit is cancelled
+    clicaLinha(g, 0);
+    QCOMPARE(t.estado(), TabelaMemoria::Estado::Navegacao);
+    QVERIFY(msgs.textos.isEmpty());
+}
+
+void TstWidgetsGrade::duploCliqueEColunaEditavel() {
+    Mensagens msgs;
+    TabelaMemoria t;
+    preparaLista(t);
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    ColunaGrade saldo = ColunaGrade(QStringLiteral("T06_Saldo"), QStringLiteral("Valor")).comEdicao();
+    g.defineColunas({{QStringLiteral("T06_Grupo"), QStringLiteral("Nome")}, saldo});
+    g.resize(500, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy duplo(&g, &GradeDados::duploClique);
+    const QRect r = g.visualRect(g.model()->index(1, 0));
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(duplo.count(), 1);
+    QCOMPARE(t.linhaAtual(), 1);
+
+    // Only the editable column takes a value: typed the Brazilian way, written to that row.
+    QAbstractItemModel* m = g.model();
+    QVERIFY(!(m->flags(m->index(2, 0)) & Qt::ItemIsEditable));
+    QVERIFY(m->flags(m->index(2, 1)) & Qt::ItemIsEditable);
+    QCOMPARE(m->index(2, 1).data(Qt::EditRole).toString(), QStringLiteral("10"));
+    QVERIFY(m->setData(m->index(2, 1), QStringLiteral("1.234,56")));
+    QCOMPARE(t.linhaAtual(), 2);
+    QCOMPARE(t.comoDecimal(u"T06_Saldo"), Decimal::deDouble(1234.56));
+    QCOMPARE(m->index(2, 1).data().toString(), QStringLiteral("1.234,56"));
+    QVERIFY(!m->setData(m->index(2, 1), QStringLiteral("doze")));
+    QCOMPARE(msgs.textos, QStringList{QStringLiteral("'doze' não é um valor válido.")});
+    QVERIFY(!m->setData(m->index(2, 0), QStringLiteral("X")));
+}
+
+QTEST_MAIN(TstWidgetsGrade)
+#include "tst_widgets_grade.moc"
