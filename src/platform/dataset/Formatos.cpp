@@ -86,6 +86,7 @@ struct Secao {
     bool milhar = false;
     int minFrac = 0;
     int maxFrac = 0;
+    bool temDigitos = false;   // a section of literal text only ("zero") shows just that text
 };
 
 bool ehMarca(QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; }
@@ -113,6 +114,7 @@ Secao leSecao(const QString& f)
     bool fracao = false;
     while (i < n && ehMarca(f[i])) {
         const QChar c = f[i++];
+        if (c == u'0' || c == u'#') s.temDigitos = true;
         if (c == u'.') fracao = true;
         else if (c == u',') { if (!fracao) s.milhar = true; }
         else if (c == u'0') { if (fracao) s.minFrac = ++s.maxFrac; else ++s.minInteiros; }
@@ -124,6 +126,7 @@ Secao leSecao(const QString& f)
 
 QString aplica(const NumeroDecimal& n, const Secao& s, bool comSinal)
 {
+    if (!s.temDigitos) return s.prefixo + s.sufixo;
     std::string r = arredonda(n, s.maxFrac);
     std::string inteiro, frac;
     if (int(r.size()) > s.maxFrac) {
