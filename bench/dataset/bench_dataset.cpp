@@ -8,16 +8,26 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
-long rssKb()
+// "VmRSS" (resident now) or "VmHWM" (peak resident) of this process, in KiB.
+long memoriaKb(const char* chave)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray k = QByteArray(chave) + ':';
     for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:")) return linha.mid(6).trimmed().split(' ').value(0).toLong();
+        if (linha.startsWith(k)) return linha.mid(k.size()).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Peak counter back to the current size (Linux: writing 5 to clear_refs).
+void zeraPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 const char* const palavras[] = {"SABAO", "PAPEL", "ÁGUA", "CANETA", "DETERGENTE", "ÁLCOOL", "LUVA", "copo",
@@ -72,28 +82,34 @@ int main(int argc, char** argv)
     const int linhas = argc > 1 ? atoi(argv[1]) : 100000;
     QTextStream out(stdout);
 
-    TabelaMemoria origem;
-    montaTabela(origem, linhas);
-
+    QByteArray texto;
+    QJsonObject objeto;
+    double msEscrita = 0, msObjeto = 0;
     QElapsedTimer cron;
-    cron.start();
-    const QByteArray texto = origem.paraJson();
-    const double msEscrita = double(cron.nsecsElapsed()) / 1e6;
+    {
+        TabelaMemoria origem;
+        montaTabela(origem, linhas);
+        cron.start();
+        texto = origem.paraJson();
+        msEscrita = double(cron.nsecsElapsed()) / 1e6;
+        cron.restart();
+        objeto = origem.paraJsonObjeto();
+        msObjeto = double(cron.nsecsElapsed()) / 1e6;
+    }
     const double mb = double(texto.size()) / 1e6;
-
-    cron.restart();
-    QJsonObject objeto = origem.paraJsonObjeto();
-    const double msObjeto = double(cron.nsecsElapsed()) / 1e6;
-
-    const long rssAntes = rssKb();
-    long rssCarregada = 0;
+    // Freed memory goes back to the system, so what the load takes shows in the resident size.
+    malloc_trim(0);
+    const long rssAntes = memoriaKb("VmRSS");
+    zeraPico();
+    long rssCarregada = 0, picoCarga = 0;
     double msLeitura = 0;
     {
         TabelaMemoria destino;
         cron.restart();
         destino.carregaJson(texto);
         msLeitura = double(cron.nsecsElapsed()) / 1e6;
-        rssCarregada = rssKb() - rssAntes;
+        rssCarregada = memoriaKb("VmRSS") - rssAntes;
+        picoCarga = memoriaKb("VmHWM") - rssAntes;
         if (destino.paraJson() != texto) { out << "ERRO: o texto relido difere do original\n"; return 1; }
 
         cron.restart();
@@ -108,7 +124,8 @@ int main(int argc, char** argv)
         out << QStringLiteral("linhas: %1 x 12 colunas; texto JSON: %2 MB\n").arg(linhas).arg(mb, 0, 'f', 1);
         out << QStringLiteral("paraJson (escrita):      %1 ms  = %2 MB/s\n").arg(msEscrita, 0, 'f', 1).arg(mb / (msEscrita / 1000), 0, 'f', 0);
         out << QStringLiteral("carregaJson (leitura):   %1 ms  = %2 MB/s\n").arg(msLeitura, 0, 'f', 1).arg(mb / (msLeitura / 1000), 0, 'f', 0);
-        out << QStringLiteral("tabela carregada (RSS):  %1 MB\n").arg(double(rssCarregada) / 1024, 0, 'f', 1);
+        out << QStringLiteral("tabela carregada (RSS):  %1 MB; pico durante a carga: %2 MB\n")
+                   .arg(double(rssCarregada) / 1024, 0, 'f', 1).arg(double(picoCarga) / 1024, 0, 'f', 1);
         out << QStringLiteral("ordem T06_Grupo;T04_Material:N: %1 ms\n").arg(msOrdem, 0, 'f', 1);
         out << QStringLiteral("Sum(T04_Saldo):          %1 ms\n").arg(msSoma, 0, 'f', 1);
     }
