@@ -1,4 +1,5 @@
 #include "EditTexto.h"
+#include "platform/dataset/Formatos.h"
 
 #include <QValidator>
 
@@ -70,7 +71,7 @@ void EditTexto::atualiza() {
     QString texto;
     if (v.isValid() && !v.isNull()) {
         try {
-            texto = m_vinculo->tabela()->comoTexto(m_vinculo->campo());
+            texto = m_vinculo->ehAgregado() ? Formatos::formataValor(v) : m_vinculo->tabela()->comoTexto(m_vinculo->campo());
         } catch (...) {
         }
     }

@@ -28,6 +28,7 @@ void FonteDados::conecta() {
                << connect(t, &TabelaMemoria::linhaAlterada, this, sinaliza)
                << connect(t, &TabelaMemoria::linhaAtualAlterada, this, sinaliza)
                << connect(t, &TabelaMemoria::estadoAlterado, this, sinaliza)
+               << connect(t, &TabelaMemoria::agregadosAlterados, this, sinaliza)
                << connect(t, &QObject::destroyed, this, [this] {
                       for (const auto& c : m_conexoes)
                           disconnect(c);

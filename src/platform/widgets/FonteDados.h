@@ -29,7 +29,8 @@ public:
 signals:
     void tabelaAlterada(TabelaMemoria* tabela);
     // Anything that may change what the current row shows: a new table, structure, reload,
-    // another current row, a changed row, a new state (post/cancel), rows added or removed.
+    // another current row, a changed row, a new state (post/cancel), rows added or removed,
+    // new aggregate values.
     void registroAlterado();
 
 private:

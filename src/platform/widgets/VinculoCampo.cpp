@@ -36,14 +36,25 @@ const DefCampo* VinculoCampo::defCampo() const {
     return i < 0 ? nullptr : &t->campos().at(i);
 }
 
+bool VinculoCampo::ehAgregado() const {
+    const TabelaMemoria* t = tabela();
+    return vinculado() && t && !defCampo();
+}
+
 bool VinculoCampo::temValor() const {
-    return vinculado() && m_fonte->temRegistro() && defCampo();
+    if (!vinculado())
+        return false;
+    if (ehAgregado())
+        return tabela()->aberta();
+    return m_fonte->temRegistro() && defCampo();
 }
 
 QVariant VinculoCampo::valor() const {
     if (!temValor())
         return {};
     try {
+        if (ehAgregado())
+            return tabela()->agregado(m_campo);
         return tabela()->valor(m_campo);
     } catch (...) {
         return {};

@@ -25,9 +25,12 @@ public:
     TabelaMemoria* tabela() const { return m_fonte ? m_fonte->tabela() : nullptr; }
     // The field's definition in the current table; nullptr when there is no such field.
     const DefCampo* defCampo() const;
-    // The table stands on a row that has the field.
+    // A name that is not a field of the table is read as an aggregate of it ("TotalNota" =
+    // "Sum(T13_Total)"): shown, never written.
+    bool ehAgregado() const;
+    // The table stands on a row that has the field (an aggregate needs only an open table).
     bool temValor() const;
-    // The field's value in the current row; an invalid QVariant when null or unavailable.
+    // The field's value in the current row (or the aggregate's); invalid when null or unavailable.
     QVariant valor() const;
     bool podeEditar() const;
 

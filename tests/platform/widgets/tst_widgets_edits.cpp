@@ -26,6 +26,7 @@ private slots:
     void editsSeguemCursorEFonteReapontada();
     void semEdicaoPossivelNadaEscreve();
     void zerosEsquerda();
+    void totalPorAgregado();
     void dataVaziaLeEspacos();
     void leituraDeDatas_data();
     void leituraDeDatas();
@@ -398,6 +399,39 @@ void TstWidgetsEdits::zerosEsquerda() {
     QCOMPARE(livre.valor(), 123);
     livre.defineValor(5);
     QCOMPARE(livre.text(), QStringLiteral("000005"));
+}
+
+void TstWidgetsEdits::totalPorAgregado() {
+    TabelaMemoria itens;
+    itens.adicionaAgregado(QStringLiteral("TotalNota"), QStringLiteral("Sum(T13_Total)"));   // before the structure
+    itens.defineCampos({{QStringLiteral("T13_Total"), TipoCampo::Float, 0, {}, {}, {}}});
+    itens.abre();
+    FonteDados fonte(&itens);
+    EditNumero total;
+    total.defineFormato(QStringLiteral(",0.00"));
+    total.vincula(&fonte, QStringLiteral("TotalNota"));
+    EditTexto comoTexto;
+    comoTexto.vincula(&fonte, QStringLiteral("TotalNota"));
+    QVERIFY(total.isReadOnly());
+    QCOMPARE(total.text(), QString());               // no rows: null
+    adicionaLinha(itens, {1000.25});
+    adicionaLinha(itens, {234.25});
+    QCOMPARE(total.text(), QStringLiteral("1.234,50"));
+    QCOMPARE(total.valor(), 1234.5);
+    QVERIFY(!comoTexto.text().isEmpty());
+    itens.primeiro();
+    itens.exclui();
+    QCOMPARE(total.text(), QStringLiteral("234,25"));
+    total.defineValor(9.0);                          // an aggregate is never written
+    QCOMPARE(total.text(), QStringLiteral("234,25"));
+    // Kept across a full load of the items.
+    TabelaMemoria outra;
+    outra.defineCampos({{QStringLiteral("T13_Total"), TipoCampo::Float, 0, {}, {}, {}}});
+    outra.abre();
+    adicionaLinha(outra, {5.0});
+    adicionaLinha(outra, {6.0});
+    itens.carregaJson(outra.paraJson());
+    QCOMPARE(total.text(), QStringLiteral("11,00"));
 }
 
 void TstWidgetsEdits::dataVaziaLeEspacos() {

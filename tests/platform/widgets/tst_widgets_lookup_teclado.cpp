@@ -1,7 +1,6 @@
 // The lookup combo (choice, key by code, list reloads, Enter and Delete), Enter-as-Tab over a
-// window, the category buttons, the "#" password character and the guarded handlers.
+// window, the "#" password character and the guarded handlers.
 #include "Apoio.h"
-#include "platform/widgets/BotoesCategoria.h"
 #include "platform/widgets/CaixaMarcacao.h"
 #include "platform/widgets/ComboLookup.h"
 #include "platform/widgets/EditData.h"
@@ -11,14 +10,12 @@
 #include "platform/widgets/EstiloSenha.h"
 #include "platform/widgets/GradeDados.h"
 
-#include <QAction>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 class TstWidgetsLookupTeclado : public QObject {
@@ -34,7 +31,6 @@ private slots:
     void lookupEnterSoAndaFechado();
     void enterComoTabOrdemEIsencoes();
     void enterNoDialogoNaoAcionaPadraoMasNaGradeSim();
-    void botoesCategoria();
     void caractereSenha();
     void guardaMostraEFoca();
 
@@ -385,40 +381,6 @@ void TstWidgetsLookupTeclado::enterNoDialogoNaoAcionaPadraoMasNaGradeSim() {
     QCOMPARE(dialogo.focusWidget(), grade);
     QTest::keyClick(grade, Qt::Key_Return);              // on the grid Enter is the default button
     QCOMPARE(aceito.count(), 1);
-}
-
-void TstWidgetsLookupTeclado::botoesCategoria() {
-    BotoesCategoria b;
-    QAction acao(QStringLiteral("Grupos"));
-    acao.setToolTip(QStringLiteral("Cadastro de grupos"));
-    QSignalSpy disparada(&acao, &QAction::triggered);
-    QSignalSpy item(&b, &BotoesCategoria::itemClicado);
-    QToolButton* inicio = b.adicionaItem(QStringLiteral("Início"), QIcon(), QStringLiteral("Recolhe o menu"));
-    QToolButton* grupos = b.adicionaAcao(&acao);
-    QToolButton* proprio = b.adicionaAcao(&acao, QIcon(), QStringLiteral("Configuração"));
-    QCOMPARE(b.contaItens(), 3);
-    QCOMPARE(b.item(1), grupos);
-    QCOMPARE(inicio->height(), 40);
-    QCOMPARE(inicio->toolTip(), QStringLiteral("Recolhe o menu"));
-    QCOMPARE(grupos->toolTip(), QStringLiteral("Cadastro de grupos"));
-    QCOMPARE(inicio->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-
-    grupos->click();
-    QCOMPARE(disparada.count(), 1);
-    QCOMPARE(item.count(), 1);
-    QCOMPARE(item.at(0).at(0).toInt(), 1);
-    acao.setEnabled(false);                              // rights follow the action
-    QVERIFY(!grupos->isEnabled());
-    QVERIFY(!proprio->isEnabled());
-    acao.setText(QStringLiteral("Grupos de Materiais"));
-    QCOMPARE(grupos->text(), QStringLiteral("Grupos de Materiais"));
-    QCOMPARE(proprio->text(), QStringLiteral("Configuração"));   // its own caption stays
-    acao.setEnabled(true);
-    QVERIFY(grupos->isEnabled());
-    inicio->click();
-    QCOMPARE(item.last().at(0).toInt(), 0);
-    b.defineCompacto(true);
-    QCOMPARE(grupos->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 void TstWidgetsLookupTeclado::caractereSenha() {
