@@ -237,6 +237,7 @@ struct TabelaMemoria::Impl {
     mutable bool agregadosValidos = false;
 
     int atualizacao = 0;
+    bool estruturaPendente = false;   // the fields changed during a batch
     mutable std::unique_ptr<Colacao> colacao, colacaoSemCaixa;
 
     explicit Impl(TabelaMemoria* t) : q(t) {}
@@ -601,6 +602,7 @@ void TabelaMemoria::defineCampos(const QList<DefCampo>& campos)
     d->linhas.clear();
     if (d->aberta) d->estado = Estado::Navegacao;
     d->reconstroi(nullptr, false);
+    d->estruturaPendente = !d->emite();
     if (d->emite()) {
         emit estruturaAlterada();
         emit dadosReiniciados();
@@ -1273,6 +1275,7 @@ void TabelaMemoria::copiaDe(const TabelaMemoria& origem)
     d->aberta = true;
     d->estado = Estado::Navegacao;
     d->reconstroi(nullptr, false);
+    d->estruturaPendente = !d->emite();
     if (d->emite()) {
         emit estruturaAlterada();
         emit dadosReiniciados();
@@ -1389,6 +1392,7 @@ void TabelaMemoria::carregaJson(const QByteArray& texto)
     d->aberta = true;
     d->estado = Estado::Navegacao;
     d->reconstroi(nullptr, false);
+    if (estruturaMudou && !d->emite()) d->estruturaPendente = true;
     if (d->emite()) {
         if (estruturaMudou) emit estruturaAlterada();
         emit dadosReiniciados();
@@ -1407,6 +1411,10 @@ void TabelaMemoria::terminaAtualizacao()
     if (d->atualizacao == 0) return;
     if (--d->atualizacao > 0) return;
     d->agregadosValidos = false;
+    if (d->estruturaPendente) {
+        d->estruturaPendente = false;
+        emit estruturaAlterada();
+    }
     emit dadosReiniciados();
     emit linhaAtualAlterada(linhaAtual());
     emit estadoAlterado(d->estado);

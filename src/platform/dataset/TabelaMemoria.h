@@ -50,7 +50,7 @@ public:
     int indiceCampo(QStringView nome) const;              // -1 when missing; case-insensitive
     bool temCampo(QStringView nome) const { return indiceCampo(nome) >= 0; }
     const DefCampo& campo(QStringView nome) const;        // throws ErroVorrelo when missing
-    DefCampo& campo(QStringView nome);
+    DefCampo& campo(QStringView nome);                    // change formato/titulo/valorPadrao/tamanho only
     void defineFormato(QStringView nome, const QString& formato);
 
     // ---- open / closed ----
@@ -63,18 +63,25 @@ public:
     int contaRegistros() const;   // visible rows
     bool vazia() const;           // no visible row (also true when closed)
     int linhaAtual() const;       // 0-based visible position; -1 when there is none
-    void primeiro();
-    void ultimo();
+    // Navigation posts a modified pending edit and cancels an unmodified one first; on a closed table it throws.
+    void primeiro();              // sets bof
+    void ultimo();                // sets eof (as the classic dataset does)
     void proximo();               // on the last row sets eof and stays there
     void anterior();              // on the first row sets bof and stays there
-    void vaiPara(int linha);
+    void vaiPara(int linha);      // clamped to the visible rows; clears eof and bof
     bool eof() const;
     bool bof() const;
 
     // ---- values of the current row ----
-    QVariant valor(QStringView campo) const;   // null -> invalid QVariant; Decimal fields hold Decimal
+    // Reading a field of a closed table or a field the table lacks throws ErroVorrelo; an open table without
+    // rows reads null.
+    // valor(): Inteiro -> qlonglong, Texto -> QString, Decimal -> Decimal, Float -> double, Booleano -> bool,
+    // Data -> QDate, DataHora -> QDateTime (local time); null -> invalid QVariant.
+    QVariant valor(QStringView campo) const;
     bool nulo(QStringView campo) const;
-    QString comoTexto(QStringView campo) const;     // plain text; null -> ""
+    // Plain text as users read it: numbers with "," ("1234,5", no thousands), dates "dd/mm/yyyy",
+    // datetimes "dd/mm/yyyy hh:mm:ss", booleans "True"/"False"; null -> "".
+    QString comoTexto(QStringView campo) const;
     qint64 comoInteiro(QStringView campo) const;    // null -> 0
     double comoFloat(QStringView campo) const;      // null -> 0
     Decimal comoDecimal(QStringView campo) const;   // null -> 0
@@ -82,8 +89,11 @@ public:
     QDate comoData(QStringView campo) const;        // null -> invalid
     QDateTime comoDataHora(QStringView campo) const;
     QString textoExibicao(QStringView campo) const; // with the field's display format
-    // Sets a field of the current row; outside edit/insert it starts an edit (auto-edit).
-    // The value is converted to the field's type; a value that cannot be converted throws.
+    // Sets a field of the current row; outside edit/insert it starts an edit (auto-edit; on an empty table a new row).
+    // The value is converted to the field's type; a value that cannot be converted throws and changes nothing.
+    // Texts accepted: numbers plain ("1234.5") or Brazilian ("1.234,5"), dates "dd/mm/yyyy" or "yyyy-mm-dd";
+    // an empty text (or the empty date "  /  /    ") is null for every type but Texto. A text's `tamanho` is
+    // the edit limit of the widgets; longer texts are kept whole here.
     void defineValor(QStringView campo, const QVariant& valor);
     void limpa(QStringView campo);                  // sets null
 
@@ -101,7 +111,8 @@ public:
     void edita();
     void adiciona();           // new row at the end, insert state
     void insere();             // new row before the current one, insert state
-    void grava();              // post; with a sort active the row takes its sorted place
+    void grava();              // post; with a sort active the row takes its sorted place (the cursor follows it);
+                               // a row the filter no longer accepts leaves the visible rows; outside edit: nothing
     void cancela();            // insert: drops the row; edit: restores it
     void exclui();             // deletes the current row; the cursor goes to the row that takes its place
     bool modificado() const;   // the pending edit/insert changed a value
@@ -109,8 +120,10 @@ public:
     void verificaModoNavegacao();
 
     // ---- filter ----
+    // Both set the filter AND switch it on; the cursor goes to the first row. The filter stays across close and
+    // load. A key that does not convert to the field's type, or a field the table lacks, shows no row.
     void defineFiltroChave(QStringView campo, const QVariant& valor);   // "campo = valor"
-    void defineFiltro(std::function<bool(const TabelaMemoria&, int linhaInterna)> predicado);
+    void defineFiltro(std::function<bool(const TabelaMemoria&, int linhaInterna)> predicado);   // see valorInterno
     void defineFiltrado(bool ativo);
     bool filtrado() const;
     void limpaFiltro();
@@ -118,6 +131,8 @@ public:
     // ---- sort ----
     // ";"-separated keys; ":N" compares without letter case; ":D" descending; "" clears.
     // Text compares in Portuguese collation (accents with their base letter); stable; nulls first.
+    // The order survives close and load; while a listed field is missing the table shows its stored order.
+    // Changing the order keeps the cursor on the same row.
     void defineIndiceCampos(const QString& lista);
     QString indiceCampos() const;
     // Named indexes (title-click sorting).
@@ -137,6 +152,8 @@ public:
 
     // ---- aggregates ----
     // "Sum(campo)" over the visible rows; null when there is no row; kept across loads.
+    // Also "Count", "Min", "Max", "Avg". Sum of a Decimal field is a Decimal, of an Inteiro a qlonglong, else double.
+    // An unknown expression throws; a field the table lacks gives null.
     void adicionaAgregado(const QString& nome, const QString& expressao);
     QVariant agregado(const QString& nome) const;
     void removeAgregados();
@@ -144,13 +161,16 @@ public:
     // ---- copies ----
     void copiaDe(const TabelaMemoria& origem);        // structure, rows (all), filter off, same sort; open
     void copiaEstruturaDe(const TabelaMemoria& origem);
-    void copiaRegistroDe(const TabelaMemoria& origem); // appends origem's current row, fields matched by name
+    void copiaRegistroDe(const TabelaMemoria& origem); // appends and posts origem's current row, fields matched by name
 
     // ---- JSON dataset text (wire form) ----
     // The visible rows (filter respected) under a name ("MemTable", "MemTableDet").
     QJsonObject paraJsonObjeto(const QString& nome = QStringLiteral("MemTable")) const;
     QByteArray paraJson(const QString& nome = QStringLiteral("MemTable")) const;
-    // Full mode: fields and rows replaced, the table open afterwards. Malformed text throws ErroVorrelo.
+    // Full mode: fields and rows replaced, the table open afterwards, cursor on the first row. Malformed text
+    // throws ErroVorrelo ("Texto de tabela inválido: ...") and leaves the table as it was. A field that comes back
+    // with the same name and type keeps its display format, title and default value.
+    // The QJsonObject form is slower (it goes through Qt's JSON writer); decimals in it pass through double.
     void carregaJsonObjeto(const QJsonObject& objeto);
     void carregaJson(const QByteArray& texto);
 

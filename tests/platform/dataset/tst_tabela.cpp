@@ -819,6 +819,15 @@ void TstTabela::sinaisEAtualizacaoEmLote()
     QCOMPARE(estrutura.count(), 0);
     t.carregaJson(R"({"fields":[{"name":"Z","type":"text"}],"rows":[]})");
     QCOMPARE(estrutura.count(), 1);
+    // A new structure loaded inside a batch is told when the batch ends.
+    t.iniciaAtualizacao();
+    t.carregaJson(base);
+    QCOMPARE(estrutura.count(), 1);
+    t.terminaAtualizacao();
+    QCOMPARE(estrutura.count(), 2);
+    t.iniciaAtualizacao();
+    t.terminaAtualizacao();
+    QCOMPARE(estrutura.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TstTabela)
