@@ -26,10 +26,11 @@ GradeDados::GradeDados(QWidget* pai) : QTableView(pai), m_modelo(new ModeloTabel
             ordenaPelaColuna(secao);
         emit tituloClicado(secao, campo);
     });
+    // Columns are fitted until the first load that brings rows; after that a reload keeps the
+    // widths (and whatever the user dragged them to).
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_larguraPendente || m_modelo->columnCount() != horizontalHeader()->count())
-            m_larguraPendente = true;
-        ajustaLarguras();
+        if (m_larguraPendente || m_modelo->columnCount() != m_colunasAjustadas)
+            ajustaLarguras();
         sincronizaComTabela();
     });
     connect(m_modelo, &QAbstractItemModel::rowsInserted, this, [this] { sincronizaComTabela(); });
@@ -78,7 +79,8 @@ void GradeDados::ajustaLarguras() {
             w = col.larguraMaxima;
         h->resizeSection(c, w);
     }
-    m_larguraPendente = false;
+    m_colunasAjustadas = n;
+    m_larguraPendente = m_modelo->rowCount() == 0;
 }
 
 void GradeDados::ordenaPorTitulo(TabelaMemoria* tabela, const QString& campo, QString& direcao) {

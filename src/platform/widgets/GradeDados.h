@@ -52,4 +52,5 @@ private:
     bool m_ordenaTitulo = true;
     int m_sincronizando = 0;
     bool m_larguraPendente = true;
+    int m_colunasAjustadas = -1;
 };

@@ -20,6 +20,7 @@ private slots:
     void cursorEGradeAndamJuntos();
     void cliqueNaGradeGravaEdicaoPendente();
     void duploCliqueEColunaEditavel();
+    void largurasDasColunas();
 };
 
 namespace {
@@ -365,6 +366,32 @@ void TstWidgetsGrade::duploCliqueEColunaEditavel() {
     QVERIFY(!m->setData(m->index(2, 1), QStringLiteral("doze")));
     QCOMPARE(msgs.textos, QStringList{QStringLiteral("'doze' não é um valor válido.")});
     QVERIFY(!m->setData(m->index(2, 0), QStringLiteral("X")));
+}
+
+void TstWidgetsGrade::largurasDasColunas() {
+    TabelaMemoria t;
+    preparaLista(t);
+    const QByteArray dados = t.paraJson();
+    t.fecha();
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.defineColunas({ColunaGrade(QStringLiteral("T06_NumGrupo"), QStringLiteral("Número"), Qt::AlignCenter, 120),
+                     ColunaGrade(QStringLiteral("T06_Grupo"), QStringLiteral("Nome do Grupo")).comLarguraMaxima(60),
+                     ColunaGrade(QStringLiteral("T06_Saldo"), QStringLiteral("Saldo"))});
+    g.horizontalHeader()->setStretchLastSection(false);
+    g.resize(600, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    t.carregaJson(dados);                                // the first load with rows fits the columns
+    QCOMPARE(g.columnWidth(0), 120);
+    QCOMPARE(g.columnWidth(1), 60);
+    QVERIFY(g.columnWidth(2) >= 40);
+    g.setColumnWidth(2, 333);                            // the user's width survives reloads
+    t.fecha();
+    t.carregaJson(dados);
+    QCOMPARE(g.columnWidth(2), 333);
+    QCOMPARE(g.columnWidth(0), 120);
 }
 
 QTEST_MAIN(TstWidgetsGrade)

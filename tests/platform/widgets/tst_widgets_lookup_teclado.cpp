@@ -29,6 +29,7 @@ private slots:
     void lookupDeleteLimpa();
     void lookupSemVinculoChavePorCodigoERecarga();
     void lookupEnterSoAndaFechado();
+    void comboDeTextosFixos();
     void enterComoTabOrdemEIsencoes();
     void enterNoDialogoNaoAcionaPadraoMasNaGradeSim();
     void caractereSenha();
@@ -258,6 +259,33 @@ void TstWidgetsLookupTeclado::lookupEnterSoAndaFechado() {
     QCOMPARE(janela.focusWidget(), c);
     QTest::keyClick(c, Qt::Key_Return);                  // closed: Enter moves on
     QCOMPARE(janela.focusWidget(), depois);
+}
+
+void TstWidgetsLookupTeclado::comboDeTextosFixos() {
+    TabelaMemoria t;
+    t.defineCampos({{QStringLiteral("T08_Estado"), TipoCampo::Texto, 2, {}, {}, {}}});
+    t.abre();
+    adicionaLinha(t, {QStringLiteral("MG")});
+    adicionaLinha(t, {QVariant()});
+    adicionaLinha(t, {QStringLiteral("XX")});
+    t.primeiro();
+    FonteDados fonte(&t);
+    ComboDados c;
+    c.vincula(&fonte, QStringLiteral("T08_Estado"));
+    c.addItems({QString(), QStringLiteral("SP"), QStringLiteral("MG"), QStringLiteral("RJ")});   // items after binding
+    QCOMPARE(c.currentText(), QStringLiteral("MG"));
+    t.proximo();
+    QCOMPARE(c.currentIndex(), 0);                       // null: the empty item
+    t.proximo();
+    QCOMPARE(c.currentIndex(), -1);                      // a text not in the list: no choice
+    c.setFocus();
+    QTest::keyClick(&c, Qt::Key_Home);                   // the user picks: written through
+    QCOMPARE(c.currentIndex(), 0);
+    QCOMPARE(t.comoTexto(u"T08_Estado"), QString());
+    QTest::keyClick(&c, Qt::Key_Down);
+    QCOMPARE(t.comoTexto(u"T08_Estado"), QStringLiteral("SP"));
+    t.cancela();
+    QCOMPARE(c.currentIndex(), -1);
 }
 
 void TstWidgetsLookupTeclado::enterComoTabOrdemEIsencoes() {
