@@ -43,6 +43,7 @@ private slots:
     void muitasLinhasAleatorias();
     void rejeita_data();
     void rejeita();
+    void textoAlteradoNuncaDerruba();
 };
 
 void TstJson::formaExataDoExemplo()
@@ -300,6 +301,38 @@ void TstJson::rejeita()
     // Nothing was lost: the table holds what it held.
     QCOMPARE(t.paraJson(), exemploCompacto);
     QCOMPARE(t.linhaAtual(), 1);
+}
+
+// The server reads texts sent by clients: any damage to a valid text is either read or refused with a
+// message, never a crash, and a refused text leaves the table as it was.
+void TstJson::textoAlteradoNuncaDerruba()
+{
+    QRandomGenerator rnd(11);
+    const QByteArray simbolos = "{}[]\",:-.0123456789eEtfnul\\ \x01\xff";
+    int lidos = 0, recusados = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray t = exemplo;
+        for (int k = 0, n = 1 + rnd.bounded(3); k < n && !t.isEmpty(); ++k) {
+            const int pos = rnd.bounded(int(t.size()));
+            switch (rnd.bounded(3)) {
+            case 0: t[pos] = simbolos[rnd.bounded(int(simbolos.size()))]; break;
+            case 1: t.remove(pos, 1 + rnd.bounded(4)); break;
+            default: t.truncate(pos);
+            }
+        }
+        TabelaMemoria tab;
+        tab.carregaJson(exemploCompacto);
+        try {
+            tab.carregaJson(t);
+            ++lidos;
+        } catch (const ErroVorrelo& e) {
+            QVERIFY(e.mensagem().startsWith("Texto de tabela inválido: "));
+            QCOMPARE(tab.paraJson(), exemploCompacto);
+            ++recusados;
+        }
+    }
+    QVERIFY(recusados > 0);
+    Q_UNUSED(lidos);
 }
 
 QTEST_GUILESS_MAIN(TstJson)
