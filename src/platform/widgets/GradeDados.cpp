@@ -113,8 +113,11 @@ void GradeDados::ordenaPelaColuna(int coluna) {
 void GradeDados::sincronizaComTabela() {
     if (m_sincronizando)
         return;
-    ++m_sincronizando;
     const TabelaMemoria* t = m_modelo->tabela();
+    // The model has not taken the table's change yet: it calls again once it has.
+    if (m_modelo->rowCount() != (t && t->aberta() ? t->contaRegistros() : 0))
+        return;
+    ++m_sincronizando;
     const int linha = t && t->aberta() ? t->linhaAtual() : -1;
     if (linha >= 0 && linha < m_modelo->rowCount() && m_modelo->columnCount() > 0) {
         const int col = qBound(0, currentIndex().column(), m_modelo->columnCount() - 1);
