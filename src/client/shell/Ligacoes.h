@@ -1,0 +1,32 @@
+#pragma once
+// Where the main window and the login reach the windows and services that other parts of the
+// client provide: the connection and system settings windows, the tools windows, the about box, the
+// silent update check and the visual styles. Each is one small function here, so the part that
+// builds the window changes one body and nothing else.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace Ligacoes {
+
+// The connection window (host, port, server module file), modal. True when it saved new settings.
+bool AbreConfiguracaoConexao(QWidget* dono);
+// FER_Configura: the system settings window, modal.
+void AbreConfiguracaoSistema(QWidget* dono);
+// FER_Backup, FER_Restore, FER_Atualiza: the tools windows, modal.
+void AbreBackup(QWidget* dono);
+void AbreRestore(QWidget* dono);
+void AbreAtualizacao(QWidget* dono);
+// "Sobre...": the about box, modal.
+void AbreSobre(QWidget* dono);
+// The login's silent update check: true when a newer version is available.
+bool HaAtualizacaoDisponivel(QWidget* dono);
+
+// Visual styles, in the order of their positions (Config1.ini "Skin").
+QStringList NomesEstilos();
+// Applies the style of that name; false (and nothing changes) for an unknown name.
+bool AplicaEstilo(const QString& nome);
+// The name of the style in use.
+QString EstiloAtual();
+}

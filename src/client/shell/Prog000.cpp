@@ -1,0 +1,885 @@
+#include "Prog000.h"
+
+#include "AuxJanelas.h"
+#include "BotoesCategoria.h"
+#include "CatalogoAcoes.h"
+#include "DataModu.h"
+#include "FuncTAB_CONF.h"
+#include "FuncTAB_USUA.h"
+#include "Funcoes.h"
+#include "Ligacoes.h"
+#include "Prog001.h"
+#include "Programa.h"
+#include "Relogio.h"
+#include "T01_USUA_Login1.h"
+#include "T01_USUA_Senha1.h"
+#include "movements/FormMenu_Estoque.h"
+#include "registers/FormMenu_CadastGeral.h"
+#include "reports/FormMenu_Relatorios1.h"
+#include "tools/FormMenu_Ferramentas.h"
+#include "tools/FuncSIS_FERR.h"
+#ifdef VORRELO_TEST_HOOKS
+#include "GanchosTeste.h"
+#endif
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TForm000* Form000 = nullptr;
+
+namespace {
+
+std::function<void(int)>& encerramento()
+{
+    static std::function<void(int)> f;
+    return f;
+}
+
+const char* const kArmada = "ativacaoArmada";   // tab sheet property: its window's activation logic runs on re-choice
+
+// Image1: the picture of the "Home" page, scaled to fit, proportions kept, centred.
+class ImagemAjustada : public QLabel {
+public:
+    using QLabel::QLabel;
+    void defineImagem(const QPixmap& p)
+    {
+        m_imagem = p;
+        update();
+    }
+    bool temImagem() const { return !m_imagem.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_imagem.isNull())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSize s = m_imagem.size();
+        s.scale(size(), Qt::KeepAspectRatio);
+        const QRect alvo(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
+        p.drawPixmap(alvo, m_imagem);
+    }
+
+private:
+    QPixmap m_imagem;
+};
+
+// The picture shown until the settings name one: the program's own illustration.
+QPixmap imagemPadrao()
+{
+    QImageReader r(QStringLiteral(":/vorrelo/home.svg"));
+    r.setScaledSize(QSize(1200, 760));
+    return QPixmap::fromImage(r.read());
+}
+
+// True when something accepts connections at host:port.
+bool portaAceita(const QString& host, const QString& porta)
+{
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* lista = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), porta.toUtf8().constData(), &dicas, &lista) != 0)
+        return false;
+    bool ok = false;
+    for (addrinfo* a = lista; a && !ok; a = a->ai_next) {
+        const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (s < 0)
+            continue;
+        ok = ::connect(s, a->ai_addr, a->ai_addrlen) == 0;
+        ::close(s);
+    }
+    freeaddrinfo(lista);
+    return ok;
+}
+
+QDate dataDe(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Ending the process
+
+void TForm000::EncerraPrograma(int codigo)
+{
+    if (encerramento()) {
+        encerramento()(codigo);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(codigo);
+}
+
+void TForm000::DefineEncerramento(std::function<void(int)> f)
+{
+    encerramento() = std::move(f);
+}
+
+void CaixaSistema(const QString& titulo, const QString& texto)
+{
+#ifdef VORRELO_TEST_HOOKS
+    if (GanchosTeste::dialogosInterceptados()) {
+        GanchosTeste::registraDialogo(QStringLiteral("sistema"), titulo, texto);
+        return;
+    }
+#endif
+    QMessageBox caixa(QMessageBox::Critical, titulo, QString(texto).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                      QMessageBox::Ok);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction: the window's parts
+
+TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
+{
+    AuxJanelas::iniciaRecursos();
+    Form000 = this;
+    TDM::DefineJanelaPrincipal(this);
+    setObjectName(QStringLiteral("Form000"));
+    setWindowIcon(QIcon(QStringLiteral(":/vorrelo/logo.svg")));
+
+    auto* centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("Centro"));
+    auto* h = new QHBoxLayout(centro);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    SplitView = new QWidget(centro);
+    SplitView->setObjectName(QStringLiteral("SplitView"));
+    SplitView->setAttribute(Qt::WA_StyledBackground, true);
+    SplitView->setFixedWidth(kLarguraMenuAberto);
+    auto* sv = new QVBoxLayout(SplitView);
+    sv->setContentsMargins(0, 0, 0, 0);
+    catMenuItems = new BotoesCategoria(SplitView);
+    sv->addWidget(catMenuItems);
+    h->addWidget(SplitView);
+
+    PanelSubMenu = new QWidget(centro);
+    PanelSubMenu->setObjectName(QStringLiteral("PanelSubMenu"));
+    PanelSubMenu->setAttribute(Qt::WA_StyledBackground, true);
+    PanelSubMenu->setFixedWidth(150);
+    auto* ps = new QVBoxLayout(PanelSubMenu);
+    ps->setContentsMargins(0, 0, 0, 0);
+    PanelSubMenu->hide();
+    h->addWidget(PanelSubMenu);
+
+    AdvPageControl1 = new QTabWidget(centro);
+    AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    AdvPageControl1->setDocumentMode(true);
+    AdvPageControl1->setTabsClosable(false);
+    h->addWidget(AdvPageControl1, 1);
+    setCentralWidget(centro);
+
+    montaAcoes();
+    montaMenu();
+    montaAbas();
+    montaBarraStatus();
+
+    setStyleSheet(QStringLiteral(
+        "#SplitView { background: white; border-right: 1px solid #D5DEE8; }"
+        "#PanelSubMenu { background: white; border-right: 1px solid #D5DEE8; }"
+        "#AdvPageControl1::pane { border: none; background: #FFFFFF; }"
+        "#AdvPageControl1 > QTabBar { background: #E9EEF4; }"
+        "#AdvPageControl1 > QTabBar::tab { height: 30px; padding: 0px 14px; margin: 4px 0px 0px 4px;"
+        "  background: #DCE4ED; color: #33414F; border: 1px solid #C5D1DE; border-bottom: none;"
+        "  border-top-left-radius: 4px; border-top-right-radius: 4px; }"
+        "#AdvPageControl1 > QTabBar::tab:selected { background: #87CEEB; color: #0E2A47; border-color: #6BB6D6;"
+        "  font-weight: bold; }"
+        "#AdvPageControl1 > QTabBar::tab:hover:!selected { background: #E8F3FA; }"
+        "#AdvTabSheet1 { background: #EDF3F9; }"
+        "QStatusBar { background: #E9EEF4; border-top: 1px solid #D0D9E3; }"
+        "QStatusBar::item { border: none; }"
+        "QStatusBar QLabel { color: #3A4856; padding: 0px 6px; border-right: 1px solid #C9D3DE; }"
+        "QToolTip { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 12px; color: #1E2A36;"
+        "  background: #FFFDE8; border: 1px solid #C9B96A; border-radius: 6px; padding: 4px 6px; }"));
+
+    // Centred on the desktop, 1047 x 691 client pixels.
+    resize(1047, 691 + statusBar()->sizeHint().height());
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    Form001 = new TForm001(this);
+
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int indice) {
+        QWidget* folha = AdvPageControl1->widget(indice);
+        if (!folha || !folha->property(kArmada).toBool())
+            return;
+        for (QObject* filho : folha->children()) {
+            auto* janela = qobject_cast<QWidget*>(filho);
+            if (janela && janela->metaObject()->indexOfMethod("FormActivate()") >= 0)
+                QMetaObject::invokeMethod(janela, "FormActivate");
+        }
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState estado) {
+        if (estado == Qt::ApplicationActive && m_inicioConcluido && isActiveWindow() && !QApplication::activeModalWidget())
+            FormActivate();
+    });
+}
+
+TForm000::~TForm000()
+{
+    if (Form000 == this)
+        Form000 = nullptr;
+    if (TDM::JanelaPrincipal() == this)
+        TDM::DefineJanelaPrincipal(nullptr);
+}
+
+void TForm000::montaAcoes()
+{
+    for (const DefAcao& d : CatalogoAcoes::todas()) {
+        auto* a = new QAction(d.legenda, this);
+        a->setObjectName(d.nome);
+        a->setToolTip(d.dica.isEmpty() ? d.legenda : d.dica);
+        a->setStatusTip(d.dica);
+        a->setProperty("categoria", d.categoria);
+        a->setProperty("tag", d.tag);
+        m_acoes << a;
+    }
+    connect(acao(QStringLiteral("FER_Configura")), &QAction::triggered, this, &TForm000::FER_ConfiguraExecute);
+    connect(acao(QStringLiteral("FER_Backup")), &QAction::triggered, this, &TForm000::FER_BackupExecute);
+    connect(acao(QStringLiteral("FER_Restore")), &QAction::triggered, this, &TForm000::FER_RestoreExecute);
+    connect(acao(QStringLiteral("FER_Atualiza")), &QAction::triggered, this, &TForm000::FER_AtualizaExecute);
+    connect(acao(QStringLiteral("FER_AlteraSenha")), &QAction::triggered, this, &TForm000::FER_AlteraSenhaExecute);
+    connect(acao(QStringLiteral("FER_Reordena")), &QAction::triggered, this, &TForm000::FER_ReordenaExecute);
+}
+
+void TForm000::montaMenu()
+{
+    using AuxJanelas::icone;
+    auto* m = catMenuItems;
+    m->defineCorDestaque(QColor(20, 100, 190));
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Menu"), QStringLiteral(" "), QStringLiteral("Abre/Fecha Menu"),
+                             icone(QStringLiteral("menu"))),
+            &QPushButton::clicked, this, &TForm000::AbreFechaMenu);
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Cadastros"), QStringLiteral("Cadastros"),
+                             QStringLiteral("Cadastros Gerais"), icone(QStringLiteral("cadastros"))),
+            &QPushButton::clicked, this, [this] {
+                if (!MenuCadastGeral)
+                    MenuCadastGeral = new TMenuCadastGeral;
+                MostraSubMenu(MenuCadastGeral);
+            });
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Estoque"), QStringLiteral("Estoque"),
+                             QStringLiteral("Movimentação do Estoque"), icone(QStringLiteral("estoque"))),
+            &QPushButton::clicked, this, [this] {
+                if (!MenuEstoque)
+                    MenuEstoque = new TMenuEstoque;
+                MostraSubMenu(MenuEstoque);
+            });
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Relatorios"), QStringLiteral("Relatórios"),
+                             QStringLiteral("Relatórios e Gráficos"), icone(QStringLiteral("relatorios"))),
+            &QPushButton::clicked, this, [this] {
+                EscondeSubMenu();
+                AbreForm<TMenuRelatorios1>(QStringLiteral("Relatórios"));
+            });
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ferramentas"), QStringLiteral("Ferramentas"),
+                             QStringLiteral("Backup, Restore, Altera Senha ..."), icone(QStringLiteral("ferramentas"))),
+            &QPushButton::clicked, this, [this] {
+                if (!MenuFerramentas)
+                    MenuFerramentas = new TMenuFerramentas;
+                MostraSubMenu(MenuFerramentas);
+            });
+    m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Configuracao"), QStringLiteral("Configuração"),
+                                    QStringLiteral("Configuração do Sistema"), icone(QStringLiteral("configuracao"))),
+                   acao(QStringLiteral("FER_Configura")));
+    m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Atualizacao"), QStringLiteral("Atualização"),
+                                    QStringLiteral("Atualiza para a revisão mais recente do Vorrelo 1"),
+                                    icone(QStringLiteral("atualizacao"))),
+                   acao(QStringLiteral("FER_Atualiza")));
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ajuda"), QStringLiteral("Ajuda"), QStringLiteral("Ajuda"),
+                             icone(QStringLiteral("ajuda"))),
+            &QPushButton::clicked, this, [] {
+                // The help program is optional: when it is missing nothing happens.
+                const QString ajuda = DM->vPasta + QStringLiteral("Help1");
+                if (QFileInfo::exists(ajuda))
+                    AbreArquivo(ajuda, QString());
+            });
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sobre"), QStringLiteral("Sobre..."),
+                             QStringLiteral("Informações Sobre o Programa"), icone(QStringLiteral("sobre"))),
+            &QPushButton::clicked, this, [this] { Ligacoes::AbreSobre(this); });
+    connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sair"), QStringLiteral("Sair"),
+                             QStringLiteral("Sair do Programa"), icone(QStringLiteral("sair"))),
+            &QPushButton::clicked, this, [this] {
+                EscondeSubMenu();
+                close();
+            });
+}
+
+void TForm000::montaAbas()
+{
+    AdvTabSheet1 = new QWidget;
+    AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
+    AdvTabSheet1->setAttribute(Qt::WA_StyledBackground, true);
+    auto* v = new QVBoxLayout(AdvTabSheet1);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* img = new ImagemAjustada(AdvTabSheet1);
+    img->setObjectName(QStringLiteral("Image1"));
+    img->defineImagem(imagemPadrao());
+    Image1 = img;
+    v->addWidget(Image1);
+    AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("Home      "));
+}
+
+void TForm000::montaBarraStatus()
+{
+    const int larguras[6] = {350, 120, 100, 200, 200, 50};
+    QStatusBar* barra = statusBar();
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    barra->setSizeGripEnabled(false);
+    for (int i = 0; i < 6; ++i) {
+        auto* p = new QLabel(barra);
+        p->setObjectName(QStringLiteral("Painel%1").arg(i));
+        p->setFixedWidth(larguras[i]);
+        p->setMinimumHeight(22);
+        StatusPaineis[i] = p;
+        barra->addWidget(p);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation handler
+
+void TForm000::FormCreate()
+{
+    m_criada = true;
+    // 1. The local server module.
+    if (DM->vHost.toUpper() == QLatin1String("LOCALHOST")) {
+        if (!QFileInfo::exists(DM->vModuloServer)) {
+            CaixaSistema(QStringLiteral("Atenção"),
+                         QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
+                                        "Verifique a diretiva ModuloServidor no CONFIG1.INI"));
+            EncerraPrograma(SaidaFalhaInicio);
+            return;
+        }
+        if (!iniciaModuloServidor()) {
+            CaixaSistema(QStringLiteral("Atenção"), QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."));
+            EncerraPrograma(SaidaFalhaInicio);
+            return;
+        }
+    }
+
+    // 2. One copy per user session.
+    if (!Programa::travaInstancia(0)) {
+        CaixaSistema(QStringLiteral("Vorrelo"), QStringLiteral("Este programa já está sendo executado no seu computador.\r"
+                                                               "Veja na sua barra de tarefas."));
+        EncerraPrograma(SaidaSegundaCopia);
+        return;
+    }
+
+    // 3. Narrow screens (the height plays no part).
+    if (QScreen* tela = QGuiApplication::primaryScreen()) {
+        const QSize s = tela->size();
+        if (s.width() < 1024)
+            CaixaSistema(QStringLiteral("Vorrelo"),
+                         QStringLiteral("A resolução de vídeo mínima exigida pelo Vorrelo é 1024 x 768\r"
+                                        "Este computador está com a resolução inferior ao necessário:\r"
+                                        "Largura: ") +
+                             QString::number(s.width()) + QStringLiteral("\rAltura: ") + QString::number(s.height()) +
+                             QStringLiteral("\rEsta diferença poderá provocar que parte das janelas não sejam "
+                                            "exibidas corretamente."));
+    }
+
+    // 4. Dates "dd/mm/yyyy", "," for decimals, "." for thousands.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    // 5. Version and caption.
+    DM->vVersao = QStringLiteral("1.5");
+    DM->vDataVersao = QStringLiteral("Jan/2024");
+    DM->vCabecalho = QStringLiteral("Vorrelo ") + DM->vVersao;
+    setWindowTitle(DM->vCabecalho);
+
+    // 6. The sub-menu panel starts hidden.
+    PanelSubMenu->hide();
+
+    // 7. The style chosen in the settings (a failure leaves the style as it is).
+    aplicaEstiloConfigurado();
+
+    // The login's first event must not meet a server module that is still starting.
+    if (m_moduloIniciado)
+        aguardaPorta(10000);
+}
+
+bool TForm000::iniciaModuloServidor()
+{
+    const QFileInfo modulo(DM->vModuloServer);
+    const qint64 pid = ExecutaPrograma(modulo.absoluteFilePath(), {QStringLiteral("--porta"), DM->vPorta},
+                                       modulo.absolutePath());
+    if (pid <= 0)
+        return false;
+    m_moduloIniciado = true;
+#ifdef VORRELO_TEST_HOOKS
+    const QString arquivoPid = GanchosTeste::ambiente("VORRELO_TEST_PID_MODULO");
+    if (!arquivoPid.isEmpty()) {
+        QFile f(arquivoPid);
+        if (f.open(QIODevice::Append | QIODevice::Text))
+            f.write(QByteArray::number(pid) + '\n');
+    }
+#endif
+    return true;
+}
+
+void TForm000::aguardaPorta(int limiteMs)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!portaAceita(DM->vHost, DM->vPorta) && relogio.elapsed() < limiteMs)
+        ::usleep(100 * 1000);
+}
+
+void TForm000::aplicaEstiloConfigurado()
+{
+    const QStringList nomes = Ligacoes::NomesEstilos();
+    if (DM->vSkin >= 0 && DM->vSkin < nomes.size())
+        Ligacoes::AplicaEstilo(nomes.at(DM->vSkin));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show handler: login, settings, rights, status bar, picture, decimals, shortcut
+
+void TForm000::showEvent(QShowEvent* ev)
+{
+    QMainWindow::showEvent(ev);
+    // The show sequence belongs to a window that went through its start-up steps.
+    if (m_mostrada || !m_criada)
+        return;
+    m_mostrada = true;
+    QTimer::singleShot(0, this, &TForm000::FormShow);
+}
+
+void TForm000::FormShow()
+{
+    DM->vUsuario.clear();
+    DM->vLogin = false;
+    {
+        TFormT01_USUA_Login1 login(this);
+        login.exec();
+    }
+    if (!DM->vLogin) {
+        EncerraPrograma(SaidaNormal);
+        return;
+    }
+
+    // The settings row. A failure is shown; the rights and the rest still apply.
+    try {
+        FuncTAB_CONF::Consulta_CONF(DM->MemConfig);
+    } catch (const ErroVorrelo& e) {
+        TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
+    }
+
+    // The user's rights. When they cannot be read the program does not run without them.
+    QStringList negadas;
+    try {
+        FuncTAB_USUA::ConsultaAcessos_USUA(DM->vNumUsuario, DM->MemTable1);
+        if (!FuncTAB_USUA::vErroServidor.isEmpty())
+            throw ErroVorrelo(FuncTAB_USUA::vErroServidor);
+        if (!DM->MemTable1.aberta())
+            throw ErroVorrelo(QStringLiteral("O servidor não executou a operação."));
+        for (int i = 0; i < DM->MemTable1.contaRegistros(); ++i)
+            negadas << DM->MemTable1.valorEm(i, u"T02_Acao").toString();
+    } catch (const ErroVorrelo& e) {
+        TDM::MyMessage(QStringLiteral("Não foi possível ler as permissões de acesso do usuário.\r") + e.mensagem() +
+                           QStringLiteral("\rPor segurança o programa será encerrado."),
+                       QStringLiteral("OK"), TipoDialogo::Erro, this);
+        EncerraPrograma(SaidaFalhaInicio);
+        return;
+    }
+    AplicaDireitos(negadas);
+
+    preencheStatus();
+    mostraFoto();
+    if (DM->MemConfig.aberta() && !DM->MemConfig.vazia()) {
+        DM->vCasasDecQtd = int(DM->MemConfig.comoInteiro(u"T03_CasasDecQ"));
+        DM->vCasasDecVal = int(DM->MemConfig.comoInteiro(u"T03_CasasDecV"));
+        if (DM->MemConfig.comoBooleano(u"T03_CriarAtalho"))
+            CriaAtalho(QStringLiteral("Vorrelo"));
+    }
+
+    // The start sequence ends with the daily backup.
+    m_inicioConcluido = true;
+    FormActivate();
+
+#ifdef VORRELO_TEST_HOOKS
+    const QString dump = GanchosTeste::ambiente("VORRELO_TEST_DUMP");
+    if (!dump.isEmpty()) {
+        gravaEstado(dump);
+        EncerraPrograma(SaidaNormal);
+    }
+#endif
+}
+
+void TForm000::preencheStatus()
+{
+    StatusPaineis[0]->setText(Programa::pasta());
+    StatusPaineis[1]->setText(Programa::nomeArquivo());
+    StatusPaineis[2]->setText(Relogio::hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    StatusPaineis[3]->setText(DM->vUsuario);
+    StatusPaineis[4]->setText(DM->vHost);
+    StatusPaineis[5]->clear();
+    for (QLabel* p : StatusPaineis)
+        p->setToolTip(p->text());
+}
+
+void TForm000::mostraFoto()
+{
+    if (DM->vFoto.isEmpty())
+        return;
+    // A bare file name lies in the program folder.
+    QString arquivo = DM->vFoto;
+    if (QFileInfo(arquivo).isRelative())
+        arquivo = DM->vPasta + arquivo;
+    QImageReader leitor(arquivo);
+    leitor.setAutoTransform(true);
+    const QImage imagem = leitor.read();
+    auto* img = static_cast<ImagemAjustada*>(Image1);
+    if (imagem.isNull()) {
+        Image1->hide();
+        return;
+    }
+    img->defineImagem(QPixmap::fromImage(imagem));
+    Image1->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation: the daily backup
+
+void TForm000::FormActivate()
+{
+    BackupDiario();
+}
+
+void TForm000::BackupDiario()
+{
+    if (m_backupEmCurso || !DM->MemConfig.aberta() || DM->MemConfig.vazia())
+        return;
+    const QDate hoje = Relogio::hoje();
+    const QDate ultimo = dataDe(DM->MemConfig.valor(u"T03_UltimoBackup"));
+    if (ultimo.isValid() && hoje <= ultimo)
+        return;
+    m_backupEmCurso = true;
+    try {
+        const QString nome = QStringLiteral("BackupVorrelo1-") + hoje.toString(QStringLiteral("yyyy-MM-dd")) +
+                             QStringLiteral(".db3");
+        const QString resposta = FuncSIS_FERR::Backup_FERR(nome, DM->MemConfig.comoTexto(u"T03_PastaBackup"));
+        FuncTAB_CONF::Consulta_CONF(DM->MemConfig);
+        TDM::MyMessage(resposta, QStringLiteral("OK"), TipoDialogo::Informacao, this);
+    } catch (const ErroVorrelo& e) {
+        TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
+    }
+    m_backupEmCurso = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Actions and rights
+
+QAction* TForm000::acao(const QString& nome) const
+{
+    for (QAction* a : m_acoes)
+        if (a->objectName() == nome)
+            return a;
+    return nullptr;
+}
+
+void TForm000::AplicaDireitos(const QStringList& legendasNegadas)
+{
+    for (QAction* a : m_acoes)
+        if (legendasNegadas.contains(a->text(), Qt::CaseSensitive))
+            a->setEnabled(false);
+}
+
+QStringList TForm000::AcoesDesabilitadas() const
+{
+    QStringList r;
+    for (QAction* a : m_acoes)
+        if (!a->isEnabled())
+            r << a->objectName();
+    r.sort();
+    return r;
+}
+
+void TForm000::FER_ConfiguraExecute() { Ligacoes::AbreConfiguracaoSistema(this); }
+void TForm000::FER_BackupExecute() { Ligacoes::AbreBackup(this); }
+void TForm000::FER_RestoreExecute() { Ligacoes::AbreRestore(this); }
+void TForm000::FER_AtualizaExecute() { Ligacoes::AbreAtualizacao(this); }
+
+void TForm000::FER_AlteraSenhaExecute()
+{
+    TFormT01_USUA_Senha1 janela(this);
+    janela.exec();
+}
+
+void TForm000::FER_ReordenaExecute()
+{
+    try {
+        FuncSIS_FERR::Reordena_FERR();
+        TDM::MsgSucesso(QStringLiteral("Verificação de integridade realizada com sucesso."));
+    } catch (const ErroVorrelo& e) {
+        TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tabs
+
+QWidget* TForm000::AbreForm(const std::function<QWidget*()>& criaJanela, const QString& vTituloForm)
+{
+    const QString titulo = vTituloForm.trimmed();
+    for (int i = 0; i < AdvPageControl1->count(); ++i) {
+        if (AdvPageControl1->tabText(i).trimmed() == titulo) {
+            AdvPageControl1->setCurrentIndex(i);
+            return JanelaDaAba(titulo);
+        }
+    }
+
+    setUpdatesEnabled(false);
+    QWidget* janela = criaJanela();
+    auto* folha = new QWidget;
+    folha->setObjectName(QStringLiteral("TabSheet") + janela->objectName());
+    auto* v = new QVBoxLayout(folha);
+    v->setContentsMargins(0, 0, 0, 0);
+    janela->setParent(folha, Qt::Widget);
+    v->addWidget(janela);
+    const int indice = AdvPageControl1->addTab(folha, vTituloForm + QStringLiteral("   "));
+    janela->show();
+    AdvPageControl1->setCurrentIndex(indice);
+    // From now on choosing the tab again runs the window's activation logic.
+    folha->setProperty(kArmada, true);
+    // A window that closes itself takes its tab with it.
+    connect(janela, &QObject::destroyed, folha, [this, folha] {
+        const int i = AdvPageControl1->indexOf(folha);
+        if (i >= 0)
+            AdvPageControl1->removeTab(i);
+        folha->deleteLater();
+    });
+    setUpdatesEnabled(true);
+    return janela;
+}
+
+QWidget* TForm000::JanelaDaAba(const QString& vTituloForm) const
+{
+    for (int i = 0; i < AdvPageControl1->count(); ++i)
+        if (AdvPageControl1->tabText(i).trimmed() == vTituloForm.trimmed()) {
+            QWidget* folha = AdvPageControl1->widget(i);
+            for (QObject* filho : folha->children())
+                if (filho->isWidgetType())
+                    return static_cast<QWidget*>(filho);
+        }
+    return nullptr;
+}
+
+void TForm000::FechaAba(QWidget* janela)
+{
+    for (int i = 0; i < AdvPageControl1->count(); ++i) {
+        QWidget* folha = AdvPageControl1->widget(i);
+        if (folha != AdvTabSheet1 && (folha == janela || folha->isAncestorOf(janela))) {
+            vTab = folha;
+            AdvPageControl1->removeTab(i);
+            folha->deleteLater();
+            return;
+        }
+    }
+}
+
+QStringList TForm000::TitulosAbas() const
+{
+    QStringList r;
+    for (int i = 0; i < AdvPageControl1->count(); ++i)
+        r << AdvPageControl1->tabText(i);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side menu and sub-menu panel
+
+void TForm000::MostraSubMenu(QWidget* pagina)
+{
+    auto* lay = PanelSubMenu->layout();
+    if (pagina->parentWidget() != PanelSubMenu) {
+        pagina->setParent(PanelSubMenu, Qt::Widget);
+        lay->addWidget(pagina);
+    }
+    for (QObject* filho : PanelSubMenu->children())
+        if (auto* w = qobject_cast<QWidget*>(filho); w && w != pagina)
+            w->hide();
+    pagina->show();
+    PanelSubMenu->show();
+}
+
+void TForm000::EscondeSubMenu()
+{
+    PanelSubMenu->hide();
+}
+
+void TForm000::AbreFechaMenu()
+{
+    if (m_menuAberto)
+        FechaMenu();
+    else {
+        m_menuAberto = true;
+        SplitView->setFixedWidth(kLarguraMenuAberto);
+        catMenuItems->defineCompacto(false);
+    }
+}
+
+void TForm000::FechaMenu()
+{
+    m_menuAberto = false;
+    SplitView->setFixedWidth(kLarguraMenuCompacto);
+    catMenuItems->defineCompacto(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlay, keys, closing
+
+bool TForm000::event(QEvent* ev)
+{
+    switch (ev->type()) {
+    case QEvent::WindowBlocked:
+        if (vFlagModal && Form001)
+            Form001->Display();
+        break;
+    case QEvent::WindowUnblocked:
+        vFlagModal = false;
+        if (Form001)
+            Form001->hide();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(ev);
+}
+
+void TForm000::keyPressEvent(QKeyEvent* ev)
+{
+    QWidget* foco = focusWidget();
+    // The windows hosted in the tabs handle their own keys.
+    const bool hospedado = foco && AdvPageControl1->isAncestorOf(foco) && !AdvTabSheet1->isAncestorOf(foco);
+    if (!foco || hospedado || qobject_cast<QAbstractItemView*>(foco)) {
+        QMainWindow::keyPressEvent(ev);
+        return;
+    }
+    const int tecla = ev->key();
+    if (auto* combo = qobject_cast<QComboBox*>(foco)) {
+        if (tecla == Qt::Key_Delete) {
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !combo->view()->isVisible()) {
+            focusNextChild();
+            return;
+        }
+        QMainWindow::keyPressEvent(ev);
+        return;
+    }
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Down) {
+        focusNextChild();
+        return;
+    }
+    if (tecla == Qt::Key_Up) {
+        focusPreviousChild();
+        return;
+    }
+    QMainWindow::keyPressEvent(ev);
+}
+
+void TForm000::closeEvent(QCloseEvent* ev)
+{
+    ev->accept();
+    EncerraPrograma(SaidaNormal);
+}
+
+#ifdef VORRELO_TEST_HOOKS
+// ---------------------------------------------------------------------------------------------
+// State dump (test builds only)
+
+void TForm000::gravaEstado(const QString& arquivo)
+{
+    QJsonObject o;
+    o[QStringLiteral("caption")] = windowTitle();
+    o[QStringLiteral("estilo")] = Ligacoes::EstiloAtual();
+    QJsonArray desabilitadas;
+    for (const QString& n : AcoesDesabilitadas())
+        desabilitadas.append(n);
+    o[QStringLiteral("acoesDesabilitadas")] = desabilitadas;
+    QJsonObject acoes;
+    for (QAction* a : m_acoes)
+        acoes[a->objectName()] = QJsonArray{a->property("categoria").toString(), a->text(), a->isEnabled()};
+    o[QStringLiteral("acoes")] = acoes;
+    QJsonArray status;
+    for (QLabel* p : StatusPaineis)
+        status.append(p->text());
+    o[QStringLiteral("statusBar")] = status;
+    o[QStringLiteral("vNumUsuario")] = DM->vNumUsuario;
+    o[QStringLiteral("vUsuario")] = DM->vUsuario;
+    o[QStringLiteral("vHost")] = DM->vHost;
+    o[QStringLiteral("vPorta")] = DM->vPorta;
+    o[QStringLiteral("vCasasDecQtd")] = DM->vCasasDecQtd;
+    o[QStringLiteral("vCasasDecVal")] = DM->vCasasDecVal;
+    QJsonArray categorias;
+    for (QPushButton* b : catMenuItems->botoes())
+        categorias.append(QJsonObject{{QStringLiteral("legenda"), BotoesCategoria::legenda(b)},
+                                      {QStringLiteral("dica"), b->toolTip()},
+                                      {QStringLiteral("habilitado"), b->isEnabled()}});
+    o[QStringLiteral("categorias")] = categorias;
+    QJsonArray abas;
+    for (const QString& t : TitulosAbas())
+        abas.append(t);
+    o[QStringLiteral("abas")] = abas;
+    o[QStringLiteral("imagemVisivel")] = Image1->isVisible() && static_cast<ImagemAjustada*>(Image1)->temImagem();
+    o[QStringLiteral("sessaoAberta")] = !DM->RESTClientPooler1.sessao().isEmpty();
+
+    QSaveFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(o).toJson());
+        f.commit();
+    }
+}
+#endif
