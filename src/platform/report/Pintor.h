@@ -1,0 +1,30 @@
+#pragma once
+// Draws the page model onto a device: the preview, a printer, a PDF file, a picture.
+#include "Documento.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace Relatorios {
+
+// Draws page `pagina` (0-based) with the paper's top-left corner at `origem` (device pixels) and
+// `pxPorMm` device pixels per millimetre. The painter's device may have any resolution.
+void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, double pxPorMm);
+
+// Writes the document as a PDF file. The file appears complete or not at all.
+// Throws ErroVorrelo with the reason when it cannot be written.
+void gravaPdf(const Documento& doc, const QString& arquivo);
+
+// Prints the document on a printer already set up (by the print dialog): paper size and orientation
+// from the document, the job name from its document name, the page range the printer asks for.
+// Answers false when the printer could not be started.
+bool imprime(const Documento& doc, QPrinter& impressora);
+
+// A page as a picture at `dpi` (white background).
+QImage imagemDaPagina(const Documento& doc, int pagina, double dpi);
+
+}  // namespace Relatorios

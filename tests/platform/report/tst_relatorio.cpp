@@ -1,0 +1,454 @@
+// The report engine: pagination, groups, sums, keep-together, stretching memos, page limits, labels,
+// charts, PDF output read back with pdftotext, and the preview window.
+#include "AmostraRelatorio.h"
+
+#include "platform/dataset/ErroVorrelo.h"
+#include "platform/report/Code128.h"
+#include "platform/report/Documento.h"
+#include "platform/report/JanelaVisualizacao.h"
+#include "platform/report/Pintor.h"
+
+#include <QAbstractItemModel>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFontInfo>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+
+using namespace Relatorios;
+using namespace amostra;
+
+class TstRelatorio : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    // VORRELO_GUARDA_PDF=<folder> keeps the PDFs there, to look at them.
+    QString arquivo(const QString& nome) const {
+        const QString guarda = qEnvironmentVariable("VORRELO_GUARDA_PDF");
+        return guarda.isEmpty() ? m_dir.filePath(nome) : QDir(guarda).filePath(nome);
+    }
+    static int paginasPdf(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(30000);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(saida);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    static QString formata(double v) {   // ",0.00"
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        iniciaFontes();
+    }
+
+    void courierNewUsaLiberationMono() {
+        QCOMPARE(QFontInfo(qfont(Fonte::courier(10))).family(), QStringLiteral("Liberation Mono"));
+        QCOMPARE(QFontInfo(qfont(Fonte::arial(7, true))).family(), QStringLiteral("Liberation Sans"));
+        const Metricas& m = Metricas::de(Fonte::courier(10));
+        QVERIFY(m.passoFixo());
+        // 0.6 em of 10 points: 2.117 mm a character, so an 88-character rule is just over 186 mm
+        QVERIFY2(qAbs(m.larguraCaractere() - 2.117) < 0.01, qPrintable(QString::number(m.larguraCaractere(), 'f', 5)));
+    }
+
+    // Header, title, date, "Página N de M" and footer on every page, read back from the PDF.
+    void pdfTemCabecalhoERodapeEmTodasAsPaginas() {
+        auto t = tabela(linhas({QStringLiteral("Elétricos"), QStringLiteral("Ferragens"), QStringLiteral("Hidráulica")},
+                               {70, 55, 80}));
+        Relatorio r;
+        monta(r, t.get());
+        const Documento doc = r.gera();
+        QVERIFY(doc.contaPaginas() >= 4);
+        const QString pdf = arquivo(QStringLiteral("amostra.pdf"));
+        gravaPdf(doc, pdf);
+        QCOMPARE(paginasPdf(pdf), doc.contaPaginas());
+        const QStringList paginas = textoPdf(pdf);
+        QCOMPARE(paginas.size(), doc.contaPaginas());
+        for (int i = 0; i < paginas.size(); ++i) {
+            const QString& p = paginas[i];
+            QVERIFY2(p.contains(QStringLiteral("Vorrelo 1.5")), qPrintable(QString::number(i)));
+            QVERIFY(p.contains(Titulo));
+            QVERIFY(p.contains(QStringLiteral("01/02/2024")));
+            QVERIFY2(p.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas.size())), qPrintable(p.left(400)));
+            QVERIFY(p.contains(Rodape));
+            QVERIFY(simplifica(p).contains(QStringLiteral("Nome do Material Número Quantidade Validade")));
+        }
+        // every material row printed once, in order
+        QString tudo = paginas.join(QLatin1Char('\n'));
+        int pos = 0;
+        for (int n = 1; n <= 205; ++n) {
+            const int achado = tudo.indexOf(QRegularExpression(QStringLiteral("Material %1 de \\S+\\s+%2\\b")
+                                                                   .arg(n).arg(n, 6, 10, QLatin1Char('0'))), pos);
+            QVERIFY2(achado >= 0, qPrintable(QString::number(n)));
+            pos = achado;
+        }
+        // the date column and a number with its display format
+        QVERIFY(simplifica(tudo).contains(QStringLiteral("Material 3 de Elétricos 000003 3,75 04/01/2025")));
+        // the top of the page header is a 1.5-point rule
+        bool regraGrossa = false;
+        for (const Operacao& op : doc.paginas[0].operacoes)
+            if (op.tipo == Operacao::Tipo::Linha && qFuzzyCompare(op.espessura, 1.5f)) regraGrossa = true;
+        QVERIFY(regraGrossa);
+    }
+
+    void somasPorGrupoENoSumario() {
+        auto t = tabela(linhas({QStringLiteral("Elétricos"), QStringLiteral("Ferragens"), QStringLiteral("Hidráulica")},
+                               {3, 60, 4}));
+        Relatorio r;
+        monta(r, t.get());
+        const Documento doc = r.gera();
+        QStringList linhasDoc;
+        for (int p = 0; p < doc.contaPaginas(); ++p) linhasDoc += doc.textoDaPagina(p);
+        QStringList totais;
+        for (const QString& l : linhasDoc)
+            if (l.startsWith(QStringLiteral("Total"))) totais << simplifica(l);
+        // group sums of 1,25 x the material numbers: 1..3, 4..63, 64..67
+        auto soma = [](int de, int ate) { double s = 0; for (int n = de; n <= ate; ++n) s += 1.25 * n; return s; };
+        QCOMPARE(totais, QStringList({QStringLiteral("Total do Grupo: ") + formata(soma(1, 3)),
+                                      QStringLiteral("Total do Grupo: ") + formata(soma(4, 63)),
+                                      QStringLiteral("Total do Grupo: ") + formata(soma(64, 67)),
+                                      QStringLiteral("Total Geral: ") + formata(soma(1, 67))}));
+        QVERIFY(formata(soma(4, 63)).contains(QLatin1Char('.')));   // thousands separator exercised
+        // the same figures in the PDF
+        const QString pdf = arquivo(QStringLiteral("somas.pdf"));
+        gravaPdf(doc, pdf);
+        const QString texto = simplifica(textoPdf(pdf).join(QLatin1Char(' ')));
+        QVERIFY(texto.contains(QStringLiteral("Total do Grupo: ") + formata(soma(4, 63))));
+        QVERIFY(texto.contains(QStringLiteral("Total Geral: ") + formata(soma(1, 67))));
+    }
+
+    void mantemJuntoLevaOGrupoParaAProximaPagina_data() {
+        QTest::addColumn<bool>("mantemJunto");
+        QTest::newRow("mantém junto") << true;
+        QTest::newRow("sem manter junto") << false;
+    }
+    void mantemJuntoLevaOGrupoParaAProximaPagina() {
+        QFETCH(bool, mantemJunto);
+        // Group A fills the first page so that between 24 mm and one line more are left: group B
+        // (header, 5 lines, footer: about 32 mm) does not fit there, though its header and first line do.
+        const double h = GradeColunas(Regua).alturaLinha();
+        const double corpo = 297 - 12 - 15 - 26 - 6;
+        const int nA = int((corpo - 12 - 24) / h);
+        auto t = tabela(linhas({QStringLiteral("Alvenaria"), QStringLiteral("Borrachas")}, {nA, 5}));
+        Relatorio r;
+        monta(r, t.get(), mantemJunto);
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 2);
+        const QString pdf = arquivo(QStringLiteral("junto.pdf"));
+        gravaPdf(doc, pdf);
+        const QStringList paginas = textoPdf(pdf);
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas[0].contains(QStringLiteral("Material %1 de Alvenaria").arg(nA)));
+        QVERIFY(paginas[0].contains(QStringLiteral("Total do Grupo:")));
+        if (mantemJunto) {
+            QVERIFY(!paginas[0].contains(QStringLiteral("Borrachas")));
+            for (int n = nA + 1; n <= nA + 5; ++n)
+                QVERIFY(paginas[1].contains(QStringLiteral("Material %1 de Borrachas").arg(n)));
+        } else {
+            QVERIFY(paginas[0].contains(QStringLiteral("Material %1 de Borrachas").arg(nA + 1)));
+        }
+        QVERIFY(paginas[1].contains(QStringLiteral("Total Geral:")));
+    }
+
+    void grupoMaiorQueAPaginaCorreNormalmente() {
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {5, 150}));
+        Relatorio r;
+        monta(r, t.get(), true);
+        const Documento doc = r.gera();
+        // B cannot fit any page: it starts right after A on page 1 instead of leaving the page blank
+        QVERIFY(doc.textoDaPagina(0).join(QLatin1Char('\n')).contains(QStringLiteral("Material 6 de B")));
+    }
+
+    void novaPaginaPorGrupo() {
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {2, 2, 2}));
+        Relatorio r;
+        monta(r, t.get(), false, true);
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const QString texto = doc.textoDaPagina(p).join(QLatin1Char('\n'));
+            const QString g = QString(QChar(u'A' + p));
+            QVERIFY(texto.contains(QStringLiteral("Material %1 de %2").arg(2 * p + 1).arg(g)));
+            QVERIFY(texto.contains(QStringLiteral("Página %1 de 3").arg(p + 1)));
+        }
+    }
+
+    void cabecalhoDoGrupoSemOrfao() {
+        // A group header never closes a page without its first line.
+        const double h = GradeColunas(Regua).alturaLinha();
+        const double corpo = 297 - 12 - 15 - 26 - 6;
+        const int nA = int((corpo - 12 - 8) / h);   // leaves between 8 mm and a line more: room for B's header only
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {nA, 3}));
+        Relatorio r;
+        monta(r, t.get());
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 2);
+        const QStringList p1 = doc.textoDaPagina(0);
+        QVERIFY(!p1.contains(QStringLiteral("B")));
+        QVERIFY(doc.textoDaPagina(1).contains(QStringLiteral("B")));
+    }
+
+    void memoEsticaEEmpurraOQueEstaAbaixo() {
+        auto t = tabela({{QStringLiteral("G"), QStringLiteral("Parafuso sextavado de aço inoxidável com porca e arruela lisa "
+                                                                "M8 x 40 mm para estruturas"), 1, Decimal::deInteiro(2), {}},
+                         {QStringLiteral("G"), QStringLiteral("Arruela"), 2, Decimal::deInteiro(1), {}}});
+        Relatorio r;
+        r.pagina.margemSuperior = 10;
+        Banda& d = r.detalhe();
+        d.altura = 9;
+        Memo* m = d.adicionaMemo(QStringLiteral("ppNome"), QRectF(0, 0, 60, 4.2), QStringLiteral("T04_Material"));
+        d.adicionaRotulo(QStringLiteral("abaixo"), QRectF(0, 4.5, 40, 4.2), QStringLiteral("ABAIXO"));
+        d.adicionaRotulo(QStringLiteral("aoLado"), QRectF(100, 4.5, 40, 4.2), QStringLiteral("AO LADO"));
+        r.defineDados(t.get());
+        const Documento doc = r.gera();
+        const double h = Metricas::de(m->fonte).alturaLinha();
+        std::vector<double> abaixo, aoLado, nomes;
+        for (const Operacao& op : doc.paginas[0].operacoes) {
+            if (op.texto == QLatin1String("ABAIXO")) abaixo.push_back(op.area.top());
+            if (op.texto == QLatin1String("AO LADO")) aoLado.push_back(op.area.top());
+            if (op.tipo == Operacao::Tipo::Texto && qAbs(op.area.left() - 12) < 1e-6 && op.texto != QLatin1String("ABAIXO"))
+                nomes.push_back(op.area.top());
+        }
+        QCOMPARE(int(abaixo.size()), 2);
+        // 100 characters in 60 mm of Courier 10 (28 a line): 4 lines, 3 more than the design height holds
+        QCOMPARE(int(nomes.size()), 4 + 1);
+        const double cresce = 4 * h - 4.2;
+        QVERIFY(qAbs(abaixo[0] - (10 + 4.5 + cresce)) < 1e-6);
+        QVERIFY(qAbs(aoLado[0] - (10 + 4.5)) < 1e-6);
+        // the band grew: the second row starts below the pushed-down label
+        QVERIFY(qAbs(nomes[4] - (10 + 9 + cresce)) < 1e-6);
+        const QStringList texto = doc.textoDaPagina(0);
+        QVERIFY(texto.join(QLatin1Char(' ')).contains(QStringLiteral("Parafuso sextavado de aço")));
+    }
+
+    void limiteDePaginas() {
+        auto t = tabela(linhas({QStringLiteral("A")}, {500}));
+        Relatorio r;
+        monta(r, t.get());
+        r.limitePaginas = 1;
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 1);
+        const QString texto = doc.textoDaPagina(0).join(QLatin1Char('\n'));
+        QVERIFY(texto.contains(QStringLiteral("Página 1 de 1")));
+        QVERIFY(texto.contains(Rodape));
+        QVERIFY(!texto.contains(QStringLiteral("Total Geral")));
+    }
+
+    void eventosAlteramItensAntesDeImprimir() {
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {2, 2}));
+        Relatorio r;
+        monta(r, t.get());
+        int geracoes = 0;
+        r.antesDeGerar = [&](Relatorio&) { ++geracoes; };
+        // the title from the current row, as the notes do; the detail hidden for group B
+        r.cabecalhoPagina().antesDeImprimir = [&](const ContextoBanda& c) {
+            c.relatorio.item<Rotulo>(QStringLiteral("ppRelator"))->texto = QStringLiteral("Nota: ") + c.texto(u"T06_Grupo");
+            QCOMPARE(t->linhaAtual(), c.linha);   // the table's cursor follows the printed row
+        };
+        r.detalhe().antesDeImprimir = [&](const ContextoBanda& c) { c.banda.visivel = c.valor(u"T06_Grupo") == QStringLiteral("A"); };
+        const Documento doc = r.gera();
+        QCOMPARE(geracoes, 1);
+        const QString texto = doc.textoDaPagina(0).join(QLatin1Char('\n'));
+        QVERIFY(texto.contains(QStringLiteral("Nota: A")));
+        QVERIFY(texto.contains(QStringLiteral("Material 2 de A")));
+        QVERIFY(!texto.contains(QStringLiteral("Material 3 de B")));
+        // sums count every row, printed or not
+        QVERIFY(texto.contains(QStringLiteral("Total Geral: 12,50")));
+    }
+
+    void campoInexistenteEhErroClaro() {
+        auto t = tabela(linhas({QStringLiteral("A")}, {1}));
+        Relatorio r;
+        monta(r, t.get());
+        r.detalhe().adicionaCampo(QStringLiteral("ppX"), QRectF(0, 0, 10, 4), QStringLiteral("T99_Nada"));
+        try {
+            r.gera();
+            QFAIL("sem erro");
+        } catch (const ErroVorrelo& e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("O campo T99_Nada não existe nos dados do relatório."));
+        }
+    }
+
+    void tabelaVaziaImprimeUmaPagina() {
+        auto t = tabela({});
+        Relatorio r;
+        monta(r, t.get());
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 1);
+        QVERIFY(doc.textoDaPagina(0).join(QLatin1Char(' ')).contains(QStringLiteral("Total Geral: 0,00")));
+    }
+
+    void campoNumericoNuncaEhCortado() {
+        auto t = tabela({{QStringLiteral("G"), QStringLiteral("Um nome muito comprido que não cabe na coluna estreita"), 1,
+                          Decimal::deInteiro(123456789), {}}});
+        Relatorio r;
+        Banda& d = r.detalhe();
+        d.altura = 5;
+        const double dezCaracteres = 10 * Metricas::de(Fonte::courier(10)).larguraCaractere();
+        d.adicionaCampo(QStringLiteral("nome"), QRectF(0, 0, dezCaracteres, 4.2), QStringLiteral("T04_Material"));
+        d.adicionaCampo(QStringLiteral("qtd"), QRectF(60, 0, 10, 4.2), QStringLiteral("T05_Qtd"), {}, Alinhamento::Direita,
+                        QStringLiteral(",0.00"));
+        r.defineDados(t.get());
+        const QStringList texto = r.gera().textoDaPagina(0);
+        QCOMPARE(texto.size(), 1);
+        QVERIFY2(texto[0].startsWith(QStringLiteral("Um nome mu ")), qPrintable(texto[0]));   // cut to its 10 characters
+        QVERIFY(texto[0].endsWith(QStringLiteral("123.456.789,00")));  // whole, running to the left
+    }
+
+    // A4 sheet of 5 columns x 13 lines of labels, filled down the columns; bars from zint's encoding.
+    void folhaDeEtiquetas() {
+        auto t = std::make_unique<TabelaMemoria>(QStringLiteral("MemTable2"));
+        t->defineCampos({{QStringLiteral("MEM_NumMaterial"), TipoCampo::Texto, 6, {}, {}, {}},
+                         {QStringLiteral("MEM_Material"), TipoCampo::Texto, 60, {}, {}, {}}});
+        t->abre();
+        const int brancos = 4;   // start at column 1, line 5
+        for (int i = 0; i < brancos + 70; ++i) {
+            t->adiciona();
+            if (i >= brancos) t->defineValor(u"MEM_NumMaterial", QStringLiteral("%1").arg(i - brancos + 1, 6, 10, QLatin1Char('0')));
+            t->grava();
+        }
+        Relatorio r;
+        r.pagina.margemSuperior = 10;
+        r.pagina.margemEsquerda = r.pagina.margemDireita = r.pagina.margemInferior = 0;
+        r.pagina.colunas = 5;
+        r.pagina.larguraColuna = 40;
+        r.cabecalhoPagina().visivel = false;
+        r.rodapePagina().visivel = false;
+        Banda& d = r.detalhe();
+        d.altura = 21.2;
+        d.adicionaCodigoBarras(QStringLiteral("ppDBBarCode1"), QRectF(11.377, 4.498, 26.988, 7.408), QStringLiteral("MEM_NumMaterial"));
+        d.adicionaCampo(QStringLiteral("ppNumero"), QRectF(5.556, 11.906, 30.163, 3.2), QStringLiteral("MEM_NumMaterial"),
+                        Fonte::arial(7, true), Alinhamento::Centro);
+        r.defineDados(t.get());
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 2);
+
+        int etiqueta = brancos;
+        int barrasPorPagina[2] = {0, 0};
+        for (int p = 0; p < 2; ++p) {
+            for (const Operacao& op : doc.paginas[size_t(p)].operacoes) {
+                if (op.tipo != Operacao::Tipo::Barras) continue;
+                ++barrasPorPagina[p];
+                const int pos = etiqueta % 65, coluna = pos / 13, linha = pos % 13;
+                QCOMPARE(p, etiqueta / 65);
+                QCOMPARE(op.texto, QStringLiteral("%1").arg(etiqueta - brancos + 1, 6, 10, QLatin1Char('0')));
+                QVERIFY2(qAbs(op.area.left() - (40 * coluna + 11.377)) < 1e-6, qPrintable(QString::number(op.area.left())));
+                QVERIFY(qAbs(op.area.top() - (10 + 21.2 * linha + 4.498)) < 1e-6);
+                QVERIFY(qAbs(op.area.height() - 7.408) < 1e-6);
+                ++etiqueta;
+            }
+        }
+        QCOMPARE(etiqueta, brancos + 70);
+        QCOMPARE(barrasPorPagina[0], 65 - brancos);
+        QCOMPARE(barrasPorPagina[1], 70 - (65 - brancos));
+        // the number under the bars, centred in its box
+        for (const Operacao& op : doc.paginas[0].operacoes)
+            if (op.tipo == Operacao::Tipo::Texto && op.texto == QLatin1String("000001")) {
+                QVERIFY(qAbs(op.area.center().x() - (5.556 + 30.163 / 2)) < 1e-6);
+                QVERIFY(qAbs(op.area.top() - (10 + 21.2 * 4 + 11.906)) < 1e-6);
+            }
+        // "000001" in code set C: start C, "00", "00", "01", check symbol, stop: 68 modules of 0.254 mm
+        const BarrasCodigo b = codifica128(QStringLiteral("000001"));
+        QString larguras;
+        for (quint8 w : b.larguras) larguras += QString::number(w);
+        QCOMPARE(larguras, QStringLiteral("211232" "212222" "212222" "222122" "131222" "2331112"));
+        const QString pdf = arquivo(QStringLiteral("etiquetas.pdf"));
+        gravaPdf(doc, pdf);
+        QVERIFY(textoPdf(pdf).join(QLatin1Char(' ')).contains(QStringLiteral("000070")));
+    }
+
+    void paginaComGrafico() {
+        Relatorio r;
+        monta(r, nullptr);
+        r.sumario().visivel = false;
+        r.limitePaginas = 1;
+        Banda& d = r.detalhe();
+        d.altura = 156;
+        Grafico* g = d.adicionaGrafico(QStringLiteral("Chart1"), QRectF(0, 5, 185, 136));
+        QChart* c = g->grafico();
+        auto* serie = new QBarSeries;
+        auto* entradas = new QBarSet(QStringLiteral("Entradas"));
+        auto* saidas = new QBarSet(QStringLiteral("Saídas"));
+        *entradas << 12 << 0 << 7 << 3 << 25 << 0;
+        *saidas << 4 << 9 << 2 << 0 << 18 << 1;
+        entradas->setColor(Qt::blue);
+        saidas->setColor(Qt::red);
+        serie->append(entradas);
+        serie->append(saidas);
+        c->addSeries(serie);
+        auto* x = new QBarCategoryAxis;
+        x->append({QStringLiteral("Jan"), QStringLiteral("Fev"), QStringLiteral("Mar"), QStringLiteral("Abr"),
+                   QStringLiteral("Mai"), QStringLiteral("Jun")});
+        auto* y = new QValueAxis;
+        y->setLabelFormat(QStringLiteral("%d"));
+        y->setRange(0, 25);
+        c->addAxis(x, Qt::AlignBottom);
+        c->addAxis(y, Qt::AlignLeft);
+        serie->attachAxis(x);
+        serie->attachAxis(y);
+        c->legend()->setAlignment(Qt::AlignBottom);
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 1);
+        const QString pdf = arquivo(QStringLiteral("grafico.pdf"));
+        gravaPdf(doc, pdf);
+        const QString texto = textoPdf(pdf).join(QLatin1Char(' '));
+        for (const char* s : {"Jan", "Fev", "Jun", "Entradas", "Saídas", "Vorrelo 1.5", "Página 1 de 1"})
+            QVERIFY2(texto.contains(QString::fromUtf8(s)), s);
+    }
+
+    void visualizacao() {
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {90, 90}));
+        Relatorio r;
+        monta(r, t.get());
+        auto doc = std::make_shared<Documento>(r.gera());
+        JanelaVisualizacao j(doc);
+        QStringList erros;
+        j.mostraErro = [&](QWidget*, const QString& e) { erros << e; };
+        QVERIFY(!(j.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(j.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(j.isModal());
+        QCOMPARE(j.zoom(), 1.0);
+        j.resize(800, 600);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        auto* mini = j.findChild<QListView*>(QStringLiteral("Miniaturas"));
+        QVERIFY(mini);
+        QCOMPARE(mini->model()->rowCount(), doc->contaPaginas());
+        QVERIFY(!mini->model()->data(mini->model()->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(j.paginaAtual(), 0);
+        j.vaiParaPagina(2);
+        QCOMPARE(j.paginaAtual(), 2);
+        QCOMPARE(j.findChild<QLabel*>(QStringLiteral("IndicadorPagina"))->text(),
+                 QStringLiteral("Página 3 de %1").arg(doc->contaPaginas()));
+        const QString pdf = arquivo(QStringLiteral("visualizacao.pdf"));
+        QVERIFY(j.salvaPdf(pdf));
+        QCOMPARE(paginasPdf(pdf), doc->contaPaginas());
+        QVERIFY(!j.salvaPdf(arquivo(QStringLiteral("naoexiste/x.pdf"))));
+        QCOMPARE(erros.size(), 1);
+        j.close();
+    }
+
+    void imagemDaPaginaDesenhaOConteudo() {
+        auto t = tabela(linhas({QStringLiteral("A")}, {3}));
+        Relatorio r;
+        monta(r, t.get());
+        const QImage img = imagemDaPagina(r.gera(), 0, 50);
+        QCOMPARE(img.width(), qRound(210 / 25.4 * 50));
+        int escuros = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) ++escuros;
+        QVERIFY(escuros > 200);
+    }
+};
+
+QTEST_MAIN(TstRelatorio)
+#include "tst_relatorio.moc"
