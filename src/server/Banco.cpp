@@ -24,6 +24,15 @@ Comando::Comando(Conexao& conexao, std::string_view sql) : m_conexao(&conexao)
         conexao.lancaErro(rc);
 }
 
+Comando::Comando(Conexao& conexao, std::string_view sql, std::string_view& resto) : m_conexao(&conexao)
+{
+    const char* fim = nullptr;
+    int rc = sqlite3_prepare_v2(conexao.bruto(), sql.data(), int(sql.size()), &m_stmt, &fim);
+    if (rc != SQLITE_OK)
+        conexao.lancaErro(rc);
+    resto = fim ? sql.substr(size_t(fim - sql.data())) : std::string_view();
+}
+
 Comando::Comando(Comando&& o) noexcept : m_conexao(o.m_conexao), m_stmt(o.m_stmt)
 {
     o.m_stmt = nullptr;
@@ -351,7 +360,7 @@ Banco::Emprestimo Banco::consulta()
     try {
         auto c = std::make_unique<Conexao>(m_caminho, Conexao::Modo::Consulta);
         sqlite3_db_config(c->bruto(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_set_authorizer(c->bruto(), autorizadorConsulta, nullptr);
+        instalaAutorizadorConsulta(c->bruto());
         return Emprestimo(this, std::move(c));
     } catch (...) {
         std::lock_guard<std::mutex> t(m_mutexPool);
@@ -445,6 +454,11 @@ int autorizadorConsulta(void*, int acao, const char* a, const char* b, const cha
 }
 
 } // namespace
+
+void Banco::instalaAutorizadorConsulta(sqlite3* db)
+{
+    sqlite3_set_authorizer(db, autorizadorConsulta, nullptr);
+}
 
 // ------------------------------------------------------------------------------------------------
 

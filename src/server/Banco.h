@@ -44,7 +44,11 @@ class Conexao;
 class Comando {
 public:
     Comando(Conexao& conexao, std::string_view sql);
+    // Prepares the first statement of `sql`; `resto` gets the text after it. A text with no statement
+    // (blanks, comments) gives a Comando without statement (valido() false).
+    Comando(Conexao& conexao, std::string_view sql, std::string_view& resto);
     ~Comando();
+    bool valido() const { return m_stmt != nullptr; }
     Comando(const Comando&) = delete;
     Comando& operator=(const Comando&) = delete;
     Comando(Comando&& o) noexcept;
@@ -190,6 +194,9 @@ public:
     };
     Emprestimo leitura();    // read connection (writes refused by query_only)
     Emprestimo consulta();   // read-only connection with the dynamic query's authorizer
+    // The dynamic query's authorizer: reads and functions only; T01_USUA.T01_Senha reads as NULL; the
+    // server's own tables (T00_*) and SQLite's internal, pragma and page tables cannot be read.
+    static void instalaAutorizadorConsulta(sqlite3* db);
 
     Portao& portao() { return m_portao; }
 

@@ -208,7 +208,9 @@ const RegistroEventos::Entrada* RegistroEventos::busca(const QString& objetoComp
 QString padraoPrefixo(const QString& filtro)
 {
     QString p;
-    const QString f = filtro.trimmed().toUpper();
+    // No stored name is longer than 60 characters: a longer filter matches nothing either way, and
+    // SQLite limits the length of LIKE patterns.
+    const QString f = filtro.trimmed().toUpper().left(200);
     p.reserve(f.size() + 2);
     for (QChar c : f) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))

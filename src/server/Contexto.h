@@ -183,7 +183,7 @@ private:
 // ---- helpers shared by handlers ----
 
 // LIKE pattern "the name begins with `filtro`", ignoring letter case: the trimmed filter upper-cased
-// (Unicode rules) with %, _ and \ escaped, then "%". Use with the SQL function MAIUSCULAS registered on
+// (Unicode rules, at most 200 characters) with %, _ and \ escaped, then "%". Use with the SQL function MAIUSCULAS registered on
 // every connection: "Where MAIUSCULAS(T06_Grupo) Like ? Escape '\'".
 QString padraoPrefixo(const QString& filtro);
 // "O campo <rotulo> aceita no máximo <n> caracteres." when the text is longer than n characters.

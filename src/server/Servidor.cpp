@@ -132,9 +132,6 @@ int Servidor::prepara()
         return 1;
     }
     QDir().mkpath(QFileInfo(m_config.banco).absolutePath());
-    if (!QDir().mkpath(m_config.pastaBackup))
-        std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
-                     m_config.pastaBackup.toUtf8().constData());
 
     // Two servers never open one database: an exclusive lock on a file beside it, held for the run.
     const QByteArray trava = (m_config.banco + QStringLiteral(".lock")).toUtf8();
@@ -146,6 +143,11 @@ int Servidor::prepara()
     }
 
     auto& svr = m_http->svr;
+    // SO_REUSEADDR only: the library's default (SO_REUSEPORT) would let a second server share the port.
+    svr.set_socket_options([](socket_t sock) {
+        int sim = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    });
     const std::string endereco = m_config.endereco.toStdString();
     if (m_config.porta == 0) {
         m_porta = svr.bind_to_any_port(endereco);
@@ -160,6 +162,9 @@ int Servidor::prepara()
         return 2;
     }
 
+    if (!QDir().mkpath(m_config.pastaBackup))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
+                     m_config.pastaBackup.toUtf8().constData());
     try {
         m_banco = std::make_unique<Banco>(m_config.banco.toStdString());
         m_banco->abre();

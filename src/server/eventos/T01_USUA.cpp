@@ -1,11 +1,257 @@
 // Server events of "TDM.DWServerEventsT01_USUA" (users, rights rows and login).
+//
+// Passwords are Argon2id hashes; the users list answers the placeholder "(mantida)" instead, and a save
+// that carries it keeps the stored hash. User 1 is the administrator: never deleted, deactivated or
+// restricted, and only he changes his own row. Rights rows (T02_ACAO) hold the captions of the actions
+// a user may not use.
 #include "server/eventos/Eventos.h"
+#include "server/Senhas.h"
+#include "server/Servidor.h"
 
 namespace servidor {
+namespace {
+
+const QString entidade = QStringLiteral("Usuários");
+const QString textoAdminExclusao = QStringLiteral("O administrador do programa não pode ser excluído.");
+const QString textoAdminDesativado = QStringLiteral("O administrador do programa não pode ser desativado.");
+const QString textoAdminAcessos =
+    QStringLiteral("Este usuário é o administrador do programa e não pode ter restrições de acesso.");
+
+// ---- reading the incoming row ----
+
+bool presente(const TabelaMemoria& t, QStringView campo) { return t.temCampo(campo); }
+
+QString textoDe(const TabelaMemoria& t, QStringView campo) { return presente(t, campo) ? t.comoTexto(campo) : QString(); }
+
+void validaUsuario(Contexto& ctx)
+{
+    const QString nome = ctx.texto(u"Usuario").trimmed();
+    const QString senha = ctx.texto(u"Senha");
+    Sessoes& sessoes = ctx.servidor().sessoes();
+    if (nome.isEmpty() || sessoes.bloqueado(nome)) {
+        ctx.resposta(QStringLiteral("0"));
+        return;
+    }
+    int numero = 0;
+    std::string hash;
+    bool desativado = true;
+    {
+        Comando q(ctx.leitura(), "SELECT T01_NumUsuario, T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_Usuario = ?");
+        q.liga(1, nome);
+        if (q.passo()) {
+            numero = int(q.inteiro(0));
+            hash = q.texto(1).toStdString();
+            desativado = q.booleano(2);
+        }
+    }
+    ctx.devolveLeitura();
+    bool aceito = false;
+    if (numero > 0)
+        aceito = Senhas::confere(hash, senha) && !desativado;
+    else
+        Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
+    if (!aceito) {
+        sessoes.registraFalha(nome);
+        ctx.resposta(QStringLiteral("0"));
+        return;
+    }
+    sessoes.registraSucesso(nome);
+    ctx.tokenSessao = sessoes.abre(numero);
+    ctx.resposta(QString::number(numero));
+}
+
+void consultaAcessos(Contexto& ctx)
+{
+    const qint64 numero = ctx.inteiroDeTexto(u"NumUsuario");
+    Comando q(ctx.leitura(), "SELECT T02_Acao, T02_NumUsuario FROM T02_ACAO WHERE T02_NumUsuario = ? ORDER BY T02_Acao");
+    q.liga(1, numero);
+    ctx.defineConsulta(QStringLiteral("Tabela"), q,
+                       {{"T02_Acao", TipoCampo::Texto, 60}, {"T02_NumUsuario", TipoCampo::Inteiro}});
+}
+
+void consulta(Contexto& ctx)
+{
+    // Every user, deactivated ones included (the register reactivates them), by name.
+    Comando q(ctx.leitura(), "SELECT T01_NumUsuario, T01_Usuario, ?, T01_Desativado FROM T01_USUA"
+                             " WHERE MAIUSCULAS(T01_Usuario) LIKE ? ESCAPE '\\' ORDER BY T01_Usuario");
+    q.liga(1, Senhas::mantida).liga(2, padraoPrefixo(ctx.texto(u"Filtro")));
+    ctx.defineConsulta(QStringLiteral("Tabela"), q,
+                       {{"T01_NumUsuario", TipoCampo::Inteiro}, {"T01_Usuario", TipoCampo::Texto, 20},
+                        {"T01_Senha", TipoCampo::Texto, 20}, {"T01_Desativado", TipoCampo::Booleano}});
+}
+
+void grava(Contexto& ctx)
+{
+    auto t = ctx.tabelaUmRegistro(u"Tabela");
+    const qint64 numero = presente(*t, u"T01_NumUsuario") ? t->comoInteiro(u"T01_NumUsuario") : 0;
+    const bool novo = numero == 0;
+    ctx.exigeDireito(Direito::grava(novo, entidade));
+    if (numero < 0)
+        throw Recusa(QStringLiteral("Registro não encontrado."));
+    if (!novo && numero == 1 && !ctx.administrador())
+        throw Recusa(QStringLiteral("Somente o administrador pode alterar os dados do administrador."));
+
+    const QString nome = textoDe(*t, u"T01_Usuario").trimmed();
+    const QString senha = textoDe(*t, u"T01_Senha");
+    if (nome.isEmpty())
+        throw Recusa(QStringLiteral("É necessário informar o nome do usuário."));
+    if (senha.trimmed().isEmpty() || (novo && senha == Senhas::mantida))
+        throw Recusa(QStringLiteral("É necessário informar a senha do usuário."));
+    limitaTamanho(nome, 20, QStringLiteral("Nome do Usuário"));
+    const bool mantemSenha = senha == Senhas::mantida;
+    if (!mantemSenha)
+        limitaTamanho(senha, 20, QStringLiteral("Senha"));
+    // A flag absent from the row keeps the stored value; a null one is "not set".
+    const bool temDesativado = presente(*t, u"T01_Desativado");
+    const bool desativado = temDesativado && t->comoBooleano(u"T01_Desativado");
+    if (numero == 1 && desativado)
+        throw Recusa(textoAdminDesativado);
+
+    // The hash takes a while: computed before the write transaction.
+    const std::string hash = mantemSenha ? std::string() : Senhas::hash(senha);
+    const qint64 resultado = ctx.escrita([&](Conexao& c) -> qint64 {
+        if (!novo && !c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", numero))
+            throw Recusa(QStringLiteral("Registro não encontrado."));
+        if (c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_Usuario = ? AND T01_NumUsuario <> ?", nome, numero))
+            throw Recusa(QStringLiteral("Já existe um usuário cadastrado com este nome."));
+        if (novo) {
+            Comando(c, "INSERT INTO T01_USUA (T01_Usuario, T01_Senha, T01_Desativado) VALUES (?, ?, ?)")
+                .liga(1, nome).liga(2, std::string_view(hash)).liga(3, desativado).executa();
+            return c.ultimoId();
+        }
+        Comando u(c, "UPDATE T01_USUA SET T01_Usuario = ?1, T01_Senha = coalesce(?2, T01_Senha),"
+                     " T01_Desativado = coalesce(?3, T01_Desativado) WHERE T01_NumUsuario = ?4");
+        u.liga(1, nome).liga(4, numero);
+        if (mantemSenha)
+            u.liga(2, nullptr);
+        else
+            u.liga(2, std::string_view(hash));
+        if (temDesativado)
+            u.liga(3, desativado);
+        else
+            u.liga(3, nullptr);
+        u.executa();
+        if (desativado)
+            Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ?").liga(1, numero).executa();
+        return numero;
+    });
+    if (desativado)
+        ctx.servidor().sessoes().encerraUsuario(int(resultado));
+    ctx.resposta(QString::number(resultado));
+}
+
+// The user to delete travels in NumFunc (declared OUT, filled by the client); NumUsuario must be the
+// acting user.
+void exclui(Contexto& ctx)
+{
+    const qint64 alvo = ctx.inteiro(u"NumFunc");
+    ctx.defineInteiro(QStringLiteral("NumFunc"), alvo);
+    if (ctx.inteiro(u"Flag") != 1)
+        throw Recusa(QStringLiteral("Operação inválida."));
+    if (ctx.inteiro(u"NumUsuario") != ctx.numUsuario())
+        throw Recusa(QStringLiteral("Usuário inválido."));
+    ctx.exigeDireito(Direito::exclusao(entidade));
+    if (alvo == 1)
+        throw Recusa(textoAdminExclusao);
+    if (alvo == ctx.numUsuario())
+        throw Recusa(QStringLiteral("Não é possível excluir o próprio usuário."));
+    ctx.escrita([&](Conexao& c) {
+        if (!c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", alvo))
+            throw Recusa(QStringLiteral("Registro não encontrado."));
+        // Documents name their requester and recorder; the reports join users without a stamp test,
+        // so a user in any of them (deleted documents included) stays.
+        if (c.inteiro("SELECT 1 FROM T14_REQ1 WHERE T14_NumUsuario = ?1"
+                      " UNION ALL SELECT 1 FROM T16_SAI1 WHERE T16_NumUsuario = ?1 LIMIT 1", alvo))
+            throw Recusa(QStringLiteral("Este usuário possui requisições ou saídas registradas e não pode ser excluído.\r"
+                                        "Marque a opção para não permitir o acesso desse usuário ao programa."));
+        // Rights rows and sessions go with the user (ON DELETE CASCADE).
+        Comando(c, "DELETE FROM T01_USUA WHERE T01_NumUsuario = ?").liga(1, alvo).executa();
+    });
+    ctx.servidor().sessoes().encerraUsuario(int(alvo));
+    ctx.resposta(QStringLiteral("OK"));
+}
+
+void novaSenha(Contexto& ctx)
+{
+    const QString numTexto = ctx.texto(u"NumUsuario").trimmed();
+    if (!somenteDigitos(numTexto) || numTexto.size() > 10 || numTexto.toLongLong() != ctx.numUsuario())
+        throw Recusa(QStringLiteral("Usuário inválido."));
+    ctx.exigeDireito(Direito::alteraSenha);
+    const QString atual = ctx.texto(u"Senha1");
+    const QString nova = ctx.texto(u"Senha2");
+    std::string hashAtual;
+    {
+        Comando q(ctx.leitura(), "SELECT T01_Senha FROM T01_USUA WHERE T01_NumUsuario = ? AND NOT T01_Desativado");
+        q.liga(1, qint64(ctx.numUsuario()));
+        if (!q.passo())
+            throw Recusa(QStringLiteral("Usuário não encontrado."));
+        hashAtual = q.texto(0).toStdString();
+    }
+    if (!Senhas::confere(hashAtual, atual))
+        throw Recusa(QStringLiteral("A senha atual não confere."));
+    if (nova.trimmed().isEmpty())
+        throw Recusa(QStringLiteral("É necessário informar a nova senha."));
+    limitaTamanho(nova, 20, QStringLiteral("Senha"));
+    const std::string hash = Senhas::hash(nova);
+    ctx.escrita([&](Conexao& c) {
+        Comando(c, "UPDATE T01_USUA SET T01_Senha = ? WHERE T01_NumUsuario = ?")
+            .liga(1, std::string_view(hash)).liga(2, qint64(ctx.numUsuario())).executa();
+    });
+    ctx.resposta(QStringLiteral("OK"));
+}
+
+// Tabela: every row of the rights grid (Check, Categoria, Opcao, NumUsuario). The user's rights rows
+// become the distinct captions of the ticked rows, as sent (blanks count).
+void gravaAcessos(Contexto& ctx)
+{
+    ctx.exigeDireito(Direito::alteracao(entidade));
+    auto t = ctx.tabela(u"Tabela");
+    const QString invalidos = QStringLiteral("Dados inválidos.");
+    if (!t || t->vazia() || !t->temCampo(u"NumUsuario") || !t->temCampo(u"Opcao") || !t->temCampo(u"Check"))
+        throw Recusa(invalidos);
+    qint64 usuario = -1;
+    std::vector<QString> negadas;
+    for (t->primeiro(); !t->eof(); t->proximo()) {
+        const qint64 u = t->comoInteiro(u"NumUsuario");
+        if (usuario >= 0 && u != usuario)
+            throw Recusa(invalidos);
+        usuario = u;
+        if (!t->comoBooleano(u"Check"))
+            continue;
+        const QString legenda = t->comoTexto(u"Opcao");
+        if (legenda.isEmpty() || legenda.size() > 60)
+            throw Recusa(invalidos);
+        negadas.push_back(legenda);
+    }
+    if (usuario == 1)
+        throw Recusa(textoAdminAcessos);
+    if (usuario == ctx.numUsuario())
+        throw Recusa(QStringLiteral("Não é possível alterar as próprias permissões de acesso."));
+    ctx.escrita([&](Conexao& c) {
+        if (!c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", usuario))
+            throw Recusa(QStringLiteral("Usuário não encontrado."));
+        Comando(c, "DELETE FROM T02_ACAO WHERE T02_NumUsuario = ?").liga(1, usuario).executa();
+        Comando ins(c, "INSERT OR IGNORE INTO T02_ACAO (T02_NumUsuario, T02_Acao) VALUES (?, ?)");
+        for (const QString& legenda : negadas) {
+            ins.reinicia();
+            ins.liga(1, usuario).liga(2, legenda).executa();
+        }
+    });
+    ctx.resposta(QStringLiteral("OK"));
+}
+
+} // namespace
 
 void registraT01_USUA(RegistroEventos& r)
 {
-    (void)r;
+    const QString o = QStringLiteral("T01_USUA");
+    r.registra(o, QStringLiteral("ValidaUsuario"), validaUsuario);
+    r.registra(o, QStringLiteral("ConsultaAcessos"), consultaAcessos);
+    r.registra(o, QStringLiteral("Consulta"), consulta);
+    r.registra(o, QStringLiteral("Exclui"), exclui);
+    r.registra(o, QStringLiteral("Grava"), grava);
+    r.registra(o, QStringLiteral("NovaSenha"), novaSenha);
+    r.registra(o, QStringLiteral("GravaAcessos"), gravaAcessos);
 }
 
 } // namespace servidor

@@ -1,0 +1,339 @@
+// The server's HTTP layer against the real program: methods, credentials, encodings, body cap,
+// malformed bodies, routing, sessions, the log, start-up and stop, and a small fuzz of the parser.
+#include "ServidorTeste.h"
+#include "platform/transport/Catalogo.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using Pedido = ServidorTeste::PedidoHttp;
+
+class TstProtocolo : public QObject {
+    Q_OBJECT
+    ServidorTeste s;
+
+    QByteArray caminhoConf() const { return "/TDM.DWServerEventsT03_CONF/Consulta"; }
+
+private slots:
+    void initTestCase() { QVERIFY2(s.inicia(), qPrintable(s.erro())); }
+
+    void statusDeTransporte_data()
+    {
+        QTest::addColumn<QByteArray>("metodo");
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<bool>("credenciais");
+        QTest::addColumn<QByteArray>("autorizacao");   // replaces the right credentials when not empty
+        QTest::addColumn<QByteArray>("codificacao");   // Content-Encoding sent (body not compressed)
+        QTest::addColumn<int>("status");
+
+        const QByteArray conf = "/TDM.DWServerEventsT03_CONF/Consulta";
+        QTest::newRow("GET") << QByteArray("GET") << conf << QByteArray() << true << QByteArray() << QByteArray() << 405;
+        QTest::newRow("PUT") << QByteArray("PUT") << conf << QByteArray("{}") << true << QByteArray() << QByteArray() << 405;
+        QTest::newRow("sem credenciais") << QByteArray("POST") << conf << QByteArray("{}") << false << QByteArray()
+                                         << QByteArray() << 401;
+        QTest::newRow("senha errada") << QByteArray("POST") << conf << QByteArray("{}") << true
+                                      << QByteArray("Basic " + QByteArray("vorrelo:errada").toBase64()) << QByteArray() << 401;
+        QTest::newRow("usuario errado") << QByteArray("POST") << conf << QByteArray("{}") << true
+                                        << QByteArray("Basic " + QByteArray("outro:pomvak5063").toBase64()) << QByteArray() << 401;
+        QTest::newRow("br") << QByteArray("POST") << conf << QByteArray("{}") << true << QByteArray() << QByteArray("br") << 415;
+        QTest::newRow("deflate") << QByteArray("POST") << conf << QByteArray("{}") << true << QByteArray()
+                                 << QByteArray("deflate") << 415;
+        QTest::newRow("objeto desconhecido") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT99_XXXX/Consulta")
+                                             << QByteArray("{}") << true << QByteArray() << QByteArray() << 404;
+        QTest::newRow("evento desconhecido") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT03_CONF/Apaga")
+                                             << QByteArray("{}") << true << QByteArray() << QByteArray() << 404;
+        QTest::newRow("caminho sem evento") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT03_CONF")
+                                            << QByteArray("{}") << true << QByteArray() << QByteArray() << 404;
+        QTest::newRow("caminho longo") << QByteArray("POST") << QByteArray("/a/b/c") << QByteArray("{}") << true
+                                       << QByteArray() << QByteArray() << 404;
+        QTest::newRow("JSON quebrado") << QByteArray("POST") << conf << QByteArray("{\"a\":") << true << QByteArray()
+                                       << QByteArray() << 400;
+        QTest::newRow("corpo vazio") << QByteArray("POST") << conf << QByteArray() << true << QByteArray() << QByteArray() << 400;
+        QTest::newRow("array") << QByteArray("POST") << conf << QByteArray("[1,2]") << true << QByteArray() << QByteArray() << 400;
+        QTest::newRow("parametro faltando") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT01_USUA/Consulta")
+                                            << QByteArray("{}") << true << QByteArray() << QByteArray() << 400;
+        QTest::newRow("texto como numero") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT01_USUA/Consulta")
+                                           << QByteArray("{\"Filtro\": 12}") << true << QByteArray() << QByteArray() << 400;
+        QTest::newRow("inteiro com fracao") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT01_USUA/Exclui")
+                                            << QByteArray("{\"Flag\": 1.5, \"NumUsuario\": 1, \"NumFunc\": 2}") << true
+                                            << QByteArray() << QByteArray() << 400;
+        QTest::newRow("tabela como numero") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT03_CONF/Grava")
+                                            << QByteArray("{\"Tabela\": 3}") << true << QByteArray() << QByteArray() << 400;
+        QTest::newRow("tabela ilegivel") << QByteArray("POST") << QByteArray("/TDM.DWServerEventsT03_CONF/Grava")
+                                         << QByteArray("{\"Tabela\": {\"fields\": 7}}") << true << QByteArray()
+                                         << QByteArray() << 400;
+    }
+    void statusDeTransporte()
+    {
+        QFETCH(QByteArray, metodo);
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, corpo);
+        QFETCH(bool, credenciais);
+        QFETCH(QByteArray, autorizacao);
+        QFETCH(QByteArray, codificacao);
+        QFETCH(int, status);
+        Pedido p;
+        p.metodo = metodo;
+        p.caminho = caminho;
+        p.corpo = corpo;
+        p.credenciais = credenciais && autorizacao.isEmpty();
+        if (!autorizacao.isEmpty())
+            p.cabecalhos.append({"Authorization", autorizacao});
+        if (!codificacao.isEmpty())
+            p.cabecalhos.append({"Content-Encoding", codificacao});
+        const auto r = s.http(p);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.tipoConteudo.startsWith("text/plain"));
+        QVERIFY2(!r.corpo.trimmed().isEmpty(), "every refusal carries a Portuguese sentence");
+        if (status == 401)
+            QVERIFY(r.cabecalho("WWW-Authenticate").startsWith("Basic"));
+    }
+
+    // The three outcomes and the answer's form.
+    void respostaExecutada()
+    {
+        const auto r = s.post("T03_CONF", "Consulta", "{}");
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.tipoConteudo, QByteArray("application/json"));
+        const QJsonObject o = r.json();
+        QCOMPARE(o.value("ok").toBool(), true);
+        QVERIFY(o.value("params").toObject().value("Tabela").isObject());
+        // A parameter the client sends but does not need is ignored.
+        QCOMPARE(s.post("T03_CONF", "Consulta", "{\"Extra\": [1,2,3]}").status, 200);
+    }
+
+    void gzipNosDoisSentidos()
+    {
+        Pedido p;
+        p.caminho = caminhoConf();
+        p.corpo = "{}";
+        p.gzip = true;
+        p.aceitaGzip = true;
+        const auto r = s.http(p);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.codificacao, QByteArray("gzip"));
+        QCOMPARE(r.json().value("ok").toBool(), true);
+    }
+
+    // The cap is on the decompressed size: a small gzip body that inflates past it is refused.
+    void corpoGrandeDemais()
+    {
+        ServidorTeste::Opcoes o;
+        o.ini = {"LimiteCorpoMB=1"};
+        ServidorTeste pequeno(o);
+        QVERIFY2(pequeno.inicia(), qPrintable(pequeno.erro()));
+        QByteArray corpo = "{\"Filtro\": \"" + QByteArray(2 << 20, 'A') + "\"}";
+        Pedido p;
+        p.caminho = "/TDM.DWServerEventsT01_USUA/Consulta";
+        p.corpo = corpo;
+        p.gzip = true;
+        const auto grande = pequeno.http(p);
+        QCOMPARE(grande.status, 413);
+        // Just under the cap still works.
+        p.corpo = "{\"Filtro\": \"" + QByteArray(1000000, 'A') + "\"}";
+        QCOMPARE(pequeno.http(p).status, 200);
+        QVERIFY(pequeno.rodando());
+    }
+
+    void sessoes()
+    {
+        Pedido p;
+        p.caminho = caminhoConf();
+        p.corpo = "{}";
+        p.comSessao = false;
+        auto r = s.http(p);
+        QCOMPARE(r.status, 401);
+        QCOMPARE(QString::fromUtf8(r.corpo), QStringLiteral("Sessão inválida ou expirada. Entre novamente no programa."));
+        p.cabecalhos.append(qMakePair(QByteArray("X-Vorrelo-Sessao"), QByteArray("inventado")));
+        QCOMPARE(s.http(p).status, 401);
+
+        // A login answers a fresh 256-bit token; the old one keeps working (two windows, two sessions).
+        const QByteArray antes = s.sessao();
+        Pedido login;
+        login.caminho = "/TDM.DWServerEventsT01_USUA/ValidaUsuario";
+        login.corpo = R"({"Usuario": "ADMIN", "Senha": "ADMIN"})";
+        login.comSessao = false;
+        r = s.http(login);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.json().value("params").toObject().value("Resposta").toString(), QStringLiteral("1"));
+        const QByteArray token = r.cabecalho("X-Vorrelo-Sessao");
+        QVERIFY(QByteArray::fromBase64(token, QByteArray::Base64UrlEncoding).size() == 32);
+        QVERIFY(token != antes);
+        Pedido com = p;
+        com.cabecalhos = {qMakePair(QByteArray("X-Vorrelo-Sessao"), token)};
+        QCOMPARE(s.http(com).status, 200);
+        com.cabecalhos = {qMakePair(QByteArray("X-Vorrelo-Sessao"), antes)};
+        QCOMPARE(s.http(com).status, 200);
+
+        // A refused login gives no token.
+        login.corpo = R"({"Usuario": "ADMIN", "Senha": "errada"})";
+        r = s.http(login);
+        QCOMPARE(r.json().value("params").toObject().value("Resposta").toString(), QStringLiteral("0"));
+        QVERIFY(r.cabecalho("X-Vorrelo-Sessao").isEmpty());
+    }
+
+    // Sessions survive a restart of the server (they are kept hashed in the database) and expire when idle.
+    void sessaoSobreviveReinicio()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(t.post("T03_CONF", "Consulta", "{}").status, 200);
+        // The database holds only the hash.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(t.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT T00_TokenHash FROM T00_SESSAO", -1, &st, nullptr);
+        bool achou = false;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QByteArray h(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            QVERIFY(h != t.sessao());
+            QCOMPARE(h.size(), 64);
+            achou = true;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QVERIFY(achou);
+    }
+
+    // Every event of the catalogue answers with one of the protocol's outcomes (never 404 or 500),
+    // even with every parameter empty.
+    void catalogoCompleto()
+    {
+        for (const DefObjetoEventos& o : Catalogo::objetos()) {
+            for (const DefEvento& e : o.eventos) {
+                if (e.nome == QLatin1String("Restore") || e.nome == QLatin1String("Reordena"))
+                    continue;   // maintenance, tested on its own
+                QString erro;
+                try {
+                    s.chama(o.objeto, e.nome, {}, &erro);
+                } catch (const ErroVorrelo& x) {
+                    QFAIL(qPrintable(o.objeto + "/" + e.nome + ": " + x.mensagem()));
+                }
+            }
+        }
+        QVERIFY(s.rodando());
+    }
+
+    // One line per request with object, event, status and time; never credentials, tokens or passwords.
+    void log()
+    {
+        s.post("T03_CONF", "Consulta", "{}");
+        const QString log = s.log();
+        QVERIFY(log.contains(QRegularExpression("T03_CONF\\.Consulta 200 ok [0-9]+ ms")));
+        QVERIFY(log.contains(QRegularExpression("T03_CONF\\.Consulta 401 ")));
+        QVERIFY(!log.contains(QString::fromUtf8(s.sessao())));
+        QVERIFY(!log.contains("pomvak5063"));
+        QVERIFY(!log.contains("errada"));
+        QVERIFY(!log.contains(QString::fromLatin1(QByteArray("vorrelo:pomvak5063").toBase64())));
+    }
+
+    void esquemaCriado()
+    {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(s.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        auto existe = [&](const char* tipo, const char* nome) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = ? AND name = ?", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, tipo, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, nome, -1, SQLITE_STATIC);
+            sqlite3_step(st);
+            const int n = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return n == 1;
+        };
+        for (const char* t : {"T00_VERSAO", "T00_SESSAO", "T01_USUA", "T02_ACAO", "T03_CONF", "T04_MATE", "T05_LOTE",
+                              "T06_GRUP", "T07_CENC", "T08_FORN", "T09_SETO", "T10_PED1", "T11_PED2", "T12_ENT1",
+                              "T13_ENT2", "T14_REQ1", "T15_REQ2", "T16_SAI1", "T17_SAI2", "T18_PER1", "T19_PER2"})
+            QVERIFY2(existe("table", t), t);
+        QVERIFY(existe("view", "V04_MATE_Movimentacao"));
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+        sqlite3_step(st);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), QByteArray("wal"));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    // A second server on the same database, or on a port in use, ends at once with one line and a
+    // non-zero code, and the first one goes on.
+    void segundaCopia()
+    {
+        QProcess p;
+        p.start(ServidorTeste::programa(), {"--porta", "0", "--banco", s.caminhoBanco(), "--pasta-backup",
+                                            s.pastaBackup(), "--config", s.arquivoConfig()});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY(p.readAllStandardError().contains("em uso"));
+
+        QTemporaryDir outra;
+        p.start(ServidorTeste::programa(), {"--porta", QString::number(s.porta()), "--banco",
+                                            outra.filePath("x.db3"), "--pasta-backup", outra.filePath("b"), "--config", s.arquivoConfig()});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY(!QFile::exists(outra.filePath("x.db3")));   // nothing was touched
+        QCOMPARE(s.post("T03_CONF", "Consulta", "{}").status, 200);
+    }
+
+    void opcaoInvalida()
+    {
+        QProcess p;
+        p.start(ServidorTeste::programa(), {"--inexistente"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+    }
+
+    void sigtermEncerraLimpo()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(t.para(), 0);
+        QVERIFY(t.log().contains("encerrado"));
+        // The lock is released: the same database opens again.
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+    }
+
+    // Random damage to valid requests: every answer is a protocol status, and the server stays up.
+    void fuzzDoParser()
+    {
+        const QList<QByteArray> bases = {
+            R"({"Filtro": "A"})", R"({"Tabela": {"name":"MemTable","fields":[{"name":"T03_Rodape","type":"text"}],"rows":[["x"]]}})",
+            R"({"SQL": "Select 1"})", R"({"Flag": 1, "NumUsuario": 1, "NumFunc": 5})"};
+        const QList<QByteArray> caminhos = {"/TDM.DWServerEventsT01_USUA/Consulta", "/TDM.DWServerEventsT03_CONF/Grava",
+                                            "/TDM.DWServerEventsFerramentas/QueryDinamica", "/TDM.DWServerEventsT01_USUA/Exclui"};
+        QRandomGenerator rnd(20240131);
+        for (int i = 0; i < 400; ++i) {
+            const int k = int(rnd.bounded(bases.size()));
+            QByteArray corpo = bases[k];
+            const int mudancas = 1 + int(rnd.bounded(4));
+            for (int m = 0; m < mudancas && !corpo.isEmpty(); ++m) {
+                const int pos = int(rnd.bounded(corpo.size()));
+                switch (rnd.bounded(4)) {
+                case 0: corpo[pos] = char(rnd.bounded(256)); break;
+                case 1: corpo.remove(pos, 1 + int(rnd.bounded(5))); break;
+                case 2: corpo.insert(pos, "{[\"\\u00"[rnd.bounded(7)]); break;
+                default: corpo.insert(pos, QByteArray(int(rnd.bounded(3)), char(rnd.bounded(256)))); break;
+                }
+            }
+            Pedido p;
+            p.caminho = caminhos[k];
+            p.corpo = corpo;
+            p.gzip = rnd.bounded(2) == 0;
+            const auto r = s.http(p);
+            QVERIFY2(r.status == 200 || r.status == 400, qPrintable(QString::number(r.status) + " " + corpo));
+        }
+        QVERIFY(s.rodando());
+        QCOMPARE(s.post("T03_CONF", "Consulta", "{}").status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstProtocolo)
+#include "tst_protocolo.moc"
