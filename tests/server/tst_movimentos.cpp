@@ -591,10 +591,27 @@ private slots:
         QFETCH(QJsonObject, entrada);
         QFETCH(QString, esperado);
         const QString antes = e->retrato();
-        const Resultado r = c->envia(objeto, evento, entrada);
+        Resultado r;
+        try {
+            r = c->envia(objeto, evento, entrada);
+        } catch (const ErroVorrelo& x) {
+            QFAIL(qPrintable(x.mensagem()));
+        }
         QCOMPARE(r.erro, QString());
         QCOMPARE(r.params.value(QStringLiteral("Resposta")).toString(), esperado);
         QCOMPARE(e->retrato(), antes);
+    }
+
+    // A refused save takes no number: the next document gets the one after the last saved.
+    void recusaNaoConsomeNumero()
+    {
+        const qint64 m = novoMaterial();
+        Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-06-01"), {{m, 5, 1, QStringLiteral("N1")}}));
+        const qint64 lote = loteDe(m, QStringLiteral("N1"));
+        const qint64 p1 = Estoque::numero(e->gravaPerda(0, QStringLiteral("2024-06-02"), {{m, 1, lote}}));
+        QVERIFY(e->gravaPerda(0, QStringLiteral("2024-06-02"), {{m, 9, lote}}).startsWith(QStringLiteral("A quantidade")));
+        QVERIFY(e->gravaPerda(0, QStringLiteral("2024-06-02"), {{m, 1, lote}, {m, 1, lote}}).startsWith(QStringLiteral("Este item")));
+        QCOMPARE(Estoque::numero(e->gravaPerda(0, QStringLiteral("2024-06-02"), {{m, 1, lote}})), p1 + 1);
     }
 
     // Today + 30 is the last date accepted, for every document.

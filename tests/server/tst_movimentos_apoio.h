@@ -222,7 +222,8 @@ public:
     {
         QList<QVariantList> linhas;
         for (const auto& i : lista)
-            linhas.append({i.material, QStringLiteral("X"), i.qtd, i.valor, i.lote, i.local, i.validade, i.qtd * i.valor});
+            linhas.append({i.material, QStringLiteral("X"), i.qtd, i.valor, i.lote, i.local,
+                           i.validade.isEmpty() ? QVariant() : QVariant(i.validade), i.qtd * i.valor});
         return itens({{"T05_NumMaterial", "integer"}, {"T04_Material", "text"}, {"T13_Qtd", "decimal"},
                       {"T13_Valor", "decimal"}, {"T05_Lote", "text"}, {"T05_Local", "text"}, {"T05_Validade", "date"},
                       {"T13_Total", "float"}},
@@ -311,13 +312,14 @@ public:
             "Select * From T14_REQ1 Order by 1", "Select * From T15_REQ2 Order by 1", "Select * From T16_SAI1 Order by 1",
             "Select * From T17_SAI2 Order by 1", "Select * From T18_PER1 Order by 1", "Select * From T19_PER2 Order by 1",
             "Select * From T06_GRUP Order by 1", "Select * From T07_CENC Order by 1", "Select * From T08_FORN Order by 1",
-            "Select name, seq From sqlite_sequence Order by 1",
         };
         QString r;
         for (const char* c : consultas) {
             QString erro;
             QJsonObject ds;
             m.sql(QString::fromLatin1(c), &erro, &ds);
+            if (!erro.isEmpty())
+                QTest::qFail(qPrintable(QStringLiteral("retrato: ") + erro), __FILE__, __LINE__);
             r += QString::fromLatin1(c) + QStringLiteral(" -> ") + erro
                  + QString::fromUtf8(QJsonDocument(ds.value(QStringLiteral("rows")).toArray()).toJson(QJsonDocument::Compact))
                  + QLatin1Char('\n');
