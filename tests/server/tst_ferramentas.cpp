@@ -1,0 +1,374 @@
+// The tools ("TDM.DWServerEventsFerramentas") against the real server: the dynamic query's refusals,
+// limits and typing; backup, list and restore with the data checked; reorganisation and the rest.
+#include "ServidorTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+void executaNoBanco(const QString& banco, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    char* erro = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro);
+    const QByteArray msg = erro ? erro : "";
+    sqlite3_free(erro);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, msg.constData());
+}
+
+QJsonObject linhaUsuario(const QString& nome)
+{
+    return ServidorTeste::dataset({"T01_NumUsuario:integer", "T01_Usuario:text:20", "T01_Senha:text:20", "T01_Desativado:boolean"},
+                                  {QJsonArray{QJsonValue::Null, nome, "X", false}});
+}
+
+} // namespace
+
+class TstFerramentas : public QObject {
+    Q_OBJECT
+    ServidorTeste s{[] {
+        ServidorTeste::Opcoes o;
+        o.hoje = QStringLiteral("2024-03-05");
+        return o;
+    }()};
+
+    QStringList usuarios()
+    {
+        auto t = ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", ""}}));
+        QStringList r;
+        for (t->primeiro(); !t->eof(); t->proximo())
+            r << t->comoTexto(u"T01_Usuario");
+        return r;
+    }
+    QString backup(const QString& nome, const QString& pasta2 = QString())
+    {
+        return s.resposta("Ferramentas", "Backup", {{"Destino1", nome}, {"Destino2", pasta2}});
+    }
+    std::unique_ptr<TabelaMemoria> lista()
+    {
+        return ServidorTeste::tabelaDe(s.chama("Ferramentas", "ListaArquivosBackups",
+                                               {{"Tabela", ServidorTeste::dataset({"NomeArquivo:text:40", "Tamanho:integer"}, {})}}));
+    }
+    void defineConfiguracao(const QString& coluna, const QJsonValue& valor)
+    {
+        QCOMPARE(s.resposta("T03_CONF", "Grava", {{"Tabela", ServidorTeste::dataset({coluna}, {QJsonArray{valor}})}}),
+                 QStringLiteral("OK"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(s.inicia(), qPrintable(s.erro()));
+        // A group and two materials, written directly (the registers have their own tests).
+        executaNoBanco(s.caminhoBanco(),
+                       "INSERT INTO T06_GRUP (T06_Grupo) VALUES ('LIMPEZA');"
+                       "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo, T04_EstqMinimo, T04_Exclusao)"
+                       " VALUES ('SABAO', 1, 1.0/3, NULL), ('VELHO', 1, 2, '2024-01-02 10:20:30');");
+    }
+
+    // ---- dynamic query ----
+
+    void queryRecusas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("insert") << "Insert Into T06_GRUP (T06_Grupo) Values ('X')";
+        QTest::newRow("update") << "Update T03_CONF Set T03_Rodape = 'X'";
+        QTest::newRow("delete") << "Delete From T06_GRUP";
+        QTest::newRow("drop") << "Drop Table T06_GRUP";
+        QTest::newRow("create") << "Create Table X (a)";
+        QTest::newRow("attach") << "Attach Database 'fora.db' As fora";
+        QTest::newRow("pragma") << "Pragma writable_schema = 1";
+        QTest::newRow("pragma leitura") << "Pragma table_info(T01_USUA)";
+        QTest::newRow("funcao pragma") << "Select * From pragma_table_info('T01_USUA')";
+        QTest::newRow("duas instrucoes") << "Select 1; Delete From T06_GRUP";
+        QTest::newRow("dois selects") << "Select 1; Select 2";
+        QTest::newRow("sessoes") << "Select * From T00_SESSAO";
+        QTest::newRow("versao") << "Select * From T00_VERSAO";
+        QTest::newRow("esquema") << "Select sql From sqlite_master";
+        QTest::newRow("extensao") << "Select load_extension('x')";
+        QTest::newRow("paginas") << "Select * From dbstat";
+        QTest::newRow("tokenizer") << "Select fts3_tokenizer('simple')";
+        QTest::newRow("vacuum") << "Vacuum";
+        QTest::newRow("transacao") << "Begin";
+        QTest::newRow("vazio") << "";
+        QTest::newRow("brancos") << "  ;  ";
+        QTest::newRow("comentario") << "-- nada";
+        QTest::newRow("erro de sintaxe") << "Selet * From T06_GRUP";
+        QTest::newRow("tabela inexistente") << "Select * From T99_NADA";
+        QTest::newRow("cte que escreve") << "With x As (Select 1) Delete From T06_GRUP";
+    }
+    void queryRecusas()
+    {
+        QFETCH(QString, sql);
+        QString erro;
+        auto t = s.consulta(sql, &erro);
+        QVERIFY(!t);
+        QVERIFY(!erro.isEmpty());
+        // Nothing changed.
+        auto g = s.consulta("Select count(*) as N From T06_GRUP");
+        QVERIFY(g);
+        QCOMPARE(g->comoInteiro(u"N"), 1);
+        QVERIFY(!QFile::exists(QDir(s.pasta()).filePath("fora.db")));
+    }
+
+    void queryAceita_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("ponto e virgula") << "Select 1 as Um;" << 1;
+        QTest::newRow("comentario depois") << "Select 1 as Um; -- fim\n;" << 1;
+        QTest::newRow("recursiva") << "With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 5) Select x From n" << 5;
+        QTest::newRow("aspas duplas") << "Select StrfTime(\"%Y\", '2024-03-05') as MEM_Ano" << 1;
+        QTest::newRow("visao") << "Select * From V04_MATE_Movimentacao" << 0;
+        QTest::newRow("sem linhas") << "Select * From T04_MATE Where 1 = 0" << 0;
+        QTest::newRow("funcao maiusculas") << "Select MAIUSCULAS('ação') as M" << 1;
+    }
+    void queryAceita()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, linhas);
+        QString erro;
+        auto t = s.consulta(sql, &erro);
+        QVERIFY2(t, qPrintable(erro));
+        QCOMPARE(t->contaRegistros(), linhas);
+        QVERIFY(t->contaCampos() >= 1);
+    }
+
+    void querySenhaNula()
+    {
+        auto t = s.consulta("Select * From T01_USUA");
+        QVERIFY(t);
+        QVERIFY(t->contaRegistros() >= 1);
+        for (t->primeiro(); !t->eof(); t->proximo())
+            QVERIFY(t->nulo(u"T01_Senha"));
+        t = s.consulta("Select count(*) as N From T01_USUA Where T01_Senha Is Not Null Or T01_Senha Like '$argon%'");
+        QCOMPARE(t->comoInteiro(u"N"), 0);
+        // also through a subquery
+        t = s.consulta("Select (Select max(T01_Senha) From T01_USUA) as S");
+        QVERIFY(t->nulo(u"S"));
+    }
+
+    // Types from the declared column types, else from the values of the whole column.
+    void queryTipos()
+    {
+        const auto r = s.post("Ferramentas", "QueryDinamica",
+                              R"({"SQL": "Select T04_NumMaterial, T04_Material, T04_EstqMinimo, T04_Desativado, T04_Exclusao,
+                                   T03_UltimoBackup, T03_PastaBackup, 0.00000 as qTotal, 7 as Sete, 'abc' as Texto,
+                                   null as Nada, StrfTime('%m', '2024-03-05') as MEM_Mes
+                                   From T04_MATE, T03_CONF Order By T04_NumMaterial"})");
+        QCOMPARE(r.status, 200);
+        const QJsonObject tabela = r.json()["params"].toObject()["Tabela"].toObject();
+        const QJsonArray campos = tabela["fields"].toArray();
+        auto campo = [&](int i) { return campos[i].toObject(); };
+        const QStringList tipos = {"integer", "text", "decimal", "boolean", "datetime", "date", "text", "float",
+                                   "integer", "text", "text", "text"};
+        QCOMPARE(campos.size(), tipos.size());
+        for (int i = 0; i < tipos.size(); ++i)
+            QCOMPARE(campo(i)["type"].toString(), tipos[i]);
+        QCOMPARE(campo(1)["size"].toInt(), 60);
+        QVERIFY(!campo(6).contains("size"));
+        QCOMPARE(campo(9)["size"].toInt(), 3);
+        QVERIFY(!campo(10).contains("size"));
+        QCOMPARE(campo(11)["size"].toInt(), 2);
+        const QJsonArray linha1 = tabela["rows"].toArray()[0].toArray();
+        const QJsonArray linha2 = tabela["rows"].toArray()[1].toArray();
+        QCOMPARE(linha1[3], QJsonValue(false));
+        QCOMPARE(linha2[4].toString(), QStringLiteral("2024-01-02T10:20:30"));
+        QCOMPARE(linha2[2].toDouble(), 2.0);
+        QCOMPARE(linha1[11].toString(), QStringLiteral("03"));   // never guessed to be a number or date
+        // Decimals are written with at most 6 fraction digits.
+        QVERIFY(r.corpo.contains("0.333333,"));
+        QVERIFY(!r.corpo.contains("0.3333333"));
+
+        // A column that mixes numbers and texts is text.
+        auto t = s.consulta("Select 1 as M Union All Select 'xyzw'");
+        QCOMPARE(t->campo(u"M").tipo, TipoCampo::Texto);
+        QCOMPARE(t->campo(u"M").tamanho, 4);
+        t->primeiro();
+        QCOMPARE(t->comoTexto(u"M"), QStringLiteral("1"));
+        // A float column admits integers.
+        t = s.consulta("Select 1 as F Union All Select 2.5");
+        QCOMPARE(t->campo(u"F").tipo, TipoCampo::Float);
+        QCOMPARE(t->contaRegistros(), 2);
+    }
+
+    void queryLimites()
+    {
+        ServidorTeste::Opcoes o;
+        o.ini = {"ConsultaSegundos=1", "ConsultaLimiteMB=1"};
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QString erro;
+        QVERIFY(!t.consulta("With Recursive n(x) As (Select 1 Union All Select x + 1 From n) Select count(*) From n", &erro));
+        QCOMPARE(erro, QStringLiteral("A consulta passou do tempo máximo de 1 segundos."));
+        QVERIFY(!t.consulta("With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 200000)"
+                            " Select x, 'texto que ocupa espaco' as T From n", &erro));
+        QCOMPARE(erro, QStringLiteral("Consulta muito extensa."));
+        QVERIFY(t.consulta("Select 1 as Um"));
+    }
+
+    // ---- backup, list, restore ----
+
+    void backupNomesInvalidos_data()
+    {
+        QTest::addColumn<QString>("nome");
+        for (const char* n : {"../fora", "a/b", "..", ".oculto", "c:x", "x\\y", "", "   ", "nome*estranho", "nome\ncom",
+                              "/tmp/abs.db3"})
+            QTest::newRow(n) << QString::fromUtf8(n);
+        QTest::newRow("longo") << QString(101, 'n');
+    }
+    void backupNomesInvalidos()
+    {
+        QFETCH(QString, nome);
+        QCOMPARE(backup(nome), QStringLiteral("Nome de backup inválido."));
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", nome}}), QStringLiteral("Nome de backup inválido."));
+        QVERIFY(!QFile::exists(QDir(s.pasta()).filePath("fora.db3")));
+        QVERIFY(!QFile::exists("/tmp/abs.db3"));
+    }
+
+    void backupELista()
+    {
+        const QString r = backup("BackupVorrelo1-2024-03-05.db3");
+        QVERIFY2(r.startsWith("Backup gerado com sucesso"), qPrintable(r));
+        const QString arquivo = QDir(s.pastaBackup()).filePath("BackupVorrelo1-2024-03-05.db3");
+        QVERIFY(QFile::exists(arquivo));
+        QVERIFY(r.contains(arquivo));
+        // The date of the last backup is the server's today.
+        auto conf = ServidorTeste::tabelaDe(s.chama("T03_CONF", "Consulta"));
+        QCOMPARE(conf->comoData(u"T03_UltimoBackup"), QDate(2024, 3, 5));
+        // ".db3" is added when missing; the same name again replaces the file.
+        QVERIFY(backup("copia").startsWith("Backup gerado com sucesso"));
+        QVERIFY(backup("copia.db3").startsWith("Backup gerado com sucesso"));
+
+        auto t = lista();
+        QVERIFY(t);
+        QStringList nomes;
+        for (t->primeiro(); !t->eof(); t->proximo()) {
+            nomes << t->comoTexto(u"NomeArquivo");
+            const qint64 tamanho = QFileInfo(QDir(s.pastaBackup()).filePath(nomes.last())).size();
+            QCOMPARE(t->comoInteiro(u"Tamanho"), (tamanho + 1023) / 1024);
+        }
+        QCOMPARE(nomes, QStringList({"copia.db3", "BackupVorrelo1-2024-03-05.db3"}));
+        QVERIFY(t->campo(u"NomeArquivo").tamanho >= 40);
+    }
+
+    // The second copy goes only into the folder of the settings row, and only when it exists.
+    void segundaCopia()
+    {
+        QTemporaryDir pasta2, outra;
+        defineConfiguracao("T03_PastaBackup:text", pasta2.path());
+        QString r = backup("dupla.db3", pasta2.path());
+        QVERIFY2(r.contains("\rCópia: "), qPrintable(r));
+        QVERIFY(QFile::exists(pasta2.filePath("dupla.db3")));
+
+        r = backup("dupla.db3", outra.path());
+        QVERIFY(r.startsWith("Backup gerado com sucesso"));
+        QVERIFY(r.contains("não é a das configurações"));
+        QVERIFY(!QFile::exists(outra.filePath("dupla.db3")));
+
+        const QString inexistente = pasta2.filePath("nao/existe");
+        defineConfiguracao("T03_PastaBackup:text", inexistente);
+        r = backup("dupla.db3", inexistente);
+        QVERIFY(r.startsWith("Backup gerado com sucesso"));
+        QVERIFY(r.contains("não existe"));
+        QVERIFY(!QFile::exists(inexistente));
+        defineConfiguracao("T03_PastaBackup:text", "");
+    }
+
+    void restoreIdaEVolta()
+    {
+        QCOMPARE(s.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario("ANTES")}}).toInt() > 1, true);
+        QVERIFY(backup("ponto.db3").startsWith("Backup gerado com sucesso"));
+        QVERIFY(s.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario("DEPOIS")}}).toInt() > 1);
+        QVERIFY(usuarios().contains("DEPOIS"));
+
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "ponto.db3"}}), QStringLiteral("OK"));
+        // Every session was dropped: the client restarts and logs in again.
+        QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.resposta("Ferramentas", "Sobre"));
+        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QVERIFY(usuarios().contains("ANTES"));
+        QVERIFY(!usuarios().contains("DEPOIS"));
+        auto g = s.consulta("Select count(*) as N From T04_MATE");
+        QCOMPARE(g->comoInteiro(u"N"), 2);
+
+        // The database as it was before the restore was kept, and can itself be restored.
+        auto t = lista();
+        QString seguranca;
+        for (t->primeiro(); !t->eof(); t->proximo()) {
+            if (t->comoTexto(u"NomeArquivo").startsWith("AntesRestore-"))
+                seguranca = t->comoTexto(u"NomeArquivo");
+        }
+        QVERIFY(!seguranca.isEmpty());
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", seguranca}}), QStringLiteral("OK"));
+        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QVERIFY(usuarios().contains("DEPOIS"));
+    }
+
+    void restoreRecusas_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("conteudo");   // written into the backup folder first (when not empty)
+        QTest::addColumn<QString>("resposta");
+        const QString invalido = QStringLiteral("O arquivo informado não é um backup válido do Vorrelo.");
+        QTest::newRow("inexistente") << "nao-existe.db3" << QByteArray() << "Arquivo de backup não encontrado.";
+        QTest::newRow("sem .db3") << "ponto" << QByteArray() << "Nome de backup inválido.";
+        QTest::newRow("o proprio banco") << "../VorreloDB.db3" << QByteArray() << "Nome de backup inválido.";
+        QTest::newRow("lixo") << "lixo.db3" << QByteArray("isto não é um banco de dados") << invalido;
+        QTest::newRow("banco alheio") << "alheio.db3" << QByteArray("sqlite:create table x(a)") << invalido;
+        QTest::newRow("pasta") << "pasta.db3" << QByteArray("dir:") << "Arquivo de backup não encontrado.";
+    }
+    void restoreRecusas()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, resposta);
+        const QString caminho = QDir(s.pastaBackup()).filePath(nome);
+        if (conteudo.startsWith("sqlite:")) {
+            executaNoBanco(caminho, QString::fromUtf8(conteudo.mid(7)));
+        } else if (conteudo == "dir:") {
+            QDir().mkpath(caminho);
+        } else if (!conteudo.isEmpty()) {
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(conteudo.repeated(200));
+        }
+        const QStringList antes = usuarios();
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", nome}}), resposta);
+        QCOMPARE(usuarios(), antes);   // still logged in, same data
+    }
+
+    // A backup folder that cannot be written: a clear refusal, and nothing else changes.
+    void falhaDeDisco()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(QDir(t.pastaBackup()).removeRecursively());
+        QFile bloqueio(t.pastaBackup());
+        QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+        bloqueio.close();
+        const QString r = t.resposta("Ferramentas", "Backup", {{"Destino1", "x.db3"}, {"Destino2", ""}});
+        QVERIFY2(r.startsWith("Não foi possível gerar o backup: "), qPrintable(r));
+        auto conf = ServidorTeste::tabelaDe(t.chama("T03_CONF", "Consulta"));
+        QVERIFY(conf->nulo(u"T03_UltimoBackup"));
+        QString erro;
+        t.chama("Ferramentas", "ListaArquivosBackups", {}, &erro);
+        QVERIFY(!erro.isEmpty());
+    }
+
+    void reordenaSobreAtualiza()
+    {
+        QCOMPARE(s.resposta("Ferramentas", "Reordena"), QStringLiteral("OK"));
+        QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
+        QCOMPARE(s.resposta("Ferramentas", "Sobre"), QStringLiteral("1.5 - Jan/2024"));
+        QCOMPARE(s.resposta("Ferramentas", "AtualizaServidor"), QStringLiteral("OK"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFerramentas)
+#include "tst_ferramentas.moc"

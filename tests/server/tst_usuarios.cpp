@@ -1,0 +1,368 @@
+// Users, rights rows, login and sessions against the real server ("TDM.DWServerEventsT01_USUA"),
+// and the rights the server enforces on write and tool events.
+#include "ServidorTeste.h"
+
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+const QString admin = QStringLiteral("O administrador do programa não pode ser excluído.");
+
+QJsonObject linhaUsuario(const QJsonValue& numero, const QJsonValue& nome, const QJsonValue& senha,
+                         const QJsonValue& desativado = false)
+{
+    return ServidorTeste::dataset({"T01_NumUsuario:integer", "T01_Usuario:text:20", "T01_Senha:text:20",
+                                   "T01_Desativado:boolean"},
+                                  {QJsonArray{numero, nome, senha, desativado}});
+}
+
+QJsonObject linhasAcessos(int usuario, const QList<QPair<QString, bool>>& opcoes)
+{
+    QList<QJsonArray> linhas;
+    for (const auto& [opcao, marcado] : opcoes)
+        linhas.append(QJsonArray{marcado, "Categoria", opcao, usuario});
+    return ServidorTeste::dataset({"Check:boolean", "Categoria:text:20", "Opcao:text:60", "NumUsuario:integer"}, linhas);
+}
+
+// Runs one statement directly on the server's database (rows the users events cannot make).
+void executaNoBanco(const QString& banco, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    char* erro = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &erro);
+    const QByteArray msg = erro ? erro : "";
+    sqlite3_free(erro);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, msg.constData());
+}
+
+} // namespace
+
+class TstUsuarios : public QObject {
+    Q_OBJECT
+    ServidorTeste s;
+
+    QString grava(const QJsonObject& linha, ClienteREST* rest = nullptr)
+    {
+        return s.resposta(rest ? *rest : s.rest(), "T01_USUA", "Grava", {{"Tabela", linha}});
+    }
+    int criaUsuario(const QString& nome, const QString& senha, bool desativado = false)
+    {
+        const QString r = grava(linhaUsuario(QJsonValue::Null, nome, senha, desativado));
+        bool ok = false;
+        const int n = r.toInt(&ok);
+        if (!ok)
+            qWarning() << "Grava:" << r;
+        return ok ? n : 0;
+    }
+    QString valida(const QString& nome, const QString& senha)
+    {
+        auto c = s.novoCliente();
+        return s.resposta(*c, "T01_USUA", "ValidaUsuario", {{"Usuario", nome}, {"Senha", senha}});
+    }
+    std::unique_ptr<ClienteREST> sessaoDe(const QString& nome, const QString& senha)
+    {
+        auto c = s.novoCliente();
+        if (!s.login(*c, nome, senha))
+            return nullptr;
+        return c;
+    }
+    QStringList acessos(int usuario)
+    {
+        auto t = ServidorTeste::tabelaDe(s.chama("T01_USUA", "ConsultaAcessos", {{"NumUsuario", QString::number(usuario)}}));
+        QStringList r;
+        for (t->primeiro(); !t->eof(); t->proximo())
+            r << t->comoTexto(u"T02_Acao");
+        return r;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(s.inicia(), qPrintable(s.erro())); }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("certo") << "CARLOS" << "SEGREDO" << true;
+        QTest::newRow("nome com brancos em volta") << "  CARLOS " << "SEGREDO" << true;
+        QTest::newRow("senha com branco") << "CARLOS" << "SEGREDO " << false;
+        QTest::newRow("senha em minusculas") << "CARLOS" << "segredo" << false;
+        QTest::newRow("nome em minusculas") << "carlos" << "SEGREDO" << false;
+        QTest::newRow("inexistente") << "NINGUEM" << "SEGREDO" << false;
+        QTest::newRow("desativado") << "DESATIVADO" << "SEGREDO" << false;
+        QTest::newRow("vazio") << "" << "" << false;
+    }
+    void login()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, senha);
+        QFETCH(bool, aceito);
+        static const int carlos = criaUsuario("CARLOS", "SEGREDO");
+        static const int desativado = criaUsuario("DESATIVADO", "SEGREDO", true);
+        QVERIFY(carlos > 1 && desativado > carlos);
+        QCOMPARE(valida(nome, senha), aceito ? QString::number(carlos) : QStringLiteral("0"));
+    }
+
+    // After 5 failures of a name within 10 minutes, that name is refused for a minute even with the
+    // right password; other names are not affected.
+    void limiteDeTentativas()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "ALVO", "CERTA")}}).toInt() > 1);
+        auto c = t.novoCliente();
+        QVERIFY(t.login(*c, "ALVO", "CERTA"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!t.login(*c, "ALVO", "ERRADA"));
+        QVERIFY(!t.login(*c, "ALVO", "CERTA"));
+        QVERIFY(!t.login(*c, " ALVO ", "CERTA"));
+        QVERIFY(t.login(*c, "ADMIN", "ADMIN"));
+    }
+
+    void consulta()
+    {
+        criaUsuario("ADRIANA", "X");
+        criaUsuario("BEATRIZ", "X", true);
+        auto p = s.chama("T01_USUA", "Consulta", {{"Filtro", "ad"}});
+        auto t = ServidorTeste::tabelaDe(p);
+        QVERIFY(t);
+        QStringList nomes;
+        for (t->primeiro(); !t->eof(); t->proximo()) {
+            nomes << t->comoTexto(u"T01_Usuario");
+            QCOMPARE(t->comoTexto(u"T01_Senha"), QStringLiteral("(mantida)"));
+        }
+        QCOMPARE(nomes, QStringList({"ADMIN", "ADRIANA"}));
+        QCOMPARE(t->campo(u"T01_Usuario").tamanho, 20);
+        QCOMPARE(t->campo(u"T01_Desativado").tipo, TipoCampo::Booleano);
+
+        // Deactivated users are listed (the register reactivates them); LIKE wildcards are plain text.
+        t = ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", "BEA"}}));
+        QCOMPARE(t->contaRegistros(), 1);
+        QVERIFY(t->comoBooleano(u"T01_Desativado"));
+        QCOMPARE(ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", "%"}}))->contaRegistros(), 0);
+        QCOMPARE(ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", "_DMIN"}}))->contaRegistros(), 0);
+        QVERIFY(ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", ""}}))->contaRegistros() >= 3);
+    }
+
+    void gravaRecusas_data()
+    {
+        QTest::addColumn<QJsonObject>("linha");
+        QTest::addColumn<QString>("resposta");
+        const QJsonValue novo = QJsonValue::Null;
+        QTest::newRow("nome vazio") << linhaUsuario(novo, "   ", "X") << "É necessário informar o nome do usuário.";
+        QTest::newRow("senha vazia") << linhaUsuario(novo, "ZECA", "  ") << "É necessário informar a senha do usuário.";
+        QTest::newRow("senha nula") << linhaUsuario(novo, "ZECA", QJsonValue::Null) << "É necessário informar a senha do usuário.";
+        QTest::newRow("marcador em usuario novo") << linhaUsuario(novo, "ZECA", "(mantida)")
+                                                  << "É necessário informar a senha do usuário.";
+        QTest::newRow("nome longo") << linhaUsuario(novo, QString(21, 'N'), "X")
+                                    << "O campo Nome do Usuário aceita no máximo 20 caracteres.";
+        QTest::newRow("senha longa") << linhaUsuario(novo, "ZECA", QString(21, 'S'))
+                                     << "O campo Senha aceita no máximo 20 caracteres.";
+        QTest::newRow("nome repetido") << linhaUsuario(novo, "ADMIN", "X") << "Já existe um usuário cadastrado com este nome.";
+        QTest::newRow("administrador desativado") << linhaUsuario(1, "ADMIN", "(mantida)", true)
+                                                  << "O administrador do programa não pode ser desativado.";
+        QTest::newRow("numero inexistente") << linhaUsuario(99999, "ZECA", "X") << "Registro não encontrado.";
+        QTest::newRow("duas linhas") << ServidorTeste::dataset({"T01_Usuario:text", "T01_Senha:text"},
+                                                               {QJsonArray{"A", "B"}, QJsonArray{"C", "D"}})
+                                     << "Dados inválidos: era esperado um registro.";
+    }
+    void gravaRecusas()
+    {
+        QFETCH(QJsonObject, linha);
+        QFETCH(QString, resposta);
+        QCOMPARE(grava(linha), resposta);
+        QCOMPARE(ServidorTeste::tabelaDe(s.chama("T01_USUA", "Consulta", {{"Filtro", "ZECA"}}))->contaRegistros(), 0);
+    }
+
+    void gravaAlteracao()
+    {
+        const int n = criaUsuario("DANIEL", "UM");
+        QVERIFY(n > 1);
+        // The placeholder keeps the password; the name changes.
+        QCOMPARE(grava(linhaUsuario(n, " DANI ", "(mantida)")), QString::number(n));
+        QCOMPARE(valida("DANI", "UM"), QString::number(n));
+        QCOMPARE(valida("DANIEL", "UM"), QStringLiteral("0"));
+        // Another text is the new password.
+        QCOMPARE(grava(linhaUsuario(n, "DANI", "DOIS")), QString::number(n));
+        QCOMPARE(valida("DANI", "UM"), QStringLiteral("0"));
+        QCOMPARE(valida("DANI", "DOIS"), QString::number(n));
+
+        // Deactivating ends his sessions at once.
+        auto sessao = sessaoDe("DANI", "DOIS");
+        QVERIFY(sessao);
+        QCOMPARE(s.resposta(*sessao, "Ferramentas", "Sobre"), QStringLiteral("1.5 - Jan/2024"));
+        QCOMPARE(grava(linhaUsuario(n, "DANI", "(mantida)", true)), QString::number(n));
+        QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.resposta(*sessao, "Ferramentas", "Sobre"));
+        QCOMPARE(valida("DANI", "DOIS"), QStringLiteral("0"));
+
+        // A row without the flag column keeps the stored flag.
+        const QJsonObject semFlag = ServidorTeste::dataset({"T01_NumUsuario:integer", "T01_Usuario:text", "T01_Senha:text"},
+                                                           {QJsonArray{n, "DANI", "(mantida)"}});
+        QCOMPARE(grava(semFlag), QString::number(n));
+        QCOMPARE(valida("DANI", "DOIS"), QStringLiteral("0"));
+        QCOMPARE(grava(linhaUsuario(n, "DANI", "(mantida)", false)), QString::number(n));
+        QCOMPARE(valida("DANI", "DOIS"), QString::number(n));
+    }
+
+    // The acting user is the session's: another user's number in "NumUsuario" is refused.
+    void exclui()
+    {
+        const int n = criaUsuario("EDUARDO", "X");
+        const int comRequisicao = criaUsuario("FABIO", "X");
+        executaNoBanco(s.caminhoBanco(), qPrintable(QStringLiteral(
+            "INSERT INTO T14_REQ1 (T14_NumUsuario, T14_Data, T14_Exclusao) VALUES (%1, '2024-01-10', '2024-01-11 10:00:00')")
+                                                        .arg(comRequisicao)));
+        auto exclui = [&](qint64 flag, qint64 usuario, qint64 alvo, ClienteREST* rest = nullptr) {
+            return s.resposta(rest ? *rest : s.rest(), "T01_USUA", "Exclui",
+                              {{"Flag", flag}, {"NumUsuario", usuario}, {"NumFunc", alvo}});
+        };
+        QCOMPARE(exclui(4, 1, n), QStringLiteral("Operação inválida."));
+        QCOMPARE(exclui(1, n, n), QStringLiteral("Usuário inválido."));
+        QCOMPARE(exclui(1, 1, 1), admin);
+        QCOMPARE(exclui(1, 1, 99999), QStringLiteral("Registro não encontrado."));
+        QCOMPARE(exclui(1, 1, comRequisicao),
+                 QStringLiteral("Este usuário possui requisições ou saídas registradas e não pode ser excluído.\r"
+                                "Marque a opção para não permitir o acesso desse usuário ao programa."));
+
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", linhasAcessos(n, {{"Backup", true}})}}), QStringLiteral("OK"));
+        auto sessao = sessaoDe("EDUARDO", "X");
+        QVERIFY(sessao);
+        QCOMPARE(exclui(1, n, n, sessao.get()), QStringLiteral("Não é possível excluir o próprio usuário."));
+        QString erro;
+        auto p = s.chama("T01_USUA", "Exclui", {{"Flag", 1}, {"NumUsuario", 1}, {"NumFunc", n}}, &erro);
+        QVERIFY(erro.isEmpty());
+        QCOMPARE(p[u"Resposta"].comoTexto(), QStringLiteral("OK"));
+        QCOMPARE(p[u"NumFunc"].comoInteiro(), qint64(n));
+        QVERIFY(acessos(n).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.resposta(*sessao, "Ferramentas", "Sobre"));
+        QCOMPARE(valida("EDUARDO", "X"), QStringLiteral("0"));
+    }
+
+    void novaSenha()
+    {
+        const int n = criaUsuario("GILSON", "VELHA");
+        auto g = sessaoDe("GILSON", "VELHA");
+        QVERIFY(g);
+        auto troca = [&](const QString& usuario, const QString& s1, const QString& s2) {
+            return s.resposta(*g, "T01_USUA", "NovaSenha", {{"NumUsuario", usuario}, {"Senha1", s1}, {"Senha2", s2}});
+        };
+        QCOMPARE(troca("1", "VELHA", "NOVA"), QStringLiteral("Usuário inválido."));
+        QCOMPARE(troca("abc", "VELHA", "NOVA"), QStringLiteral("Usuário inválido."));
+        QCOMPARE(troca(QString::number(n), "OUTRA", "NOVA"), QStringLiteral("A senha atual não confere."));
+        QCOMPARE(troca(QString::number(n), "VELHA", "  "), QStringLiteral("É necessário informar a nova senha."));
+        QCOMPARE(troca(QString::number(n), "VELHA", QString(21, 'N')),
+                 QStringLiteral("O campo Senha aceita no máximo 20 caracteres."));
+        QCOMPARE(valida("GILSON", "VELHA"), QString::number(n));
+        QCOMPARE(troca(QString::number(n), "VELHA", "NOVA"), QStringLiteral("OK"));
+        QCOMPARE(valida("GILSON", "VELHA"), QStringLiteral("0"));
+        QCOMPARE(valida("GILSON", "NOVA"), QString::number(n));
+    }
+
+    // The rights window sends every row; the ticked captions are stored as sent (blanks count, one row
+    // per caption) and read back in order.
+    void acessos()
+    {
+        const int n = criaUsuario("HELENA", "X");
+        const QJsonObject linhas = linhasAcessos(n, {{"Por  Data", true}, {"Por Data", true}, {"Por Grupo", true},
+                                                     {"Por Grupo", true}, {"Backup", false}, {"Restore", true}});
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", linhas}}), QStringLiteral("OK"));
+        QCOMPARE(acessos(n), QStringList({"Por  Data", "Por Data", "Por Grupo", "Restore"}));
+        // A new save replaces them all.
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", linhasAcessos(n, {{"Backup", true}, {"Restore", false}})}}),
+                 QStringLiteral("OK"));
+        QCOMPARE(acessos(n), QStringList({"Backup"}));
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", linhasAcessos(n, {{"Backup", false}})}}), QStringLiteral("OK"));
+        QVERIFY(acessos(n).isEmpty());
+        QVERIFY(acessos(99999).isEmpty());
+
+        QString erro;
+        s.chama("T01_USUA", "ConsultaAcessos", {{"NumUsuario", "abc"}}, &erro);
+        QCOMPARE(erro, QStringLiteral("Parâmetro inválido: NumUsuario."));
+    }
+
+    void acessosRecusas_data()
+    {
+        QTest::addColumn<QJsonObject>("tabela");
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("administrador") << linhasAcessos(1, {{"Backup", true}})
+                                       << "Este usuário é o administrador do programa e não pode ter restrições de acesso.";
+        QTest::newRow("inexistente") << linhasAcessos(99999, {{"Backup", true}}) << "Usuário não encontrado.";
+        QJsonObject mistura = linhasAcessos(2, {{"Backup", true}});
+        QJsonArray rows = mistura["rows"].toArray();
+        rows.append(QJsonArray{true, "C", "Restore", 3});
+        mistura["rows"] = rows;
+        QTest::newRow("dois usuarios") << mistura << "Dados inválidos.";
+        QTest::newRow("sem linhas") << linhasAcessos(2, {}) << "Dados inválidos.";
+        QTest::newRow("legenda longa") << linhasAcessos(2, {{QString(61, 'L'), true}}) << "Dados inválidos.";
+    }
+    void acessosRecusas()
+    {
+        QFETCH(QJsonObject, tabela);
+        QFETCH(QString, resposta);
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", tabela}}), resposta);
+    }
+
+    // What the main window disables, the server refuses too: "Acesso negado: <caption>.".
+    void direitosNoServidor_data()
+    {
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QString>("objeto");
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<QJsonObject>("entradas");
+        QTest::newRow("inclusao de usuarios") << "Inclusão de Usuários" << "T01_USUA" << "Grava"
+                                              << QJsonObject{{"Tabela", linhaUsuario(QJsonValue::Null, "NOVO", "X")}};
+        QTest::newRow("alteracao de usuarios") << "Alteração de Usuários" << "T01_USUA" << "Grava"
+                                               << QJsonObject{{"Tabela", linhaUsuario(2, "NOVO", "X")}};
+        QTest::newRow("direitos de outro") << "Alteração de Usuários" << "T01_USUA" << "GravaAcessos"
+                                           << QJsonObject{{"Tabela", linhasAcessos(2, {{"Backup", true}})}};
+        QTest::newRow("altera senha") << "Altera Senha" << "T01_USUA" << "NovaSenha"
+                                      << QJsonObject{{"NumUsuario", "-"}, {"Senha1", "X"}, {"Senha2", "Y"}};
+        QTest::newRow("configuracao") << "Configuração do Sistema" << "T03_CONF" << "Grava"
+                                      << QJsonObject{{"Tabela", ServidorTeste::dataset({"T03_Rodape:text:60"}, {QJsonArray{"x"}})}};
+        QTest::newRow("restore") << "Restore" << "Ferramentas" << "Restore" << QJsonObject{{"Origem", "x.db3"}};
+        QTest::newRow("reordena") << "Otimiza Acesso" << "Ferramentas" << "Reordena" << QJsonObject{};
+        QTest::newRow("atualizacao") << "Atualização" << "Ferramentas" << "AtualizaServidor" << QJsonObject{};
+    }
+    void direitosNoServidor()
+    {
+        QFETCH(QString, legenda);
+        QFETCH(QString, objeto);
+        QFETCH(QString, evento);
+        QFETCH(QJsonObject, entradas);
+        static const int n = criaUsuario("RESTRITO", "X");
+        QCOMPARE(s.resposta("T01_USUA", "GravaAcessos", {{"Tabela", linhasAcessos(n, {{legenda, true}})}}), QStringLiteral("OK"));
+        auto r = sessaoDe("RESTRITO", "X");
+        QVERIFY(r);
+        if (evento == QLatin1String("NovaSenha"))
+            entradas["NumUsuario"] = QString::number(n);
+        QString erro;
+        auto p = s.chama(*r, objeto, evento, entradas, &erro);
+        QCOMPARE(erro, QString());
+        QCOMPARE(p[u"Resposta"].comoTexto(), QStringLiteral("Acesso negado: %1.").arg(legenda));
+        // Reads, the dynamic query and the backup stay open to every session.
+        QVERIFY(ServidorTeste::tabelaDe(s.chama(*r, "T01_USUA", "Consulta", {{"Filtro", ""}})));
+        QVERIFY(ServidorTeste::tabelaDe(s.chama(*r, "Ferramentas", "QueryDinamica", {{"SQL", "Select 1 as Um"}})));
+    }
+
+    // Only the administrator changes the administrator's row; nobody changes his own rights.
+    void protecoesDoAdministrador()
+    {
+        const int n = criaUsuario("IVO", "X");
+        auto ivo = sessaoDe("IVO", "X");
+        QVERIFY(ivo);
+        QCOMPARE(grava(linhaUsuario(1, "ADMIN", "TOMADA"), ivo.get()),
+                 QStringLiteral("Somente o administrador pode alterar os dados do administrador."));
+        QCOMPARE(valida("ADMIN", "ADMIN"), QStringLiteral("1"));
+        QCOMPARE(s.resposta(*ivo, "T01_USUA", "GravaAcessos", {{"Tabela", linhasAcessos(n, {{"Backup", true}})}}),
+                 QStringLiteral("Não é possível alterar as próprias permissões de acesso."));
+        // The administrator may change his own row (password included).
+        QCOMPARE(grava(linhaUsuario(1, "ADMIN", "(mantida)")), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUsuarios)
+#include "tst_usuarios.moc"
