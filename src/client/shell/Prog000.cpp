@@ -548,6 +548,11 @@ void TForm000::FormShow()
     FormActivate();
 
 #ifdef VORRELO_TEST_HOOKS
+    const QString captura = GanchosTeste::ambiente("VORRELO_TEST_CAPTURA");
+    if (!captura.isEmpty()) {
+        QCoreApplication::processEvents();
+        grab().save(captura);
+    }
     const QString dump = GanchosTeste::ambiente("VORRELO_TEST_DUMP");
     if (!dump.isEmpty()) {
         gravaEstado(dump);
