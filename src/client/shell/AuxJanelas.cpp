@@ -1,11 +1,8 @@
 #include "AuxJanelas.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -40,62 +37,7 @@ protected:
     }
 };
 
-// Moves the focus to the next (or previous) control of the window that takes Tab focus.
-void moveFoco(QWidget* janela, bool frente)
-{
-    QWidget* atual = janela->focusWidget();
-    if (!atual)
-        return;
-    QWidget* w = atual;
-    for (;;) {
-        w = frente ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == atual)
-            return;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && janela->isAncestorOf(w))
-            break;
-    }
-    w->setFocus(frente ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
 } // namespace
-
-void maiusculas(QLineEdit* edit, int maximo)
-{
-    edit->setMaxLength(maximo);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& texto) {
-        const QString grande = texto.toUpper();
-        if (grande == texto)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(grande.left(edit->maxLength()));
-        edit->setCursorPosition(qMin(cursor, edit->text().size()));
-    });
-}
-
-bool enterComoTab(QWidget* janela, QKeyEvent* ev)
-{
-    const int tecla = ev->key();
-    if (ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    QWidget* foco = janela->focusWidget();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-        if (auto* botao = qobject_cast<QAbstractButton*>(foco)) {
-            botao->click();
-            return true;
-        }
-        moveFoco(janela, true);
-        return true;
-    }
-    if (tecla == Qt::Key_Down) {
-        moveFoco(janela, true);
-        return true;
-    }
-    if (tecla == Qt::Key_Up) {
-        moveFoco(janela, false);
-        return true;
-    }
-    return false;
-}
 
 QWidget* faixaTitulo(QWidget* pai, const QString& titulo, const QString& subtitulo, int altura)
 {

@@ -1,10 +1,10 @@
 #include "Ligacoes.h"
 
 #include "DataModu.h"
+#include "platform/widgets/EstiloSenha.h"
 
 #include <QApplication>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace Ligacoes {
@@ -12,19 +12,6 @@ namespace Ligacoes {
 namespace {
 
 QString g_estilo;
-
-// Fusion with the password character "#".
-class EstiloBase : public QProxyStyle {
-public:
-    EstiloBase() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int styleHint(StyleHint hint, const QStyleOption* opcao, const QWidget* widget,
-                  QStyleHintReturn* retorno) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '#';
-        return QProxyStyle::styleHint(hint, opcao, widget, retorno);
-    }
-};
 
 void indisponivel(QWidget* dono)
 {
@@ -89,7 +76,7 @@ bool AplicaEstilo(const QString& nome)
     if (!NomesEstilos().contains(nome))
         return false;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        app->setStyle(new EstiloBase);
+        app->setStyle(new EstiloSenha(QStringLiteral("Fusion")));   // passwords show "#"
         app->setPalette(paletaClara());
     }
     g_estilo = nome;

@@ -68,41 +68,50 @@ std::function<void(int)>& encerramento()
 
 const char* const kArmada = "ativacaoArmada";   // tab sheet property: its window's activation logic runs on re-choice
 
-// Image1: the picture of the "Home" page, scaled to fit, proportions kept, centred.
+// Image1: the picture of the "Home" page, scaled to fit, proportions kept, centred. The built-in
+// picture is a drawing, redrawn at the size it is shown.
 class ImagemAjustada : public QLabel {
 public:
     using QLabel::QLabel;
     void defineImagem(const QPixmap& p)
     {
         m_imagem = p;
+        m_desenho.clear();
         update();
     }
-    bool temImagem() const { return !m_imagem.isNull(); }
+    void defineDesenho(const QString& svg)
+    {
+        m_desenho = svg;
+        QImageReader r(svg);
+        m_tamanhoDesenho = r.size();
+        m_imagem = QPixmap();
+        update();
+    }
+    bool temImagem() const { return !m_imagem.isNull() || !m_desenho.isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (m_imagem.isNull())
+        QSize s = m_desenho.isEmpty() ? m_imagem.size() : m_tamanhoDesenho;
+        if (s.isEmpty())
             return;
+        s.scale(size(), Qt::KeepAspectRatio);
+        if (!m_desenho.isEmpty() && m_imagem.size() != s) {
+            QImageReader r(m_desenho);
+            r.setScaledSize(s);
+            m_imagem = QPixmap::fromImage(r.read());
+        }
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QSize s = m_imagem.size();
-        s.scale(size(), Qt::KeepAspectRatio);
         const QRect alvo(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
         p.drawPixmap(alvo, m_imagem);
     }
 
 private:
     QPixmap m_imagem;
+    QString m_desenho;
+    QSize m_tamanhoDesenho;
 };
-
-// The picture shown until the settings name one: the program's own illustration.
-QPixmap imagemPadrao()
-{
-    QImageReader r(QStringLiteral(":/vorrelo/home.svg"));
-    r.setScaledSize(QSize(1200, 760));
-    return QPixmap::fromImage(r.read());
-}
 
 // True when something accepts connections at host:port.
 bool portaAceita(const QString& host, const QString& porta)
@@ -197,9 +206,24 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
     SplitView->setAttribute(Qt::WA_StyledBackground, true);
     SplitView->setFixedWidth(kLarguraMenuAberto);
     auto* sv = new QVBoxLayout(SplitView);
-    sv->setContentsMargins(0, 0, 0, 0);
+    sv->setContentsMargins(0, 0, 1, 0);   // the right border stays visible
     catMenuItems = new BotoesCategoria(SplitView);
-    sv->addWidget(catMenuItems);
+    sv->addWidget(catMenuItems, 1);
+    // The product's mark at the foot of the side menu (its name hides while the menu is compact).
+    auto* marca = new QWidget(SplitView);
+    marca->setObjectName(QStringLiteral("MarcaMenu"));
+    auto* hm = new QHBoxLayout(marca);
+    hm->setContentsMargins(9, 8, 6, 12);
+    hm->setSpacing(8);
+    auto* logo = new QLabel(marca);
+    logo->setPixmap(QIcon(QStringLiteral(":/vorrelo/logo.svg")).pixmap(28, 28));
+    logo->setFixedSize(28, 28);
+    hm->addWidget(logo);
+    m_marcaTexto = new QLabel(QStringLiteral("Vorrelo"), marca);
+    m_marcaTexto->setObjectName(QStringLiteral("MarcaTexto"));
+    m_marcaTexto->setStyleSheet(QStringLiteral("color: #1F5FA8; font-size: 16px; font-weight: bold;"));
+    hm->addWidget(m_marcaTexto, 1);
+    sv->addWidget(marca);
     h->addWidget(SplitView);
 
     PanelSubMenu = new QWidget(centro);
@@ -234,10 +258,9 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
         "#AdvPageControl1 > QTabBar::tab:selected { background: #87CEEB; color: #0E2A47; border-color: #6BB6D6;"
         "  font-weight: bold; }"
         "#AdvPageControl1 > QTabBar::tab:hover:!selected { background: #E8F3FA; }"
-        "#AdvTabSheet1 { background: #EDF3F9; }"
+        "#AdvTabSheet1 { background: #EAF0F7; }"
         "QStatusBar { background: #E9EEF4; border-top: 1px solid #D0D9E3; }"
         "QStatusBar::item { border: none; }"
-        "QStatusBar QLabel { color: #3A4856; padding: 0px 6px; border-right: 1px solid #C9D3DE; }"
         "QToolTip { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 12px; color: #1E2A36;"
         "  background: #FFFDE8; border: 1px solid #C9B96A; border-radius: 6px; padding: 4px 6px; }"));
 
@@ -268,6 +291,9 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
 
 TForm000::~TForm000()
 {
+    // The hosted windows go with the window: their tabs need no tidying then.
+    for (const auto& c : std::as_const(m_conexoesAbas))
+        disconnect(c);
     if (Form000 == this)
         Form000 = nullptr;
     if (TDM::JanelaPrincipal() == this)
@@ -363,7 +389,8 @@ void TForm000::montaAbas()
     v->setContentsMargins(0, 0, 0, 0);
     auto* img = new ImagemAjustada(AdvTabSheet1);
     img->setObjectName(QStringLiteral("Image1"));
-    img->defineImagem(imagemPadrao());
+    // The picture shown until the settings name one: the program's own drawing.
+    img->defineDesenho(QStringLiteral(":/vorrelo/home.svg"));
     Image1 = img;
     v->addWidget(Image1);
     AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("Home      "));
@@ -380,6 +407,8 @@ void TForm000::montaBarraStatus()
         p->setObjectName(QStringLiteral("Painel%1").arg(i));
         p->setFixedWidth(larguras[i]);
         p->setMinimumHeight(22);
+        p->setStyleSheet(QStringLiteral("color: #3A4856; padding: 0px 6px; border: none;"
+                                        " border-right: 1px solid #C3CEDA;"));
         StatusPaineis[i] = p;
         barra->addWidget(p);
     }
@@ -698,7 +727,7 @@ QWidget* TForm000::AbreForm(const std::function<QWidget*()>& criaJanela, const Q
     // From now on choosing the tab again runs the window's activation logic.
     folha->setProperty(kArmada, true);
     // A window that closes itself takes its tab with it.
-    connect(janela, &QObject::destroyed, folha, [this, folha] {
+    m_conexoesAbas << connect(janela, &QObject::destroyed, folha, [this, folha] {
         const int i = AdvPageControl1->indexOf(folha);
         if (i >= 0)
             AdvPageControl1->removeTab(i);
@@ -771,6 +800,7 @@ void TForm000::AbreFechaMenu()
         m_menuAberto = true;
         SplitView->setFixedWidth(kLarguraMenuAberto);
         catMenuItems->defineCompacto(false);
+        m_marcaTexto->show();
     }
 }
 
@@ -779,6 +809,7 @@ void TForm000::FechaMenu()
     m_menuAberto = false;
     SplitView->setFixedWidth(kLarguraMenuCompacto);
     catMenuItems->defineCompacto(true);
+    m_marcaTexto->hide();
 }
 
 // ---------------------------------------------------------------------------------------------

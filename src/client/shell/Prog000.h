@@ -123,6 +123,8 @@ private:
 #endif
 
     QList<QAction*> m_acoes;
+    QLabel* m_marcaTexto = nullptr;
+    QList<QMetaObject::Connection> m_conexoesAbas;
     bool m_menuAberto = true;
     bool m_criada = false;
     bool m_mostrada = false;

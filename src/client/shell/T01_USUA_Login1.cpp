@@ -5,6 +5,8 @@
 #include "FuncTAB_USUA.h"
 #include "Ligacoes.h"
 #include "Prog000.h"
+#include "platform/widgets/EditTexto.h"
+#include "platform/widgets/EnterComoTab.h"
 #ifdef VORRELO_TEST_HOOKS
 #include "GanchosTeste.h"
 #endif
@@ -169,10 +171,9 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     auto* lNome = new QLabel(QStringLiteral("Nome do Usuário"), corpo);
     lNome->setObjectName(QStringLiteral("LabelNome"));
     c->addWidget(lNome);
-    frNome = new QLineEdit(corpo);
+    frNome = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frNome->setObjectName(QStringLiteral("frNome"));
     frNome->addAction(AuxJanelas::icone(QStringLiteral("usuario")), QLineEdit::LeadingPosition);
-    AuxJanelas::maiusculas(frNome, 20);
     lNome->setBuddy(frNome);
     c->addWidget(frNome);
     c->addSpacing(8);
@@ -180,11 +181,10 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     auto* lSenha = new QLabel(QStringLiteral("Senha"), corpo);
     lSenha->setObjectName(QStringLiteral("LabelSenha"));
     c->addWidget(lSenha);
-    frSenha = new QLineEdit(corpo);
+    frSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frSenha->setObjectName(QStringLiteral("frSenha"));
     frSenha->setEchoMode(QLineEdit::Password);
     frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
-    AuxJanelas::maiusculas(frSenha, 20);
     lSenha->setBuddy(frSenha);
     c->addWidget(frSenha);
     c->addSpacing(18);
@@ -243,6 +243,8 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
         "#Rodape QLabel { color: #6B7785; font-size: 11px; }"));
 
     setFixedSize(420, sizeHint().height());
+    // Enter moves to the next control; on a button it presses it.
+    EnterComoTab::instala(this);
     setTabOrder(frNome, frSenha);
     setTabOrder(frSenha, PngSpeedButton1);
 
@@ -360,8 +362,6 @@ void TFormT01_USUA_Login1::keyPressEvent(QKeyEvent* ev)
         reject();
         return;
     }
-    if (AuxJanelas::enterComoTab(this, ev))
-        return;
     QDialog::keyPressEvent(ev);
 }
 

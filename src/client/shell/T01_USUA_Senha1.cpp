@@ -4,6 +4,8 @@
 #include "DataModu.h"
 #include "FuncTAB_USUA.h"
 #include "Prog000.h"
+#include "platform/widgets/EditTexto.h"
+#include "platform/widgets/EnterComoTab.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,16 +45,14 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
     frUsuario->setReadOnly(true);
     frUsuario->setEnabled(false);
     frUsuario->addAction(AuxJanelas::icone(QStringLiteral("usuario")), QLineEdit::LeadingPosition);
-    frSenha = new QLineEdit(corpo);
+    frSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frSenha->setObjectName(QStringLiteral("frSenha"));
     frSenha->setEchoMode(QLineEdit::Password);
     frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
-    AuxJanelas::maiusculas(frSenha, 20);
-    frNovaSenha = new QLineEdit(corpo);
+    frNovaSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frNovaSenha->setObjectName(QStringLiteral("frNovaSenha"));
     frNovaSenha->setEchoMode(QLineEdit::Password);
     frNovaSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
-    AuxJanelas::maiusculas(frNovaSenha, 20);
 
     g->addWidget(rotulo(QStringLiteral("Nome do Usuário")), 0, 0);
     g->addWidget(frUsuario, 1, 0);
@@ -98,6 +98,8 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
         "#BotaoOK:focus { border: 2px solid #9CC3EC; }"
         "#Barra { background: #F1F4F8; border-top: 1px solid #DDE4EC; }"));
     setFixedSize(400, sizeHint().height());
+    // Enter moves to the next control; on a button it presses it.
+    EnterComoTab::instala(this);
     setTabOrder(frSenha, frNovaSenha);
     setTabOrder(frNovaSenha, BotaoOK);
     setTabOrder(BotaoOK, BotaoFechar);
@@ -143,7 +145,5 @@ void TFormT01_USUA_Senha1::keyPressEvent(QKeyEvent* ev)
         reject();
         return;
     }
-    if (AuxJanelas::enterComoTab(this, ev))
-        return;
     QDialog::keyPressEvent(ev);
 }
