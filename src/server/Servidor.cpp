@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 #include <sodium.h>
+#include <zlib.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -69,6 +70,44 @@ bool credenciaisConferem(const std::string& recebido, const std::string& esperad
     crypto_hash_sha256(a, reinterpret_cast<const unsigned char*>(recebido.data()), recebido.size());
     crypto_hash_sha256(b, reinterpret_cast<const unsigned char*>(esperado.data()), esperado.size());
     return sodium_memcmp(a, b, sizeof a) == 0;
+}
+
+// Small answers go as "application/json" and the library gzips them when the client accepts it. A
+// large answer (a report's dynamic query) is compressed here at the fastest level, which costs a
+// quarter of the library's default for a few percent more bytes, or not at all for a client on this
+// same computer, where compressing only costs time. It is labelled "application/json; charset=utf-8"
+// (the same media type), which the library leaves as it is.
+void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bool local)
+{
+    constexpr size_t grande = 64 * 1024;
+    const char* const tipoGrande = "application/json; charset=utf-8";
+    if (corpo.size() < grande) {
+        res.set_content(corpo, Envelope::tipoConteudo);
+        return;
+    }
+    if (!aceitaGzip || local) {
+        res.set_content(corpo, tipoGrande);
+        return;
+    }
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        res.set_content(corpo, tipoGrande);
+        return;
+    }
+    std::string saida(deflateBound(&z, uLong(corpo.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(corpo.data());
+    z.avail_in = uInt(corpo.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int rc = deflate(&z, Z_FINISH);
+    saida.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) {
+        res.set_content(corpo, tipoGrande);
+        return;
+    }
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(saida, tipoGrande);
 }
 
 } // namespace
@@ -348,12 +387,14 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
         ~Saida() { ex ? p.saiExclusivo() : p.saiCompartilhado(); }
     } saida{m_banco->portao(), exclusivo};
 
-    executa(*entrada, *objeto, *evento, *params, usuario, res);
+    executa(*entrada, *objeto, *evento, *params, usuario, req, res);
 }
 
 void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoEventos& objeto, const DefEvento& evento,
-                       const QJsonObject& params, int usuario, httplib::Response& res)
+                       const QJsonObject& params, int usuario, const httplib::Request& req, httplib::Response& res)
 {
+    const bool aceitaGzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+    const bool local = req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";
     Contexto ctx(*this, objeto, evento, params, usuario);
     auto falha = [&](const QString& texto) {
         registroAtual.desfecho = "falha";
@@ -372,7 +413,7 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
             registroAtual.desfecho = "recusa";
         }
         ctx.devolveLeitura();
-        res.set_content(ctx.corpoResposta(), Envelope::tipoConteudo);
+        respondeJson(res, ctx.corpoResposta(), aceitaGzip, local);
         if (!ctx.tokenSessao.empty())
             res.set_header(Envelope::cabecalhoSessao, ctx.tokenSessao);
     } catch (const FalhaRelatada& f) {

@@ -49,7 +49,7 @@ private:
     void configuraHttp();
     void atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor);
     void executa(const RegistroEventos::Entrada& entrada, const DefObjetoEventos& objeto, const DefEvento& evento,
-                 const QJsonObject& params, int usuario, httplib::Response& res);
+                 const QJsonObject& params, int usuario, const httplib::Request& req, httplib::Response& res);
     Configuracao m_config;
     std::unique_ptr<Banco> m_banco;
     std::unique_ptr<Sessoes> m_sessoes;

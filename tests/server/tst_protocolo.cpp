@@ -10,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 using Pedido = ServidorTeste::PedidoHttp;
 
 class TstProtocolo : public QObject {
@@ -138,6 +143,52 @@ private slots:
         p.corpo = "{\"Filtro\": \"" + QByteArray(1000000, 'A') + "\"}";
         QCOMPARE(pequeno.http(p).status, 200);
         QVERIFY(pequeno.rodando());
+    }
+
+    // A large answer (a report's dynamic query) is compressed by the server at its fastest level for a
+    // client on another computer, and sent as it is to one on this computer.
+    void respostaGrande()
+    {
+        ServidorTeste::Opcoes o;
+        o.endereco = "0.0.0.0";
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        Pedido p;
+        p.caminho = "/TDM.DWServerEventsFerramentas/QueryDinamica";
+        p.corpo = R"({"SQL": "With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 20000) Select x, 'linha ' || x as T From n"})";
+        p.aceitaGzip = true;
+        auto confere = [](const ServidorTeste::RespostaHttp& r) {
+            QCOMPARE(r.status, 200);
+            QVERIFY(r.tipoConteudo.startsWith("application/json"));
+            QCOMPARE(r.json()["params"].toObject()["Tabela"].toObject()["rows"].toArray().size(), 20000);
+        };
+        const auto local = t.http(p);
+        confere(local);
+        QVERIFY(local.codificacao.isEmpty());
+
+        QString outro;
+        ifaddrs* lista = nullptr;
+        if (getifaddrs(&lista) == 0) {
+            for (ifaddrs* i = lista; i && outro.isEmpty(); i = i->ifa_next) {
+                if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && !(i->ifa_flags & IFF_LOOPBACK)) {
+                    char texto[INET_ADDRSTRLEN] = {};
+                    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, texto, sizeof texto);
+                    outro = QString::fromLatin1(texto);
+                }
+            }
+            freeifaddrs(lista);
+        }
+        if (outro.isEmpty())
+            QSKIP("este computador não tem outro endereço IPv4");
+        p.host = outro;
+        const auto remota = t.http(p);
+        confere(remota);
+        QCOMPARE(remota.codificacao, QByteArray("gzip"));
+        // Without Accept-Encoding it goes plain.
+        p.aceitaGzip = false;
+        const auto simples = t.http(p);
+        confere(simples);
+        QVERIFY(simples.codificacao.isEmpty());
     }
 
     void sessoes()
