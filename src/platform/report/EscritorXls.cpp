@@ -77,7 +77,7 @@ QByteArray bof(quint16 tipo) {
 QByteArray fonte(quint16 alturaTwips, bool negrito) {
     Saida o;
     o.u16(alturaTwips);
-    o.u16(0);            // not italic, not struck out
+    o.u16(negrito ? 0x0001 : 0);   // bold flag (older readers), not italic, not struck out
     o.u16(0x7FFF);       // automatic colour
     o.u16(negrito ? 700 : 400);
     o.u16(0);            // no super/subscript

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -201,6 +202,11 @@ JanelaVisualizacao::JanelaVisualizacao(std::shared_ptr<const Documento> document
 }
 
 JanelaVisualizacao::~JanelaVisualizacao() = default;
+
+void JanelaVisualizacao::showEvent(QShowEvent* evento) {
+    if (aoMostrar && !evento->spontaneous()) aoMostrar(this);
+    QDialog::showEvent(evento);
+}
 
 double JanelaVisualizacao::zoom() const { return m_visao->zoom(); }
 

@@ -40,9 +40,14 @@ public:
 
     // How errors are shown (a message box titled "Atenção" unless replaced).
     std::function<void(QWidget*, const QString&)> mostraErro;
+    // Runs each time the window is shown, before it appears (its placement).
+    std::function<void(JanelaVisualizacao*)> aoMostrar;
 
 signals:
     void paginaAlterada(int pagina);
+
+protected:
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void atualizaIndicador();

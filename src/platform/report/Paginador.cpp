@@ -546,6 +546,8 @@ void Paginador::executa() {
         fechaPagina();
     } catch (const LimiteAtingido&) {
     }
+    // Handlers may name the document while pages are produced: the name it has at the end is the job's.
+    m_doc.nomeDocumento = m_rel.nomeDocumento;
 }
 
 }  // namespace Relatorios

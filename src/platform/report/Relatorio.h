@@ -276,7 +276,7 @@ public:
     Relatorio& operator=(const Relatorio&) = delete;
 
     ConfigPagina pagina;
-    QString nomeDocumento;          // printer job name and PDF title
+    QString nomeDocumento;          // printer job name and PDF title (as it stands when production ends)
     QDate dataImpressao;            // invalid = today
     int limitePaginas = 0;          // 0 = no limit
     // Runs once when production starts (paper size and other per-run settings).

@@ -424,6 +424,8 @@ private slots:
         QCOMPARE(mini->model()->rowCount(), doc->contaPaginas());
         QVERIFY(!mini->model()->data(mini->model()->index(0, 0), Qt::DecorationRole).value<QPixmap>().isNull());
         QCOMPARE(j.paginaAtual(), 0);
+        if (qEnvironmentVariableIsSet("VORRELO_GUARDA_PDF"))   // to look at the window
+            j.grab().save(arquivo(QStringLiteral("visualizacao.png")));
         j.vaiParaPagina(2);
         QCOMPARE(j.paginaAtual(), 2);
         QCOMPARE(j.findChild<QLabel*>(QStringLiteral("IndicadorPagina"))->text(),
