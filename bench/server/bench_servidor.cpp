@@ -120,34 +120,39 @@ int main(int argc, char** argv)
                     int(tempos.size()), clientes, percentil(tempos, 0.5), percentil(tempos, 0.99), double(tempos.size()) / segundos);
     }
 
-    // 2. Big dynamic query.
-    const QByteArray sql = "Select V04.*, T04_Unidade, T06_Grupo From V04_MATE_Movimentacao V04, T04_MATE, T06_GRUP"
-                           " Where V04.NumMaterial = T04_NumMaterial and T04_NumGrupo = T06_NumGrupo"
-                           " Order by V04.Data, V04.Numero";
-    std::vector<double> direto, ponta, servidor;
-    int n = 0, carregadas = 0;
-    for (int volta = 0; volta < 3; ++volta) {
-        direto.push_back(selectDireto(s.caminhoBanco(), sql, n));
-        QElapsedTimer t;
-        t.start();
-        QString erro;
-        auto tabela = s.consulta(QString::fromUtf8(sql), &erro);
-        ponta.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!tabela) {
-            std::fprintf(stderr, "QueryDinamica: %s\n", qPrintable(erro));
-            return 1;
+    // 2. Big dynamic query: a movement report's SELECT (the view joined to materials and groups, in date
+    //    order), and the bare view without order, which leaves SQLite the least work of its own.
+    const QList<QPair<const char*, QByteArray>> consultas = {
+        {"relatório de movimentação",
+         "Select V04.*, T04_Unidade, T06_Grupo From V04_MATE_Movimentacao V04, T04_MATE, T06_GRUP"
+         " Where V04.NumMaterial = T04_NumMaterial and T04_NumGrupo = T06_NumGrupo Order by V04.Data, V04.Numero"},
+        {"visão sem ordem", "Select * From V04_MATE_Movimentacao"}};
+    for (const auto& [nome, sql] : consultas) {
+        std::vector<double> direto, ponta, servidor;
+        int n = 0, carregadas = 0;
+        for (int volta = 0; volta < 3; ++volta) {
+            direto.push_back(selectDireto(s.caminhoBanco(), sql, n));
+            QElapsedTimer t;
+            t.start();
+            QString erro;
+            auto tabela = s.consulta(QString::fromUtf8(sql), &erro);
+            ponta.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!tabela) {
+                std::fprintf(stderr, "QueryDinamica: %s\n", qPrintable(erro));
+                return 1;
+            }
+            carregadas = tabela->contaRegistros();
+            // The server's own share: the milliseconds of its last log line for the event.
+            static const QRegularExpression linha(QStringLiteral("Ferramentas\\.QueryDinamica 200 ok ([0-9]+) ms"));
+            auto it = linha.globalMatch(s.log());
+            double ms = 0;
+            while (it.hasNext())
+                ms = it.next().captured(1).toDouble();
+            servidor.push_back(ms);
         }
-        carregadas = tabela->contaRegistros();
-        // The server's own share: the milliseconds of its log line.
-        static const QRegularExpression linha(QStringLiteral("Ferramentas\\.QueryDinamica 200 ok ([0-9]+) ms"));
-        auto it = linha.globalMatch(s.log());
-        double ms = 0;
-        while (it.hasNext())
-            ms = it.next().captured(1).toDouble();
-        servidor.push_back(ms);
+        std::printf("QueryDinamica, %s: %d linhas (%d no cliente), mediana de 3: direto no SQLite %.0f ms;"
+                    " ponta a ponta %.0f ms (servidor %.0f ms); razão %.2f\n",
+                    nome, n, carregadas, mediana(direto), mediana(ponta), mediana(servidor), mediana(ponta) / mediana(direto));
     }
-    std::printf("QueryDinamica de %d linhas (%d no cliente), mediana de 3: direto no SQLite %.0f ms; ponta a ponta %.0f ms"
-                " (servidor %.0f ms); razão %.2f\n",
-                n, carregadas, mediana(direto), mediana(ponta), mediana(servidor), mediana(ponta) / mediana(direto));
     return 0;
 }
