@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -214,6 +215,16 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&j));
             j.grab().save(qEnvironmentVariable("VORRELO_GUARDA_PNG") + QStringLiteral("/modelo_relatorio.png"));
         }
+    }
+
+    void dialogosEmPortugues() {
+        TFormAmostra j;
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+            QSKIP("Qt's Portuguese translation is not installed");
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
+        // the message dialogs' texts are left to the program's own translation
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "N&o to All"), QStringLiteral("N&o to All"));
     }
 
     void visualizacao_data() {

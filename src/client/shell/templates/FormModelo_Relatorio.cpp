@@ -22,6 +22,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -50,6 +53,39 @@ QVariant configuracao(QStringView campo, const QVariant& padrao) {
 }
 
 }  // namespace
+
+// The print, page set-up and save dialogs in Brazilian Portuguese, from Qt's own translation when it is
+// installed (Debian qt6-translations-l10n). Only those dialogs' texts are answered, so the texts of the
+// message dialogs stay those the program sets itself.
+class TradutorDialogosRelatorio : public QTranslator {
+public:
+    explicit TradutorDialogosRelatorio(QObject* pai) : QTranslator(pai) {}
+    bool carrega() {
+        return m_qt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    bool isEmpty() const override { return m_qt.isEmpty(); }
+    QString translate(const char* contexto, const char* fonte, const char* desambiguacao, int n) const override {
+        if (!contexto) return {};
+        static const char* const prefixos[] = {"QPrint", "QPageSetup", "QUnixPrint", "QCupsJobWidget", "QFileDialog",
+                                               "QFileSystemModel", "QAbstractPrintDialog", "QPrintPropertiesWidget"};
+        for (const char* p : prefixos)
+            if (qstrncmp(contexto, p, qstrlen(p)) == 0) return m_qt.translate(contexto, fonte, desambiguacao, n);
+        return {};
+    }
+private:
+    QTranslator m_qt;
+};
+
+static void instalaTraducaoDialogos()
+{
+    static bool feito = false;
+    if (feito || !QCoreApplication::instance()) return;
+    feito = true;
+    auto* t = new TradutorDialogosRelatorio(QCoreApplication::instance());
+    if (t->carrega()) QCoreApplication::installTranslator(t);
+    else delete t;
+}
 
 // The pictures of the report buttons (resources of this static library: registered on first use).
 static void iniciaRecursosRelatorio()
@@ -83,6 +119,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget* pai)
 {
     setObjectName(QStringLiteral("FormModelo_Relatorio"));
     setModal(true);
+    instalaTraducaoDialogos();
     resize(560, 330);
 
     auto* geral = new QVBoxLayout(this);
