@@ -2,6 +2,7 @@
 // logs in by script and reports its state. First start, login and its attempts, an unreachable
 // server, rights applied from the server, the daily backup, a second copy, the password tip.
 #include "Execucao.h"
+#include "ServidorRoteiro.h"
 
 #include "shell/DataModu.h"
 #include "shell/FuncTAB_USUA.h"
@@ -362,6 +363,59 @@ private slots:
         QCOMPARE(primeira.state(), QProcess::Running);
         primeira.kill();
         primeira.waitForFinished();
+    }
+
+    // Rights that cannot be read end the program: it never runs without them.
+    void direitosIlegiveis_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("falha relatada") << 200 << QStringLiteral("Tabela de permissões indisponível.");
+        QTest::newRow("erro do servidor") << 503 << QStringLiteral("O servidor respondeu com o erro HTTP 503.");
+    }
+    void direitosIlegiveis()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, causa);
+        ServidorRoteiro roteiro;
+        ServidorRoteiro::Resposta login = ServidorRoteiro::sucesso({{QStringLiteral("Resposta"), QStringLiteral("5")}});
+        login.cabecalhos.push_back({"X-Vorrelo-Sessao", "sessao-de-teste"});
+        roteiro.roteiro({login, ServidorRoteiro::falha(QStringLiteral("Configuração indisponível.")),
+                         status == 200 ? ServidorRoteiro::falha(causa) : ServidorRoteiro::http(status, causa)});
+        PastaPrograma pasta(false);
+        pasta.escreveConfig(QStringLiteral("127.0.0.1"), roteiro.porta(), {QStringLiteral("MostraDicaSenha=0")});
+        const Execucao r = executa(pasta, {QStringLiteral("ANA:1")});
+        QCOMPARE(r.codigo, 1);
+        QVERIFY(r.estado.isEmpty());
+        const QStringList erros = r.doTipo(QStringLiteral("erro"));
+        QCOMPARE(erros.size(), 2);
+        QCOMPARE(erros[0], QStringLiteral("Não houve retorno de informações da tabela de configuração."));
+        QVERIFY2(erros[1].startsWith(QStringLiteral("Não foi possível ler as permissões de acesso do usuário.\r")),
+                 qPrintable(erros[1]));
+        QVERIFY2(erros[1].endsWith(QStringLiteral("\rPor segurança o programa será encerrado.")), qPrintable(erros[1]));
+        if (status == 200)
+            QVERIFY(erros[1].contains(causa));
+        const auto pedidos = roteiro.pedidos();
+        QCOMPARE(int(pedidos.size()), 3);
+        QCOMPARE(QString::fromStdString(pedidos[2].caminho), QStringLiteral("/TDM.DWServerEventsT01_USUA/ConsultaAcessos"));
+        QCOMPARE(pedidos[2].json().value(QStringLiteral("NumUsuario")).toString(), QStringLiteral("5"));
+        QCOMPARE(pedidos[2].cabecalho("X-Vorrelo-Sessao"), QStringLiteral("sessao-de-teste"));
+    }
+
+    // Without a host the login says so before anything is tried.
+    void semHost()
+    {
+        PastaPrograma pasta(false);
+        QFile ini(pasta.caminho(QStringLiteral("Config1.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[INDICE]\nPorta=7780\nMostraDicaSenha=0\n");
+        ini.close();
+        const Execucao r = executa(pasta, {QStringLiteral(" :")});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(r.doTipo(QStringLiteral("erro")).value(0),
+                 QStringLiteral("O endereço do servidor do banco de dados não foi informado.\r"
+                                "Verifique a diretiva Host no CONFIG1.INI"));
+        QVERIFY(pasta.modulosIniciados().isEmpty());
     }
 
     // "Não mostrar mais essa informação" writes MostraDicaSenha=0 and the tip stays away next time.
