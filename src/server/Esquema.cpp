@@ -254,6 +254,11 @@ struct Migracao {
 // change a step that has shipped.
 const Migracao migracoes[] = {
     {1, nullptr},   // the base schema
+    // The live items of a lot, with their quantities (and values): the lot figures recomputed on every
+    // save, and the movement view, read them from the index alone, however long the lot's history.
+    {2, "CREATE INDEX I13_LoteVivo ON T13_ENT2 (T13_NumLote, T13_Qtd, T13_Valor, T13_NumEntrada) WHERE T13_Exclusao IS NULL;"
+        "CREATE INDEX I17_LoteVivo ON T17_SAI2 (T17_NumLote, T17_Qtd, T17_NumSaida) WHERE T17_Exclusao IS NULL;"
+        "CREATE INDEX I19_LoteVivo ON T19_PER2 (T19_NumLote, T19_Qtd, T19_NumPerda) WHERE T19_Exclusao IS NULL;"},
 };
 
 } // namespace
