@@ -28,6 +28,7 @@ using namespace teste;
 namespace {
 
 int repeticoes = 40;
+volatile double sorvedouro = 0;   // keeps the direct read from being optimised away
 
 struct Medida {
     double mediana = 0, p95 = 0;
@@ -139,7 +140,6 @@ int direto(const QString& arquivo, const QString& sql)
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    static volatile double sorvedouro;
     sorvedouro = soma;
     return linhas;
 }
