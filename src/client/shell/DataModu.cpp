@@ -125,8 +125,30 @@ TDM::TDM(QObject* pai)
       MemUsuario_Alt(QStringLiteral("MemUsuario_Alt")),
       MemCenCusto_Inc(QStringLiteral("MemCenCusto_Inc")),
       MemCenCusto_Alt(QStringLiteral("MemCenCusto_Alt")),
-      RelMemTable(QStringLiteral("RelMemTable"))
+      RelMemTable(QStringLiteral("RelMemTable")),
+      DSconfig(&MemConfig),
+      DSMemGrupo_Inc(&MemGrupo_Inc),
+      DSMemGrupo_Alt(&MemGrupo_Alt),
+      DSMemFornec_Inc(&MemFornec_Inc),
+      DSMemFornec_Alt(&MemFornec_Alt),
+      DSMemUsuario_Inc(&MemUsuario_Inc),
+      DSMemUsuario_Alt(&MemUsuario_Alt),
+      DSMemCenCusto_Inc(&MemCenCusto_Inc),
+      DSMemCenCusto_Alt(&MemCenCusto_Alt)
 {
+    const std::pair<FonteDados*, const char*> fontes[] = {
+        {&DSconfig, "DSconfig"},
+        {&DSMemGrupo_Inc, "DSMemGrupo_Inc"},
+        {&DSMemGrupo_Alt, "DSMemGrupo_Alt"},
+        {&DSMemFornec_Inc, "DSMemFornec_Inc"},
+        {&DSMemFornec_Alt, "DSMemFornec_Alt"},
+        {&DSMemUsuario_Inc, "DSMemUsuario_Inc"},
+        {&DSMemUsuario_Alt, "DSMemUsuario_Alt"},
+        {&DSMemCenCusto_Inc, "DSMemCenCusto_Inc"},
+        {&DSMemCenCusto_Alt, "DSMemCenCusto_Alt"},
+    };
+    for (const auto& [fonte, nome] : fontes)
+        fonte->setObjectName(QLatin1String(nome));
     setObjectName(QStringLiteral("DM"));
     DM = this;
     DataModuleCreate();

@@ -8,6 +8,7 @@
 #include "platform/dataset/ErroVorrelo.h"
 #include "platform/dataset/TabelaMemoria.h"
 #include "platform/transport/ClienteEventos.h"
+#include "platform/widgets/FonteDados.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,6 +56,17 @@ public:
     TabelaMemoria MemCenCusto_Inc;
     TabelaMemoria MemCenCusto_Alt;
     TabelaMemoria RelMemTable;      // the rows of the report window that is open
+
+    // ---- data sources over the shared tables: the look-up combos list through them ----
+    FonteDados DSconfig;            // over MemConfig
+    FonteDados DSMemGrupo_Inc;
+    FonteDados DSMemGrupo_Alt;
+    FonteDados DSMemFornec_Inc;
+    FonteDados DSMemFornec_Alt;
+    FonteDados DSMemUsuario_Inc;
+    FonteDados DSMemUsuario_Alt;
+    FonteDados DSMemCenCusto_Inc;
+    FonteDados DSMemCenCusto_Alt;
 
     // ---- login and settings ----
     int vMargemSuperior = 0;

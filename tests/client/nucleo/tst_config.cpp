@@ -76,6 +76,11 @@ private slots:
         QCOMPARE(dm.RESTClientPooler1.config().usuario, ConfigTransporte().usuario);
         QCOMPARE(dm.RESTClientPooler1.config().senha, ConfigTransporte().senha);
         QCOMPARE(DM, &dm);
+        // The shared tables start closed, without fields; each look-up list has its data source.
+        for (TabelaMemoria* t : {&dm.MemConfig, &dm.MemTable1, &dm.RelMemTable, &dm.MemGrupo_Inc, &dm.MemCenCusto_Alt})
+            QVERIFY(!t->aberta() && t->contaCampos() == 0);
+        QCOMPARE(dm.DSconfig.tabela(), &dm.MemConfig);
+        QCOMPARE(dm.DSMemFornec_Alt.tabela(), &dm.MemFornec_Alt);
 
         // The next start reads the file it wrote, and writes nothing.
         TDM segundo;
