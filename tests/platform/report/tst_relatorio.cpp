@@ -181,6 +181,74 @@ private slots:
         }
     }
 
+    // Two levels as in the movements by group: groups on a new page each, materials kept together,
+    // sums reset at their own level, the header repeated when a material runs on to the next page.
+    void gruposAninhados() {
+        std::vector<amostra::Linha> dados;
+        qint64 n = 0;
+        const QStringList grupos = {QStringLiteral("G1"), QStringLiteral("G2")};
+        for (const QString& g : grupos)
+            for (int m = 0; m < 3; ++m)
+                for (int i = 0; i < (m == 2 ? 70 : 4); ++i, ++n)
+                    dados.push_back({g, QStringLiteral("%1-M%2").arg(g).arg(m), n + 1, Decimal::deInteiro(1), {}});
+        auto t = tabela(dados);
+        Relatorio r;
+        monta(r, t.get());
+        Grupo* g1 = r.grupo(QStringLiteral("ppGroup1"));
+        g1->novaPagina = true;
+        Grupo& g2 = r.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("T04_Material"));
+        g2.mantemJunto = true;
+        g2.repeteCabecalho = true;
+        g2.cabecalho.altura = 5;
+        g2.cabecalho.adicionaCampo({}, QRectF(10, 0.5, 80, 4.2), QStringLiteral("T04_Material"), Fonte::courier(10, true));
+        g2.rodape.altura = 5;
+        g2.rodape.adicionaRotulo({}, QRectF(10, 0.5, 60, 4.2), QStringLiteral("Total do Material:"));
+        g2.rodape.adicionaSoma(QStringLiteral("ppTotMat"), QRectF(100, 0.5, 30, 4.2), QStringLiteral("T05_Qtd"),
+                               QStringLiteral("ppGroup2"), {}, Alinhamento::Direita, QStringLiteral(",0."));
+        r.item<Campo>(QStringLiteral("ppMaterial"))->campo = QStringLiteral("T04_NumMaterial");
+        const Documento doc = r.gera();
+        QStringList paginas;
+        for (int p = 0; p < doc.contaPaginas(); ++p) paginas << doc.textoDaPagina(p).join(QLatin1Char('\n'));
+        // G1: M0, M1 and the start of M2 on page 1, the rest of M2 (header repeated) on page 2; G2 the same on 3 and 4
+        QCOMPARE(doc.contaPaginas(), 4);
+        QVERIFY(paginas[0].contains(QStringLiteral("G1-M0")) && paginas[0].contains(QStringLiteral("G1-M2")));
+        QVERIFY(paginas[1].contains(QStringLiteral("G1-M2")));   // repeated header
+        QVERIFY(!paginas[1].contains(QStringLiteral("G2")));
+        QVERIFY(paginas[2].contains(QStringLiteral("G2-M0")));
+        QCOMPARE(paginas.join(QLatin1Char('\n')).count(QStringLiteral("Total do Material: 4")), 4);
+        QCOMPARE(paginas.join(QLatin1Char('\n')).count(QStringLiteral("Total do Material: 70")), 2);
+        QVERIFY(paginas[1].contains(QStringLiteral("Total do Grupo: 78,00")));
+        QVERIFY(paginas[3].contains(QStringLiteral("Total Geral: 156,00")));
+    }
+
+    void paisagemEFigura() {
+        Relatorio r;
+        r.pagina.paisagem = true;
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        r.detalhe().altura = 30;
+        r.detalhe().adicionaFigura(QStringLiteral("logo"), QRectF(0, 0, 40, 40), img);   // kept in proportion: 40 x 20
+        r.detalhe().adicionaRotulo({}, QRectF(200, 0, 60, 5), QStringLiteral("à direita"));
+        const Documento doc = r.gera();
+        QCOMPARE(doc.larguraPagina, 297.0);
+        QCOMPARE(doc.alturaPagina, 210.0);
+        bool figura = false;
+        for (const Operacao& op : doc.paginas[0].operacoes)
+            if (op.tipo == Operacao::Tipo::Imagem) {
+                figura = true;
+                QCOMPARE(op.area, QRectF(12, 12 + 10, 40, 20));
+            }
+        QVERIFY(figura);
+        const QString pdf = arquivo(QStringLiteral("paisagem.pdf"));
+        gravaPdf(doc, pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(30000);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts (A4)")));
+        const QImage pagina = imagemDaPagina(doc, 0, 100);
+        QCOMPARE(pagina.pixelColor(qRound(30 / 25.4 * 100), qRound(30 / 25.4 * 100)), QColor(Qt::red));
+    }
+
     void cabecalhoDoGrupoSemOrfao() {
         // A group header never closes a page without its first line.
         const double h = GradeColunas(Regua).alturaLinha();
