@@ -702,6 +702,7 @@ private slots:
     void esc_fechaSplitDepoisAJanela()
     {
         QPointer<TFormTeste_Exclui> j = novaJanela();
+        filtra(j, "");
         QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
         auto* p = qobject_cast<TFormTeste_Inclui*>(j->PainelAtual());
         digita(p->frNome, "descartado");
@@ -709,7 +710,7 @@ private slots:
         QVERIFY(!j->SplitAberto());
         apagaAdiados();
         QVERIFY(j);
-        QVERIFY(j->focusWidget());
+        QCOMPARE(nomeDoFoco(j), QString("DBGrid1"));   // back on the list
         QTest::keyClick(j->focusWidget(), Qt::Key_Escape);
         apagaAdiados();
         QVERIFY(!j);
