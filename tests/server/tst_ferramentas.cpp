@@ -267,6 +267,21 @@ private slots:
         QVERIFY2(r.contains("\rCópia: "), qPrintable(r));
         QVERIFY(QFile::exists(pasta2.filePath("dupla.db3")));
 
+        // Another program's file of the same name in that folder is never replaced.
+        {
+            QFile alheio(pasta2.filePath("outroprograma.db3"));
+            QVERIFY(alheio.open(QIODevice::WriteOnly));
+            alheio.write("dados de outro programa");
+        }
+        r = backup("outroprograma.db3", pasta2.path());
+        QVERIFY(r.startsWith("Backup gerado com sucesso"));
+        QVERIFY2(r.contains("não é um backup do Vorrelo"), qPrintable(r));
+        QFile alheio(pasta2.filePath("outroprograma.db3"));
+        QVERIFY(alheio.open(QIODevice::ReadOnly));
+        QCOMPARE(alheio.readAll(), QByteArray("dados de outro programa"));
+        // A backup of ours is replaced.
+        QVERIFY(backup("dupla.db3", pasta2.path()).contains("\rCópia: "));
+
         r = backup("dupla.db3", outra.path());
         QVERIFY(r.startsWith("Backup gerado com sucesso"));
         QVERIFY(r.contains("não é a das configurações"));

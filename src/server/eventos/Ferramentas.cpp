@@ -210,6 +210,20 @@ void copiaArquivo(const QString& origem, const QString& destino)
     sincroniza(info.absolutePath(), true);
 }
 
+// Whether a file is a database of this system (a second copy only ever replaces one of those).
+bool ehBackupDoSistema(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    try {
+        Conexao c(QFile::encodeName(caminho).toStdString(), Conexao::Modo::Consulta);
+        return Esquema::temTabelasDoSistema(c);
+    } catch (const ErroBanco&) {
+        return false;
+    }
+}
+
 QString pastaBackup(Contexto& ctx)
 {
     const QString pasta = ctx.config().pastaBackup;
@@ -258,8 +272,8 @@ void backup(Contexto& ctx)
         } else {
             const QString copia = QDir(pasta2.absoluteFilePath()).absoluteFilePath(nome);
             try {
-                if (QFileInfo(copia).isSymLink() || QFileInfo(copia).isDir())
-                    throw ErroArquivo(QStringLiteral("já existe nessa pasta algo com esse nome que não é um backup"));
+                if (QFileInfo::exists(copia) && !ehBackupDoSistema(copia))
+                    throw ErroArquivo(QStringLiteral("já existe nessa pasta um arquivo com esse nome que não é um backup do Vorrelo"));
                 copiaArquivo(destino, copia);
                 resposta += QStringLiteral("\rCópia: %1").arg(copia);
             } catch (const ErroArquivo& e) {
