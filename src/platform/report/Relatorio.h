@@ -5,7 +5,26 @@
 //
 // A report window builds one Relatorio (the bands below the page header, the groups, the items),
 // binds it to its rows with defineDados() and calls gera() to obtain the page model (Documento),
-// which the preview, the printer and the PDF writer draw.
+// which the preview, the printer and the PDF writer draw (Pintor.h, JanelaVisualizacao.h):
+//
+//   Relatorio r;
+//   const GradeColunas g("------------------------------------- ------ -------------");   // the heading's rule
+//   r.cabecalhoPagina().altura = 24;  ... adicionaRotulo / adicionaVariavel(PaginaNdeM) ...
+//   Grupo& gr = r.adicionaGrupo("ppGroup1", "T06_Grupo");          // breaks when the field changes
+//   gr.mantemJunto = true;                                          // or novaPagina, repeteCabecalho
+//   gr.rodape.adicionaSoma("ppTot", g.area(2), "T05_Qtd", "ppGroup1", Fonte::courier(10, true),
+//                          Alinhamento::Direita, ",0.00");         // reset per group; "" = whole report
+//   r.detalhe().altura = 2 * g.alturaLinha();
+//   r.detalhe().adicionaCampo("ppQtd", g.area(2), "T05_Qtd", {}, Alinhamento::Direita, ",0.00");
+//   r.detalhe().adicionaMemo("ppNome", g.area(0), "T04_Material");  // wraps; the band grows
+//   r.detalhe().antesDeImprimir = [&](const ContextoBanda& c) { ... c.valor(u"T05_Qtd") ... };
+//   r.defineDados(&DM->RelMemTable);                                 // its visible rows, in its order
+//   Documento doc = r.gera();                                        // throws ErroVorrelo
+//   gravaPdf(doc, "saida.pdf");
+//
+// Band handlers run in row order; during a handler the table's cursor stands on the row being printed.
+// Sums accumulate over every row walked, also while the detail band is hidden. "Página N de M" is
+// resolved when the page is drawn, so the total is always that of the document.
 #include "Fontes.h"
 
 #include <QDate>
