@@ -368,9 +368,9 @@ void Paginador::novaPagina(int linha) {
     abrePagina(linha);
 }
 
-void Paginador::avancaColuna(int linha) {
+void Paginador::avancaColuna(int linha, bool paginaInteira) {
     const ConfigPagina& pg = m_rel.pagina;
-    if (m_coluna + 1 < std::max(1, pg.colunas)) {
+    if (!paginaInteira && m_coluna + 1 < std::max(1, pg.colunas)) {
         ++m_coluna;
         m_y = m_topoColuna;
     } else {
@@ -391,8 +391,8 @@ void Paginador::avancaColuna(int linha) {
 void Paginador::imprimeNoFluxo(Banda& banda, int linha) {
     BandaPronta b = instancia(banda, linha, false);
     if (b.altura <= Eps && b.operacoes.empty()) return;
-    if (banda.quebraAntes && !colunaVazia()) {
-        avancaColuna(linha);
+    if (banda.quebraAntes && (!colunaVazia() || m_coluna > 0)) {
+        avancaColuna(linha, true);
         b = instancia(banda, linha, false);
     } else if (b.altura > espacoRestante() + Eps && !colunaVazia()) {
         avancaColuna(linha);
@@ -402,7 +402,7 @@ void Paginador::imprimeNoFluxo(Banda& banda, int linha) {
     m_y += b.altura;
     if (banda.quebraDepois) {
         const int proxima = banda.tipo() == Banda::Tipo::Titulo ? linha : std::min(linha + 1, m_linhas - 1);
-        avancaColuna(proxima);
+        avancaColuna(proxima, true);
     }
 }
 
@@ -452,7 +452,7 @@ void Paginador::abreGrupos(int nivel, int linha) {
         Grupo* g = m_grupos[size_t(n)];
         for (Soma* s : m_somas)
             if (s->m_grupo >= n) { s->m_acumulado = 0; s->m_valor = 0; s->m_linhas = 0; }
-        if (g->novaPagina && !colunaVazia()) avancaColuna(linha);
+        if (g->novaPagina && (!colunaVazia() || m_coluna > 0)) avancaColuna(linha, true);
         if (g->mantemJunto && !colunaVazia()) {
             int fim = linha;
             const double h = medeGrupo(n, linha, &fim, espacoColunaVazia());

@@ -29,7 +29,7 @@ private:
     void abrePagina(int linha);
     void fechaPagina();
     void novaPagina(int linha);
-    void avancaColuna(int linha);
+    void avancaColuna(int linha, bool paginaInteira = false);   // next column, or next page
     bool colunaVazia() const;
     double espacoRestante() const { return m_fundoCorpo - m_y; }
     double espacoColunaVazia() const { return m_fundoCorpo - m_topoColuna; }
