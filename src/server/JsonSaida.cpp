@@ -344,6 +344,19 @@ void escreveInferido(std::string& d, sqlite3_stmt* s, int i, ColunaDinamica& c)
     }
 }
 
+// A value of an undeclared text column written as text whatever its storage class (numbers too).
+void escreveComoTexto(std::string& d, sqlite3_stmt* s, int i, ColunaDinamica& c)
+{
+    const int classe = sqlite3_column_type(s, i);
+    if (classe == SQLITE_NULL || classe == SQLITE_BLOB) {
+        d.append("null");
+        return;
+    }
+    std::string_view t = textoColuna(s, i);
+    c.tamanho = std::max(c.tamanho, contaCaracteres(t));
+    escreveTextoJson(d, t);
+}
+
 } // namespace
 
 std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
@@ -357,7 +370,8 @@ std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
     }
 
     // Rows first, so that the undeclared columns' types are known before the field list is written.
-    auto escreveLinhas = [&](std::string& d) {
+    // In the second pass (`todoTexto`), an undeclared column found to be text writes every value as text.
+    auto escreveLinhas = [&](std::string& d, bool todoTexto) {
         bool primeira = true;
         while (comando.passo()) {
             d.append(primeira ? "[" : ",[");
@@ -368,6 +382,8 @@ std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
                 auto& c = cols[size_t(i)];
                 if (c.declarada)
                     escreveValor(d, s, i, c.tipo);
+                else if (todoTexto && c.tipo == TipoCampo::Texto)
+                    escreveComoTexto(d, s, i, c);
                 else
                     escreveInferido(d, s, i, c);
             }
@@ -377,60 +393,29 @@ std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
         }
     };
     std::string linhas;
-    escreveLinhas(linhas);
+    escreveLinhas(linhas, false);
 
-    // An undeclared column that mixed text with numbers is text: write the rows again with every
-    // value of such a column as text (the caller runs the query inside one read transaction).
+    // Any real makes a float column, only integers an integer one, any text a text one (all NULL: text
+    // without size). A column that mixed text with numbers is written again with every value as text
+    // (the caller runs the query inside one read transaction, so the second pass sees the same rows).
     bool misto = false;
     for (auto& c : cols) {
         if (c.declarada)
             continue;
-        if (c.viuTexto && (c.viuInteiro || c.viuReal))
+        c.tipo = c.viuTexto ? TipoCampo::Texto : c.viuReal ? TipoCampo::Float : c.viuInteiro ? TipoCampo::Inteiro : TipoCampo::Texto;
+        if (c.viuTexto && (c.viuInteiro || c.viuReal)) {
             misto = true;
-        c.tipo = c.viuTexto ? TipoCampo::Texto
-                 : c.viuReal ? TipoCampo::Float
-                 : c.viuInteiro ? TipoCampo::Inteiro
-                               : TipoCampo::Texto;
-        if (c.tipo == TipoCampo::Texto && c.viuTexto)
-            c.tamanho = std::max(c.tamanho, 1);
+            c.tamanho = 0;   // measured again with the numbers as text
+        }
     }
     if (misto) {
         sqlite3_reset(s);
-        for (auto& c : cols) {
-            if (!c.declarada && c.tipo == TipoCampo::Texto) {
-                c.declarada = true;   // write every value as text now
-                c.tamanho = 0;
-            }
-        }
         linhas.clear();
-        // Sizes of the text columns are measured again while writing.
-        std::vector<int> tamanhos(size_t(n), 0);
-        bool primeira = true;
-        while (comando.passo()) {
-            linhas.append(primeira ? "[" : ",[");
-            primeira = false;
-            for (int i = 0; i < n; ++i) {
-                if (i)
-                    linhas.push_back(',');
-                auto& c = cols[size_t(i)];
-                if (c.tipo == TipoCampo::Texto && sqlite3_column_type(s, i) != SQLITE_NULL
-                    && sqlite3_column_type(s, i) != SQLITE_BLOB && !sqlite3_column_decltype(s, i)) {
-                    std::string_view t = textoColuna(s, i);
-                    tamanhos[size_t(i)] = std::max(tamanhos[size_t(i)], contaCaracteres(t));
-                    escreveTextoJson(linhas, t);
-                } else {
-                    escreveValor(linhas, s, i, c.tipo);
-                }
-            }
-            linhas.push_back(']');
-            if (linhas.size() > limiteBytes)
-                throw ErroLimite();
-        }
-        for (int i = 0; i < n; ++i) {
-            auto& c = cols[size_t(i)];
-            if (c.tipo == TipoCampo::Texto && !sqlite3_column_decltype(s, i))
-                c.tamanho = std::max(tamanhos[size_t(i)], 1);
-        }
+        escreveLinhas(linhas, true);
+    }
+    for (auto& c : cols) {
+        if (!c.declarada && c.viuTexto)
+            c.tamanho = std::max(c.tamanho, 1);   // a column of empty texts still has a size
     }
 
     std::string d;
