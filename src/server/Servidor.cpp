@@ -229,9 +229,26 @@ int Servidor::prepara()
     return 0;
 }
 
-void Servidor::escuta() { m_http->svr.listen_after_bind(); }
+void Servidor::escuta()
+{
+    if (!m_parar)
+        m_http->svr.listen_after_bind();
+    m_terminou = true;
+}
 
-void Servidor::para() { m_http->svr.stop(); }
+// A stop asked for before the listening loop began (SIGTERM right after start) waits for it to begin,
+// since the library ignores a stop while it is not running yet.
+void Servidor::para()
+{
+    m_parar = true;
+    while (!m_terminou) {
+        if (m_http->svr.is_running()) {
+            m_http->svr.stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void Servidor::reiniciaAposRestauracao()
 {

@@ -32,6 +32,7 @@ public:
     int prepara();
     // Serves until para() (SIGTERM). Blocks.
     void escuta();
+    // Stops the server (from another thread); also when escuta() has not begun yet.
     void para();
     int porta() const { return m_porta; }
 
@@ -56,6 +57,8 @@ private:
     RegistroEventos m_eventos;
     std::unique_ptr<Http> m_http;
     int m_porta = 0;
+    std::atomic<bool> m_parar{false};
+    std::atomic<bool> m_terminou{false};
 };
 
 } // namespace servidor

@@ -350,6 +350,14 @@ private slots:
         QVERIFY(t.log().contains("encerrado"));
         // The lock is released: the same database opens again.
         QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        // A stop right after the start-up line, before any request, ends it cleanly too.
+        ServidorTeste::Opcoes o;
+        o.login = false;
+        for (int i = 0; i < 5; ++i) {
+            ServidorTeste u(o);
+            QVERIFY2(u.inicia(), qPrintable(u.erro()));
+            QCOMPARE(u.para(), 0);
+        }
     }
 
     // Random damage to valid requests: every answer is a protocol status, and the server stays up.
