@@ -21,6 +21,15 @@
 
 namespace {
 
+DefCampo campo(const QString& nome, TipoCampo tipo, int tamanho = 0)
+{
+    DefCampo d;
+    d.nome = nome;
+    d.tipo = tipo;
+    d.tamanho = tamanho;
+    return d;
+}
+
 const QString kTerceira = QStringLiteral("Terceira tentativa inválida. Por segurança o programa será encerrado");
 const QString kRecusa = QStringLiteral("Usuário não cadastrado, desativado e/ou senha incorreta.");
 
@@ -254,10 +263,10 @@ private slots:
         QCOMPARE(dm.vNumUsuario, 1);
 
         TabelaMemoria usuario;
-        usuario.defineCampos({{QStringLiteral("T01_NumUsuario"), TipoCampo::Inteiro},
-                              {QStringLiteral("T01_Usuario"), TipoCampo::Texto, 20},
-                              {QStringLiteral("T01_Desativado"), TipoCampo::Booleano},
-                              {QStringLiteral("T01_Senha"), TipoCampo::Texto, 20}});
+        usuario.defineCampos({campo(QStringLiteral("T01_NumUsuario"), TipoCampo::Inteiro),
+                              campo(QStringLiteral("T01_Usuario"), TipoCampo::Texto, 20),
+                              campo(QStringLiteral("T01_Desativado"), TipoCampo::Booleano),
+                              campo(QStringLiteral("T01_Senha"), TipoCampo::Texto, 20)});
         usuario.abre();
         usuario.adiciona();
         usuario.defineValor(u"T01_Usuario", QStringLiteral("MARIA"));
@@ -274,10 +283,10 @@ private slots:
         QVERIFY(maria > 1);
 
         TabelaMemoria direitos;
-        direitos.defineCampos({{QStringLiteral("Check"), TipoCampo::Booleano},
-                               {QStringLiteral("Categoria"), TipoCampo::Texto, 30},
-                               {QStringLiteral("Opcao"), TipoCampo::Texto, 60},
-                               {QStringLiteral("NumUsuario"), TipoCampo::Inteiro}});
+        direitos.defineCampos({campo(QStringLiteral("Check"), TipoCampo::Booleano),
+                               campo(QStringLiteral("Categoria"), TipoCampo::Texto, 30),
+                               campo(QStringLiteral("Opcao"), TipoCampo::Texto, 60),
+                               campo(QStringLiteral("NumUsuario"), TipoCampo::Inteiro)});
         direitos.abre();
         const QList<QPair<QString, bool>> linhas{{QStringLiteral("Por Grupo"), true},
                                                  {QStringLiteral("Backup"), true},

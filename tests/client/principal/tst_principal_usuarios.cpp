@@ -15,15 +15,24 @@
 
 namespace {
 
+DefCampo campo(const QString& nome, TipoCampo tipo, int tamanho = 0)
+{
+    DefCampo d;
+    d.nome = nome;
+    d.tipo = tipo;
+    d.tamanho = tamanho;
+    return d;
+}
+
 const QString kRecusa = QStringLiteral("Usuário não cadastrado, desativado e/ou senha incorreta.");
 
 // A one-row user table as the register windows build it.
 void usuario(TabelaMemoria& t, const QVariant& numero, const QString& nome, const QString& senha)
 {
-    t.defineCampos({{QStringLiteral("T01_NumUsuario"), TipoCampo::Inteiro},
-                    {QStringLiteral("T01_Usuario"), TipoCampo::Texto, 20},
-                    {QStringLiteral("T01_Desativado"), TipoCampo::Booleano},
-                    {QStringLiteral("T01_Senha"), TipoCampo::Texto, 20}});
+    t.defineCampos({campo(QStringLiteral("T01_NumUsuario"), TipoCampo::Inteiro),
+                    campo(QStringLiteral("T01_Usuario"), TipoCampo::Texto, 20),
+                    campo(QStringLiteral("T01_Desativado"), TipoCampo::Booleano),
+                    campo(QStringLiteral("T01_Senha"), TipoCampo::Texto, 20)});
     t.abre();
     t.adiciona();
     if (numero.isValid())
@@ -185,10 +194,10 @@ private slots:
     {
         FuncTAB_USUA::ValidaUsuario_USUA(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
         TabelaMemoria direitos;
-        direitos.defineCampos({{QStringLiteral("Check"), TipoCampo::Booleano},
-                               {QStringLiteral("Categoria"), TipoCampo::Texto, 30},
-                               {QStringLiteral("Opcao"), TipoCampo::Texto, 60},
-                               {QStringLiteral("NumUsuario"), TipoCampo::Inteiro}});
+        direitos.defineCampos({campo(QStringLiteral("Check"), TipoCampo::Booleano),
+                               campo(QStringLiteral("Categoria"), TipoCampo::Texto, 30),
+                               campo(QStringLiteral("Opcao"), TipoCampo::Texto, 60),
+                               campo(QStringLiteral("NumUsuario"), TipoCampo::Inteiro)});
         direitos.abre();
         direitos.adiciona();
         direitos.defineValor(u"Check", true);
@@ -199,7 +208,7 @@ private slots:
         QCOMPARE(mensagemDe([&] { FuncTAB_USUA::GravaAcessos_USUA(direitos); }),
                  QStringLiteral("Este usuário é o administrador do programa e não pode ter restrições de acesso."));
         TabelaMemoria lidas;
-        lidas.defineCampos({{QStringLiteral("X"), TipoCampo::Inteiro}});
+        lidas.defineCampos({campo(QStringLiteral("X"), TipoCampo::Inteiro)});
         lidas.abre();
         lidas.adiciona();
         lidas.grava();
