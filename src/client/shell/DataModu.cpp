@@ -6,6 +6,7 @@
 #include "Programa.h"
 
 #include "platform/dataset/Formatos.h"
+#include "platform/widgets/EditData.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,7 +85,9 @@ QDate leDataEdit(QWidget* w)
 {
     QDate d;
     const QVariant v = w->property("date");
-    if (v.isValid() && v.metaType().id() == QMetaType::QDate) {
+    if (auto* edit = qobject_cast<EditData*>(w)) {
+        d = edit->data();
+    } else if (v.isValid() && v.metaType().id() == QMetaType::QDate) {
         d = v.toDate();
     } else {
         const QVariant t = w->property("text");

@@ -115,8 +115,8 @@ public:
     static void MsgSucesso(const QString& pMensagem);
 
     // Period checks on the date edits named vData1 and vData2 of vForm ("frData1", "frData2").
-    // The edits are read through their "date" property (a QDate), or failing that their text
-    // ("dd/mm/yyyy"); an empty date counts as 30/12/1899.
+    // The edits are date edits (EditData), or widgets with a "date" property (a QDate), or failing
+    // that with a text "dd/mm/yyyy"; an empty date counts as 30/12/1899.
     // 1: refuses an end before the start (message, focus on the end date).
     static bool ValidaPeriodo1(QWidget* vForm, const QString& vData1, const QString& vData2);
     // 2: as 1, and refuses an end more than 369 days after the start (message, focus on the start).

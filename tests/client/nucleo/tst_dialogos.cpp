@@ -6,6 +6,7 @@
 #include "shell/ProgMensagem.h"
 #include "shell/Relogio.h"
 #include "shell/uTraducao.h"
+#include "platform/widgets/EditData.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -314,7 +315,7 @@ private slots:
 
     void validaPeriodo_data()
     {
-        QTest::addColumn<bool>("edicaoDeData");   // QDateEdit, else a text edit "dd/mm/yyyy"
+        QTest::addColumn<QString>("edicao");   // the program's date edit, a QDateEdit, or a text edit
         QTest::addColumn<QString>("inicio");
         QTest::addColumn<QString>("fim");
         QTest::addColumn<bool>("ok1");
@@ -324,8 +325,9 @@ private slots:
 
         const QString fimAntes = QStringLiteral("A data final tem que ser igual ou posterior à inicial.");
         const QString umAno = QStringLiteral("O intervalo entre as datas não pode ser superior a 1 ano.");
-        for (bool data : {true, false}) {
-            const char* k = data ? "data" : "texto";
+        for (const QString& data : {QStringLiteral("EditData"), QStringLiteral("QDateEdit"), QStringLiteral("texto")}) {
+            const QByteArray nome = data.toUtf8();
+            const char* k = nome.constData();
             QTest::addRow("%s: 369 dias passam", k) << data << "01/01/2024" << "04/01/2025" << true << true << ""
                                                     << "";
             QTest::addRow("%s: 370 dias não", k) << data << "01/01/2024" << "05/01/2025" << true << false << umAno
@@ -334,15 +336,17 @@ private slots:
             QTest::addRow("%s: fim antes do início", k) << data << "02/03/2024" << "01/03/2024" << false << false
                                                         << fimAntes << "frData2";
         }
-        QTest::newRow("início vazio conta como 1899") << false << "  /  /    " << "01/01/2024" << true << false
+        QTest::newRow("início vazio conta como 1899") << "EditData" << "" << "01/01/2024" << true << false
                                                       << umAno << "frData1";
-        QTest::newRow("fim vazio fica antes do início") << false << "01/01/2024" << "  /  /    " << false << false
+        QTest::newRow("fim vazio fica antes do início") << "EditData" << "01/01/2024" << "" << false << false
                                                         << fimAntes << "frData2";
+        QTest::newRow("texto vazio") << "texto" << "  /  /    " << "01/01/2024" << true << false << umAno
+                                     << "frData1";
     }
 
     void validaPeriodo()
     {
-        QFETCH(bool, edicaoDeData);
+        QFETCH(QString, edicao);
         QFETCH(QString, inicio);
         QFETCH(QString, fim);
         QFETCH(QString, mensagem);
@@ -355,13 +359,16 @@ private slots:
         layout->addWidget(botao);
         for (const auto& [nome, texto] : {std::pair{QStringLiteral("frData1"), inicio},
                                            std::pair{QStringLiteral("frData2"), fim}}) {
+            const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
             QWidget* w = nullptr;
-            if (edicaoDeData) {
-                auto* e = new QDateEdit(QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")), &janela);
+            if (edicao == QLatin1String("EditData")) {
+                auto* e = new EditData(&janela);
+                e->defineData(data);
                 w = e;
+            } else if (edicao == QLatin1String("QDateEdit")) {
+                w = new QDateEdit(data, &janela);
             } else {
-                auto* e = new QLineEdit(texto, &janela);
-                w = e;
+                w = new QLineEdit(texto, &janela);
             }
             w->setObjectName(nome);
             layout->addWidget(w);
