@@ -5,6 +5,7 @@
 #include "ServidorRoteiro.h"
 
 #include "shell/DataModu.h"
+#include "shell/FuncTAB_CONF.h"
 #include "shell/FuncTAB_USUA.h"
 #include "shell/GanchosTeste.h"
 
@@ -308,6 +309,15 @@ private slots:
         QVERIFY(!FuncTAB_USUA::ConsultaAcessos_USUA(1, lidas));   // the administrator has none
         QVERIFY(lidas.aberta());
 
+        // The settings ask for the desktop shortcut and give the decimal places.
+        FuncTAB_CONF::Consulta_CONF(dm.MemConfig);
+        dm.MemConfig.defineValor(u"T03_CriarAtalho", true);
+        dm.MemConfig.defineValor(u"T03_CasasDecQ", 3);
+        dm.MemConfig.defineValor(u"T03_CasasDecV", 1);
+        dm.MemConfig.grava();
+        FuncTAB_CONF::Grava_CONF(dm.MemConfig);
+        QVERIFY(QDir().mkpath(m_comum->caminho(QStringLiteral("Desktop"))));
+
         const Execucao r = executa(*m_comum, {QStringLiteral("MARIA:SEGREDO")});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(r.estado[QStringLiteral("vNumUsuario")].toInt(), int(maria));
@@ -324,6 +334,12 @@ private slots:
             }
         }
         QVERIFY(achou);
+        QCOMPARE(r.estado[QStringLiteral("vCasasDecQtd")].toInt(), 3);
+        QCOMPARE(r.estado[QStringLiteral("vCasasDecVal")].toInt(), 1);
+        const QString atalho = m_comum->leArquivo(QStringLiteral("Desktop/Vorrelo.desktop"));
+        QVERIFY2(atalho.contains(QStringLiteral("Exec=\"") + m_comum->pastaComBarra() + QStringLiteral("Vorrelo1\"")),
+                 qPrintable(atalho));
+        QVERIFY(atalho.contains(QStringLiteral("\nName=Vorrelo\n")));
         qunsetenv("VORRELO_PASTA");
     }
 

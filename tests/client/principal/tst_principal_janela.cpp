@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
@@ -277,6 +278,65 @@ private slots:
         acao->setEnabled(true);
         QVERIFY(config->isEnabled());
         disconnect(c);
+    }
+
+    // Enter and Down move on, Up goes back, among the window's own controls; the windows hosted in
+    // the tabs keep their keys.
+    void teclado()
+    {
+        m_janela->show();
+        QApplication::setActiveWindow(m_janela);
+        auto* cadastros = m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Cadastros"));
+        auto* estoque = m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Estoque"));
+        auto* relatorios = m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Relatorios"));
+        cadastros->setFocus();
+        QTest::keyClick(cadastros, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), estoque);
+        QTest::keyClick(estoque, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), relatorios);
+        QTest::keyClick(relatorios, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), estoque);
+
+        auto* janela = m_janela->AbreForm<JanelaTeste>(QStringLiteral("Teclado"));
+        auto* a = new QLineEdit(janela);
+        auto* b = new QLineEdit(janela);
+        Q_UNUSED(b);
+        a->show();
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), a);
+        m_janela->FechaAba(janela);
+    }
+
+    // "Ajuda" starts the help program of the program folder; without one nothing happens.
+    void ajuda()
+    {
+        auto* ajuda = m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Ajuda"));
+        const QString marca = m_pasta.filePath(QStringLiteral("ajuda-aberta"));
+        ajuda->click();   // no Help1 yet
+        QVERIFY(GanchosTeste::registros().isEmpty());
+        QFile programa(m_pasta.filePath(QStringLiteral("Help1")));
+        QVERIFY(programa.open(QIODevice::WriteOnly));
+        programa.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marca).toUtf8());
+        programa.close();
+        programa.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ajuda->click();
+        QTRY_VERIFY(QFile::exists(marca));
+    }
+
+    // "Sair" and the close box end the process with code 0.
+    void sair()
+    {
+        QList<int> codigos;
+        TForm000::DefineEncerramento([&](int c) { codigos << c; });
+        m_janela->show();
+        m_janela->PanelSubMenu->show();
+        m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Sair"))->click();
+        QVERIFY(!m_janela->PanelSubMenu->isVisible());
+        m_janela->show();   // the replaced ending left the process running: close the box too
+        m_janela->close();
+        TForm000::DefineEncerramento({});
+        QCOMPARE(codigos, (QList<int>{0, 0}));
     }
 
     void cortinaAtrasDoModal()
