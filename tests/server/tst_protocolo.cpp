@@ -251,6 +251,22 @@ private slots:
         sqlite3_finalize(st);
         sqlite3_close(db);
         QVERIFY(achou);
+
+        // A session idle for longer than SessaoHoras (12) has expired.
+        const QByteArray antigo = t.sessao();
+        QCOMPARE(t.para(), 0);
+        QCOMPARE(sqlite3_open(t.caminhoBanco().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE T00_SESSAO SET T00_UltimoUso = datetime('now', 'localtime', '-13 hours')",
+                              nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));   // logs in anew
+        Pedido p;
+        p.caminho = caminhoConf();
+        p.corpo = "{}";
+        p.comSessao = false;
+        p.cabecalhos.append(qMakePair(QByteArray("X-Vorrelo-Sessao"), antigo));
+        QCOMPARE(t.http(p).status, 401);
+        QCOMPARE(t.post("T03_CONF", "Consulta", "{}").status, 200);
     }
 
     // Every event of the catalogue answers with one of the protocol's outcomes (never 404 or 500),
