@@ -5,11 +5,14 @@
 #include "shell/FuncTAB_USUA.h"
 #include "shell/GanchosTeste.h"
 #include "shell/Prog000.h"
+#include "shell/Prog001.h"
 #include "shell/T01_USUA_Senha1.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QAction>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -251,6 +254,36 @@ private slots:
         QCOMPARE(m_encerramentos, QList<int>{3});
         // Nothing changed: the password still works.
         FuncTAB_USUA::ValidaUsuario_USUA(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+    }
+
+    // The main window's own tool actions: the reorganisation and the password window (with the
+    // overlay behind it).
+    void acoesDeFerramentas()
+    {
+        FuncTAB_USUA::ValidaUsuario_USUA(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+        TForm000 janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+
+        janela.acao(QStringLiteral("FER_Reordena"))->trigger();
+        QCOMPARE(GanchosTeste::registros().size(), 1);
+        QCOMPARE(GanchosTeste::registros()[0].tipo, QStringLiteral("toast"));
+        QCOMPARE(GanchosTeste::registros()[0].texto, QStringLiteral("Verificação de integridade realizada com sucesso."));
+
+        QString aberta;
+        bool cortina = false;
+        QTimer::singleShot(100, &janela, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                aberta = w->metaObject()->className();
+                cortina = Form001->isVisible();
+                static_cast<QDialog*>(w)->reject();
+            }
+        });
+        janela.acao(QStringLiteral("FER_AlteraSenha"))->trigger();
+        QCOMPARE(aberta, QStringLiteral("TFormT01_USUA_Senha1"));
+        QVERIFY(cortina);
+        QVERIFY(!Form001->isVisible());
+        QVERIFY(!janela.vFlagModal);
     }
 
     void senhaTrocada()
