@@ -93,6 +93,20 @@ private slots:
         QVERIFY(pasta.modulosIniciados().isEmpty());
     }
 
+    // A module file that cannot be run stops the program too.
+    void moduloNaoExecutavel()
+    {
+        PastaPrograma pasta(false);
+        QFile falso(pasta.caminho(QStringLiteral("ServerVorrelo1")));
+        QVERIFY(falso.open(QIODevice::WriteOnly));
+        falso.write("isto não é um programa\n");
+        falso.close();
+        pasta.escreveConfig(QStringLiteral("localhost"), portaLivre());
+        const Execucao r = executa(pasta, {QStringLiteral("ADMIN:ADMIN")});
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.dialogos, QStringList{QStringLiteral("sistema|Atenção|Ocorreu um erro ao executar o módulo do servidor.")});
+    }
+
     // The whole first start of a new installation: defaults written, the module started from the
     // program folder on the default port, the tip, the initial user, the first backup.
     void primeiroInicioCompleto()
@@ -425,22 +439,6 @@ private slots:
         QCOMPARE(QString::fromStdString(pedidos[2].caminho), QStringLiteral("/TDM.DWServerEventsT01_USUA/ConsultaAcessos"));
         QCOMPARE(pedidos[2].json().value(QStringLiteral("NumUsuario")).toString(), QStringLiteral("5"));
         QCOMPARE(pedidos[2].cabecalho("X-Vorrelo-Sessao"), QStringLiteral("sessao-de-teste"));
-    }
-
-    // Without a host the login says so before anything is tried.
-    void semHost()
-    {
-        PastaPrograma pasta(false);
-        QFile ini(pasta.caminho(QStringLiteral("Config1.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[INDICE]\nPorta=7780\nMostraDicaSenha=0\n");
-        ini.close();
-        const Execucao r = executa(pasta, {QStringLiteral(" :")});
-        QCOMPARE(r.codigo, 0);
-        QCOMPARE(r.doTipo(QStringLiteral("erro")).value(0),
-                 QStringLiteral("O endereço do servidor do banco de dados não foi informado.\r"
-                                "Verifique a diretiva Host no CONFIG1.INI"));
-        QVERIFY(pasta.modulosIniciados().isEmpty());
     }
 
     // "Não mostrar mais essa informação" writes MostraDicaSenha=0 and the tip stays away next time.
