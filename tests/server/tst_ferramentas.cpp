@@ -9,19 +9,6 @@
 
 namespace {
 
-void executaNoBanco(const QString& banco, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
-    char* erro = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro);
-    const QByteArray msg = erro ? erro : "";
-    sqlite3_free(erro);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, msg.constData());
-}
-
 QJsonObject linhaUsuario(const QString& nome)
 {
     return ServidorTeste::dataset({"T01_NumUsuario:integer", "T01_Usuario:text:20", "T01_Senha:text:20", "T01_Desativado:boolean"},
@@ -66,10 +53,11 @@ private slots:
     {
         QVERIFY2(s.inicia(), qPrintable(s.erro()));
         // A group and two materials, written directly (the registers have their own tests).
-        executaNoBanco(s.caminhoBanco(),
-                       "INSERT INTO T06_GRUP (T06_Grupo) VALUES ('LIMPEZA');"
-                       "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo, T04_EstqMinimo, T04_Exclusao)"
-                       " VALUES ('SABAO', 1, 1.0/3, NULL), ('VELHO', 1, 2, '2024-01-02 10:20:30');");
+        QString erro;
+        QVERIFY2(s.executaSql("INSERT INTO T06_GRUP (T06_Grupo) VALUES ('LIMPEZA');"
+                              "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo, T04_EstqMinimo, T04_Exclusao)"
+                              " VALUES ('SABAO', 1, 1.0/3, NULL), ('VELHO', 1, 2, '2024-01-02 10:20:30');", &erro),
+                 qPrintable(erro));
     }
 
     // ---- dynamic query ----
@@ -345,7 +333,10 @@ private slots:
         QFETCH(QString, resposta);
         const QString caminho = QDir(s.pastaBackup()).filePath(nome);
         if (conteudo.startsWith("sqlite:")) {
-            executaNoBanco(caminho, QString::fromUtf8(conteudo.mid(7)));
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(caminho.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, conteudo.mid(7).constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
         } else if (conteudo == "dir:") {
             QDir().mkpath(caminho);
         } else if (!conteudo.isEmpty()) {

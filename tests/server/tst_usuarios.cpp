@@ -3,7 +3,6 @@
 #include "ServidorTeste.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -23,20 +22,6 @@ QJsonObject linhasAcessos(int usuario, const QList<QPair<QString, bool>>& opcoes
     for (const auto& [opcao, marcado] : opcoes)
         linhas.append(QJsonArray{marcado, "Categoria", opcao, usuario});
     return ServidorTeste::dataset({"Check:boolean", "Categoria:text:20", "Opcao:text:60", "NumUsuario:integer"}, linhas);
-}
-
-// Runs one statement directly on the server's database (rows the users events cannot make).
-void executaNoBanco(const QString& banco, const char* sql)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
-    char* erro = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &erro);
-    const QByteArray msg = erro ? erro : "";
-    sqlite3_free(erro);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, msg.constData());
 }
 
 } // namespace
@@ -213,9 +198,10 @@ private slots:
     {
         const int n = criaUsuario("EDUARDO", "X");
         const int comRequisicao = criaUsuario("FABIO", "X");
-        executaNoBanco(s.caminhoBanco(), qPrintable(QStringLiteral(
-            "INSERT INTO T14_REQ1 (T14_NumUsuario, T14_Data, T14_Exclusao) VALUES (%1, '2024-01-10', '2024-01-11 10:00:00')")
-                                                        .arg(comRequisicao)));
+        QString erroSql;
+        QVERIFY2(s.executaSql(QStringLiteral("INSERT INTO T14_REQ1 (T14_NumUsuario, T14_Data, T14_Exclusao)"
+                                             " VALUES (%1, '2024-01-10', '2024-01-11 10:00:00')").arg(comRequisicao), &erroSql),
+                 qPrintable(erroSql));
         auto exclui = [&](qint64 flag, qint64 usuario, qint64 alvo, ClienteREST* rest = nullptr) {
             return s.resposta(rest ? *rest : s.rest(), "T01_USUA", "Exclui",
                               {{"Flag", flag}, {"NumUsuario", usuario}, {"NumFunc", alvo}});
