@@ -1,0 +1,5 @@
+# The reports and charts: the reports menu page's windows, the average-cost helpers and what the
+# report windows share. (FormMenu_Relatorios1.cpp is listed with the main window.)
+list(APPEND VORRELO_CLIENT_SOURCES
+  reports/CustoMedio.cpp
+)
