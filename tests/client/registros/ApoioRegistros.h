@@ -8,6 +8,11 @@
 
 #include "platform/dataset/TabelaMemoria.h"
 
+#include "platform/widgets/GradeDados.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +143,79 @@ inline QStringList coluna(const TabelaMemoria& t, const QString& campo)
     for (int i = 0; i < t.contaRegistros(); ++i)
         r << t.valorEm(i, campo).toString();
     return r;
+}
+
+// ---- driving windows ----
+
+inline QList<GanchosTeste::RegistroDialogo> dialogos()
+{
+    return GanchosTeste::registros();
+}
+
+// "tipo: texto" of every dialog recorded so far.
+inline QStringList textosDialogos()
+{
+    QStringList r;
+    for (const auto& d : GanchosTeste::registros())
+        r << d.tipo + QStringLiteral(": ") + d.texto;
+    return r;
+}
+
+inline QString nomeDoFoco(QWidget* janela)
+{
+    QWidget* f = janela->window()->focusWidget();
+    return f ? f->objectName() : QString();
+}
+
+// Typing replaces what the edit holds, as a user who selects everything first.
+inline void digita(QLineEdit* edit, const QString& texto)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(edit, c.toLatin1());
+        } else {   // accented letters: a key event that carries the character
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(edit, &press);
+            QCoreApplication::sendEvent(edit, &release);
+        }
+    }
+}
+
+inline QPoint centroDaLinha(GradeDados* grade, int linha)
+{
+    return grade->visualRect(grade->model()->index(linha, 0)).center();
+}
+
+inline void clicaLinha(GradeDados* grade, int linha)
+{
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, centroDaLinha(grade, linha));
+}
+
+inline void duploCliqueLinha(GradeDados* grade, int linha)
+{
+    const QPoint p = centroDaLinha(grade, linha);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, p);
+}
+
+inline void apagaAdiados()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
+inline void captura(QWidget* janela, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QCoreApplication::processEvents();
+    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 }

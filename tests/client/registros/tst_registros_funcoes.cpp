@@ -523,6 +523,20 @@ private slots:
         QCOMPARE(lista.contaRegistros(), 0);
     }
 
+    void fornecedor_excluidoNaoSeGrava()
+    {
+        TabelaMemoria t;
+        apoio::novaLinha(t, apoio::camposFornecedor(), {{"T08_Fornecedor", QStringLiteral("APAGADO DEPOIS")}});
+        t.grava();
+        const qint64 n = FuncTAB_FORN::Grava_FORN(t);
+        TabelaMemoria lista;
+        FuncTAB_FORN::Consulta_FORN(lista, QStringLiteral("APAGADO DEPOIS"), true);
+        FuncTAB_FORN::Exclui_FORN(n);
+        lista.defineValor(u"T08_Contato", QStringLiteral("X"));
+        lista.grava();
+        QCOMPARE(mensagemDe([&] { FuncTAB_FORN::Grava_FORN(lista); }), QStringLiteral("Registro não encontrado."));
+    }
+
     void listas_garanteSoCarregaFechada()
     {
         const qint64 g = novoGrupo(QStringLiteral("ZZ PRIMEIRA"));
