@@ -1,0 +1,1 @@
+// Conversion of an open purchase order into a stock entry.

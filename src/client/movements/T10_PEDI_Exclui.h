@@ -1,0 +1,1 @@
+// Purchase orders: browse, include, edit and delete windows.

@@ -1,0 +1,1 @@
+// Document notes: printed note of an entry, exit, loss, order or requisition.

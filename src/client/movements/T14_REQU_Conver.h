@@ -1,0 +1,1 @@
+// Conversion of an open requisition into a stock exit.

@@ -1,0 +1,1 @@
+// Requisitions: browse, include, edit and delete windows.
