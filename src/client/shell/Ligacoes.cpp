@@ -1,91 +1,78 @@
 #include "Ligacoes.h"
 
+#include "Client_Config.h"
 #include "DataModu.h"
-#include "platform/widgets/EstiloSenha.h"
-
-#include <QApplication>
-#include <QPalette>
-#include <QStyleFactory>
+#include "Estilos.h"
+#include "T03_CONF_Altera.h"
+#include "tools/SIS_FERR_Atuali.h"
+#include "tools/SIS_FERR_Backup.h"
+#include "tools/SIS_FERR_Restor.h"
+#include "tools/SIS_FERR_Sobre1.h"
 
 namespace Ligacoes {
 
-namespace {
-
-QString g_estilo;
-
-void indisponivel(QWidget* dono)
-{
-    TDM::MyMessage(QStringLiteral("Esta opção ainda não está disponível nesta versão do programa."),
-                   QStringLiteral("OK"), TipoDialogo::Informacao, dono);
-}
-
-// A light, calm palette over Fusion; every named style uses it until its own palette exists.
-QPalette paletaClara()
-{
-    QPalette p;
-    const QColor janela(0xF3, 0xF5, 0xF8);
-    const QColor texto(0x1E, 0x2A, 0x36);
-    const QColor destaque(0x1F, 0x5F, 0xA8);
-    p.setColor(QPalette::Window, janela);
-    p.setColor(QPalette::WindowText, texto);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xEE, 0xF3, 0xEE));
-    p.setColor(QPalette::Text, texto);
-    p.setColor(QPalette::Button, QColor(0xF7, 0xF9, 0xFB));
-    p.setColor(QPalette::ButtonText, texto);
-    p.setColor(QPalette::Highlight, destaque);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0xFF, 0xFD, 0xE8));
-    p.setColor(QPalette::ToolTipText, texto);
-    p.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x96, 0xA3));
-    p.setColor(QPalette::Link, destaque);
-    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, papel, QColor(0xA3, 0xAB, 0xB4));
-    return p;
-}
-
-} // namespace
-
 bool AbreConfiguracaoConexao(QWidget* dono)
 {
-    Q_UNUSED(dono);
-    return false;
+    TFormClient_Config janela(dono);
+    janela.exec();
+    return janela.gravou();
 }
 
-void AbreConfiguracaoSistema(QWidget* dono) { indisponivel(dono); }
-void AbreBackup(QWidget* dono) { indisponivel(dono); }
-void AbreRestore(QWidget* dono) { indisponivel(dono); }
-void AbreAtualizacao(QWidget* dono) { indisponivel(dono); }
-void AbreSobre(QWidget* dono) { indisponivel(dono); }
+void AbreConfiguracaoSistema(QWidget* dono)
+{
+    TFormT03_CONF_Altera janela(dono);
+    janela.exec();
+}
+
+void AbreBackup(QWidget* dono)
+{
+    TFormSIS_FERR_Backup janela(dono);
+    janela.exec();
+}
+
+void AbreRestore(QWidget* dono)
+{
+    TFormSIS_FERR_Restor janela(dono);
+    janela.exec();
+}
+
+void AbreAtualizacao(QWidget* dono)
+{
+    TFormSIS_FERR_Atuali janela(dono);
+    janela.exec();
+}
+
+void AbreSobre(QWidget* dono)
+{
+    // The box asks the server for its version as it is made: when the server cannot be reached the
+    // failure is shown and the box does not open.
+    try {
+        TFormSIS_FERR_Sobre1 janela(dono);
+        janela.exec();
+    } catch (const ErroVorrelo& e) {
+        TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, dono);
+    }
+}
 
 bool HaAtualizacaoDisponivel(QWidget* dono)
 {
     Q_UNUSED(dono);
-    return false;
+    return TFormSIS_FERR_Atuali::HaAtualizacao();
 }
 
 QStringList NomesEstilos()
 {
-    return {QStringLiteral("Auric"), QStringLiteral("Cyan Night"), QStringLiteral("Iceberg Classico"),
-            QStringLiteral("Luna"), QStringLiteral("Silver"), QStringLiteral("Slate Classico"),
-            QStringLiteral("TabletDark"), QStringLiteral("Sistema")};
+    return GerenciadorEstilos::Nomes();
 }
 
 bool AplicaEstilo(const QString& nome)
 {
-    if (!NomesEstilos().contains(nome))
-        return false;
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        app->setStyle(new EstiloSenha(QStringLiteral("Fusion")));   // passwords show "#"
-        app->setPalette(paletaClara());
-    }
-    g_estilo = nome;
-    return true;
+    return GerenciadorEstilos::Aplica(nome);
 }
 
 QString EstiloAtual()
 {
-    return g_estilo;
+    return GerenciadorEstilos::Atual();
 }
 
 } // namespace Ligacoes

@@ -7,6 +7,17 @@
 const QColor ModeloTabela::CorListra(220, 230, 220);
 
 namespace {
+QColor g_listraFundo(220, 230, 220);
+QColor g_listraTexto;
+}
+
+void ModeloTabela::DefineCoresListra(const QColor& fundo, const QColor& texto)
+{
+    g_listraFundo = fundo.isValid() ? fundo : CorListra;
+    g_listraTexto = texto;
+}
+
+namespace {
 bool ehNumero(TipoCampo t) {
     return t == TipoCampo::Inteiro || t == TipoCampo::Decimal || t == TipoCampo::Float;
 }
@@ -189,7 +200,11 @@ QVariant ModeloTabela::data(const QModelIndex& indice, int papel) const {
     switch (papel) {
     case Qt::BackgroundRole:
         if (m_listras && listrada)
-            return CorListra;
+            return g_listraFundo;
+        return {};
+    case Qt::ForegroundRole:
+        if (m_listras && listrada && g_listraTexto.isValid())
+            return g_listraTexto;
         return {};
     case Qt::TextAlignmentRole: {
         const Qt::Alignment a = col < m_colunas.size() ? m_colunas.at(col).alinhamento : Qt::Alignment();

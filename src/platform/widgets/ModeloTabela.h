@@ -34,6 +34,9 @@ class ModeloTabela : public QAbstractTableModel {
     Q_OBJECT
 public:
     static const QColor CorListra;     // RGB 220, 230, 220
+    // The stripe's ground and text in use: CorListra and the view's own text colour until the style
+    // manager sets the colours of the style it applies (an invalid text colour: the view's own).
+    static void DefineCoresListra(const QColor& fundo, const QColor& texto);
 
     explicit ModeloTabela(QObject* pai = nullptr);
     explicit ModeloTabela(FonteDados* fonte, QObject* pai = nullptr);

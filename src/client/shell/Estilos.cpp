@@ -1,0 +1,411 @@
+#include "Estilos.h"
+
+#include "platform/widgets/EstiloSenha.h"
+#include "platform/widgets/ModeloTabela.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// The colours one style is made of: the palette's roles, then the colours of CoresEstilo.
+struct DefEstilo {
+    const char* nome;
+    bool escuro;
+    // palette
+    QRgb janela, texto, base, alternada, botao, botaoTexto, destaque, destaqueTexto, link, dicaBase, dicaTexto,
+        desabilitado, lembrete;
+    // the rest
+    QRgb faixaInicio, faixaFim, menu, menuTexto, menuDestaque, painel, painelTexto, borda, abaAtiva, abaAtivaTexto, aba,
+        abaTexto, suave, listra, listraTexto, aviso;
+};
+
+// Dark styles keep text light on dark grounds; light styles the reverse. Every pair of a text and its
+// ground keeps a contrast ratio of at least 4.5 (checked by the tests).
+const DefEstilo kEstilos[] = {
+    // Auric: warm charcoal with gold.
+    {"Auric", true,
+     0x2A2520, 0xEDE3CF, 0x1E1A16, 0x28221C, 0x3A3128, 0xF2E8D2, 0xC99A2E, 0x1A1510, 0xE6BE55, 0x3A3128, 0xF2E8D2,
+     0x8F8472, 0x9C907A,
+     0x9A7420, 0x4E3A12, 0x211D18, 0xE8DCC2, 0xE6BE55, 0x332C24, 0xDCD0B8, 0x4A4036, 0xC99A2E, 0x1A1510, 0x3A3128,
+     0xDCD0B8, 0xB8AB92, 0x2E2822, 0xEDE3CF, 0xFF9A8A},
+    // Cyan Night: deep navy with cyan.
+    {"Cyan Night", true,
+     0x17222D, 0xDCE9F0, 0x0F1922, 0x172531, 0x213345, 0xE3F1F7, 0x22B8CF, 0x04181D, 0x5CD6E6, 0x213345, 0xE3F1F7,
+     0x6F8494, 0x7F94A4,
+     0x0F8397, 0x0B3A52, 0x111C26, 0xD3E4EC, 0x4FD1E3, 0x1C2B38, 0xC7D9E3, 0x2C4152, 0x22B8CF, 0x04181D, 0x213345,
+     0xC7D9E3, 0x9DB3C1, 0x172A38, 0xDCE9F0, 0xFF9494},
+    // Iceberg Classico: white and ice blue.
+    {"Iceberg Classico", false,
+     0xE8F1F8, 0x12324A, 0xFFFFFF, 0xEEF6FB, 0xD9E9F5, 0x12324A, 0x23709F, 0xFFFFFF, 0x1F6A9A, 0xFFFFFF, 0x12324A,
+     0x8FA6B8, 0x7F97AA,
+     0x3B93C9, 0x1C5D8A, 0xFFFFFF, 0x12324A, 0x1E78B4, 0xDCEAF5, 0x2A4A62, 0xB9D0E2, 0x8FD0EE, 0x0B2A40, 0xD3E4F1,
+     0x2A4A62, 0x4F6C82, 0xE6F1F9, 0x12324A, 0xB3261E},
+    // Luna: beige window, blue title strips, sky-blue tabs.
+    {"Luna", false,
+     0xECE9D8, 0x1B1B1B, 0xFFFFFF, 0xF5F3E8, 0xF4F2E6, 0x1B1B1B, 0x316AC5, 0xFFFFFF, 0x0B4FB8, 0xFFFFE1, 0x1B1B1B,
+     0xA19E8E, 0x8C8A7E,
+     0x3A80E0, 0x1A4DB5, 0xFFFFFF, 0x1E2A36, 0x1459C2, 0xE2DECB, 0x3A3A30, 0xC9C4AE, 0x87CEEB, 0x0E2A47, 0xDCD8C4,
+     0x33332B, 0x5E5B4E, 0xDCE6DC, 0x1B1B1B, 0xB3261E},
+    // Silver: neutral light greys, steel-blue selection.
+    {"Silver", false,
+     0xE4E6E9, 0x1F2328, 0xFFFFFF, 0xF2F3F5, 0xEEF0F2, 0x1F2328, 0x4F6F95, 0xFFFFFF, 0x2F5C8F, 0xFFFFFF, 0x1F2328,
+     0xA0A5AC, 0x8C9299,
+     0x8A949F, 0x4F5964, 0xF7F8F9, 0x1F2328, 0x3F6390, 0xD9DCE0, 0x33383E, 0xBFC4CA, 0xC9D6E3, 0x14202C, 0xD6D9DD,
+     0x33383E, 0x5B6168, 0xEDEEF0, 0x1F2328, 0xB3261E},
+    // Slate Classico: blue-grey slate, darker panels.
+    {"Slate Classico", false,
+     0xCDD3DA, 0x18212A, 0xF5F7F9, 0xE6EAEE, 0xBCC5CF, 0x18212A, 0x41596F, 0xFFFFFF, 0x2C4A66, 0xF5F7F9, 0x18212A,
+     0x7F8A95, 0x6F7A85,
+     0x5B7186, 0x34475A, 0xE3E7EB, 0x18212A, 0x2F4F6D, 0xB9C2CC, 0x1F2933, 0x9EA9B5, 0x4F677D, 0xFFFFFF, 0xC3CBD4,
+     0x24303B, 0x3E4A56, 0xE3E8ED, 0x18212A, 0x9E1C14},
+    // TabletDark: near-black greys with a clear blue.
+    {"TabletDark", true,
+     0x262626, 0xEAEAEA, 0x1B1B1B, 0x232323, 0x353535, 0xF0F0F0, 0x2A6FBF, 0xFFFFFF, 0x6AAEF2, 0x353535, 0xF0F0F0,
+     0x7A7A7A, 0x8A8A8A,
+     0x2E5F99, 0x1A2B40, 0x1F1F1F, 0xE0E0E0, 0x5AA2EC, 0x2E2E2E, 0xCFCFCF, 0x444444, 0x2A6FBF, 0xFFFFFF, 0x353535,
+     0xCFCFCF, 0xA8A8A8, 0x262626, 0xEAEAEA, 0xFF8A80},
+};
+const QString kSistema = QStringLiteral("Sistema");
+
+QString g_atual;
+
+// Fusion draws the frames of edits, spin boxes and combo boxes and the boxes of check boxes and radio
+// buttons in a shade darker than the window colour, which vanishes on a dark window. In the dark
+// styles these controls get a frame that stands out from the window instead.
+class EstiloVorrelo : public EstiloSenha {
+public:
+    EstiloVorrelo(QStyle* base, const QColor& contorno) : EstiloSenha(base), m_contorno(contorno) {}
+
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opcao, QPainter* pintor,
+                       const QWidget* widget) const override
+    {
+        switch (elemento) {
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorRadioButton:
+        case PE_FrameLineEdit:
+        case PE_PanelLineEdit:
+            if (m_contorno.isValid() && opcao) {
+                std::unique_ptr<QStyleOption> copia(clona(opcao));
+                copia->palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                EstiloSenha::drawPrimitive(elemento, copia.get(), pintor, widget);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        EstiloSenha::drawPrimitive(elemento, opcao, pintor, widget);
+    }
+
+    void drawComplexControl(ComplexControl controle, const QStyleOptionComplex* opcao, QPainter* pintor,
+                            const QWidget* widget) const override
+    {
+        if (m_contorno.isValid() && opcao && (controle == CC_SpinBox || controle == CC_ComboBox)) {
+            if (controle == CC_SpinBox) {
+                if (auto* o = qstyleoption_cast<const QStyleOptionSpinBox*>(opcao)) {
+                    QStyleOptionSpinBox copia(*o);
+                    copia.palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                    EstiloSenha::drawComplexControl(controle, &copia, pintor, widget);
+                    return;
+                }
+            } else if (auto* o = qstyleoption_cast<const QStyleOptionComboBox*>(opcao)) {
+                QStyleOptionComboBox copia(*o);
+                copia.palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                EstiloSenha::drawComplexControl(controle, &copia, pintor, widget);
+                return;
+            }
+        }
+        EstiloSenha::drawComplexControl(controle, opcao, pintor, widget);
+    }
+
+private:
+    static QStyleOption* clona(const QStyleOption* o)
+    {
+        if (auto* f = qstyleoption_cast<const QStyleOptionFrame*>(o))
+            return new QStyleOptionFrame(*f);
+        if (auto* b = qstyleoption_cast<const QStyleOptionButton*>(o))
+            return new QStyleOptionButton(*b);
+        return new QStyleOption(*o);
+    }
+
+    QColor m_contorno;
+};
+
+QColor mistura(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+const DefEstilo* defDe(const QString& nome)
+{
+    for (const DefEstilo& d : kEstilos)
+        if (nome == QLatin1String(d.nome))
+            return &d;
+    return nullptr;
+}
+
+QPalette paletaDe(const DefEstilo& d)
+{
+    QPalette p;
+    const QColor janela(d.janela), texto(d.texto), base(d.base), botao(d.botao);
+    p.setColor(QPalette::Window, janela);
+    p.setColor(QPalette::WindowText, texto);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(d.alternada));
+    p.setColor(QPalette::Text, texto);
+    p.setColor(QPalette::Button, botao);
+    p.setColor(QPalette::ButtonText, QColor(d.botaoTexto));
+    p.setColor(QPalette::BrightText, d.escuro ? QColor(Qt::white) : QColor(Qt::red));
+    p.setColor(QPalette::Highlight, QColor(d.destaque));
+    p.setColor(QPalette::HighlightedText, QColor(d.destaqueTexto));
+    p.setColor(QPalette::Link, QColor(d.link));
+    p.setColor(QPalette::LinkVisited, QColor(d.link).darker(d.escuro ? 90 : 120));
+    p.setColor(QPalette::ToolTipBase, QColor(d.dicaBase));
+    p.setColor(QPalette::ToolTipText, QColor(d.dicaTexto));
+    p.setColor(QPalette::PlaceholderText, QColor(d.lembrete));
+    // Bevels and frames: Fusion draws its outlines from these.
+    if (d.escuro) {
+        p.setColor(QPalette::Light, botao.lighter(150));
+        p.setColor(QPalette::Midlight, botao.lighter(125));
+        p.setColor(QPalette::Mid, botao.darker(130));
+        p.setColor(QPalette::Dark, janela.darker(160));
+        p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    } else {
+        p.setColor(QPalette::Light, QColor(Qt::white));
+        p.setColor(QPalette::Midlight, botao.lighter(104));
+        p.setColor(QPalette::Mid, botao.darker(130));
+        p.setColor(QPalette::Dark, botao.darker(160));
+        p.setColor(QPalette::Shadow, botao.darker(250));
+    }
+    // Disabled controls: the same grounds, muted text.
+    const QColor apagado(d.desabilitado);
+    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, papel, apagado);
+    p.setColor(QPalette::Disabled, QPalette::Base, d.escuro ? janela : janela.lighter(103));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(d.destaque).darker(d.escuro ? 140 : 110));
+    // A window that is not active keeps its selection readable.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(d.destaque));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(d.destaqueTexto));
+    return p;
+}
+
+// Fusion's own palette, with a selection dark enough for its white text and disabled text that can
+// still be read.
+QPalette paletaSistema()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = fusion ? fusion->standardPalette() : QPalette();
+    const QColor selecao = p.color(QPalette::Active, QPalette::Highlight).darker(135);
+    p.setColor(QPalette::Active, QPalette::Highlight, selecao);
+    p.setColor(QPalette::Inactive, QPalette::Highlight, selecao);
+    // Muted, but still legible.
+    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, papel, QColor(0x8A, 0x8A, 0x8A));
+    return p;
+}
+
+CoresEstilo coresDe(const DefEstilo& d)
+{
+    CoresEstilo c;
+    c.escuro = d.escuro;
+    c.faixaInicio = QColor(d.faixaInicio);
+    c.faixaFim = QColor(d.faixaFim);
+    c.menu = QColor(d.menu);
+    c.menuTexto = QColor(d.menuTexto);
+    c.menuDestaque = QColor(d.menuDestaque);
+    c.painel = QColor(d.painel);
+    c.painelTexto = QColor(d.painelTexto);
+    c.borda = QColor(d.borda);
+    c.abaAtiva = QColor(d.abaAtiva);
+    c.abaAtivaTexto = QColor(d.abaAtivaTexto);
+    c.aba = QColor(d.aba);
+    c.abaTexto = QColor(d.abaTexto);
+    c.suave = QColor(d.suave);
+    c.listra = QColor(d.listra);
+    c.listraTexto = QColor(d.listraTexto);
+    c.aviso = QColor(d.aviso);
+    return c;
+}
+
+// The plain style: Fusion's own palette, with the rest taken from it.
+CoresEstilo coresSistema()
+{
+    const QPalette p = paletaSistema();
+    CoresEstilo c;
+    c.escuro = false;
+    const QColor destaque = p.color(QPalette::Highlight);
+    c.faixaInicio = destaque;
+    c.faixaFim = destaque.darker(150);
+    c.menu = p.color(QPalette::Base);
+    c.menuTexto = p.color(QPalette::Text);
+    c.menuDestaque = destaque.darker(115);
+    c.painel = p.color(QPalette::Window);
+    c.painelTexto = p.color(QPalette::WindowText);
+    c.borda = p.color(QPalette::Mid);
+    c.abaAtiva = p.color(QPalette::Base);
+    c.abaAtivaTexto = p.color(QPalette::Text);
+    c.aba = p.color(QPalette::Button);
+    c.abaTexto = p.color(QPalette::ButtonText);
+    c.suave = QColor(0x55, 0x55, 0x55);
+    c.listra = p.color(QPalette::AlternateBase);
+    c.listraTexto = p.color(QPalette::Text);
+    c.aviso = QColor(0xB3, 0x26, 0x1E);
+    return c;
+}
+
+QString corCss(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+} // namespace
+
+QStringList GerenciadorEstilos::Nomes()
+{
+    QStringList r;
+    for (const DefEstilo& d : kEstilos)
+        r << QString::fromLatin1(d.nome);
+    r << kSistema;
+    return r;
+}
+
+int GerenciadorEstilos::Indice(const QString& nome)
+{
+    return Nomes().indexOf(nome);
+}
+
+bool GerenciadorEstilos::Aplica(int indice)
+{
+    const QStringList nomes = Nomes();
+    if (indice < 0 || indice >= nomes.size())
+        return false;
+    return Aplica(nomes.at(indice));
+}
+
+bool GerenciadorEstilos::Aplica(const QString& nome)
+{
+    if (Indice(nome) < 0)
+        return false;
+    const CoresEstilo cores = CoresDe(nome);
+    ModeloTabela::DefineCoresListra(cores.listra, cores.listraTexto);
+    g_atual = nome;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The palette first: the new style then polishes every widget against it.
+        QApplication::setPalette(Paleta(nome));
+        const QPalette p = Paleta(nome);
+        const QColor contorno = cores.escuro ? mistura(p.color(QPalette::Window), p.color(QPalette::WindowText), 0.38)
+                                             : QColor();
+        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), contorno));
+    }
+    emit Notificador()->estiloAlterado(nome);
+    return true;
+}
+
+QString GerenciadorEstilos::Atual()
+{
+    return g_atual;
+}
+
+QPalette GerenciadorEstilos::Paleta(const QString& nome)
+{
+    if (const DefEstilo* d = defDe(nome))
+        return paletaDe(*d);
+    if (nome == kSistema)
+        return paletaSistema();
+    if (!g_atual.isEmpty() && g_atual != nome)
+        return Paleta(g_atual);
+    return paletaSistema();
+}
+
+CoresEstilo GerenciadorEstilos::CoresDe(const QString& nome)
+{
+    if (const DefEstilo* d = defDe(nome))
+        return coresDe(*d);
+    if (nome == kSistema)
+        return coresSistema();
+    if (!g_atual.isEmpty() && g_atual != nome)
+        return CoresDe(g_atual);
+    return coresSistema();
+}
+
+CoresEstilo GerenciadorEstilos::Cores()
+{
+    return CoresDe(g_atual);
+}
+
+QString GerenciadorEstilos::Folha(const QString& modelo)
+{
+    const QPalette p = Paleta(g_atual);
+    const CoresEstilo c = Cores();
+    const QHash<QString, QColor> cores{
+        {QStringLiteral("janela"), p.color(QPalette::Window)},
+        {QStringLiteral("texto"), p.color(QPalette::WindowText)},
+        {QStringLiteral("base"), p.color(QPalette::Base)},
+        {QStringLiteral("botao"), p.color(QPalette::Button)},
+        {QStringLiteral("botaoTexto"), p.color(QPalette::ButtonText)},
+        {QStringLiteral("destaque"), p.color(QPalette::Highlight)},
+        {QStringLiteral("destaqueTexto"), p.color(QPalette::HighlightedText)},
+        {QStringLiteral("link"), p.color(QPalette::Link)},
+        {QStringLiteral("desabilitado"), p.color(QPalette::Disabled, QPalette::Text)},
+        {QStringLiteral("faixaInicio"), c.faixaInicio},
+        {QStringLiteral("faixaFim"), c.faixaFim},
+        {QStringLiteral("menu"), c.menu},
+        {QStringLiteral("menuTexto"), c.menuTexto},
+        {QStringLiteral("menuDestaque"), c.menuDestaque},
+        {QStringLiteral("painel"), c.painel},
+        {QStringLiteral("painelTexto"), c.painelTexto},
+        {QStringLiteral("borda"), c.borda},
+        {QStringLiteral("abaAtiva"), c.abaAtiva},
+        {QStringLiteral("abaAtivaTexto"), c.abaAtivaTexto},
+        {QStringLiteral("aba"), c.aba},
+        {QStringLiteral("abaTexto"), c.abaTexto},
+        {QStringLiteral("suave"), c.suave},
+        {QStringLiteral("listra"), c.listra},
+        {QStringLiteral("listraTexto"), c.listraTexto},
+        {QStringLiteral("aviso"), c.aviso},
+    };
+    static const QRegularExpression nomeCor(QStringLiteral("@([A-Za-z]+)"));
+    QString r;
+    r.reserve(modelo.size() + 64);
+    qsizetype ultimo = 0;
+    auto it = nomeCor.globalMatch(modelo);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        r += QStringView(modelo).mid(ultimo, m.capturedStart() - ultimo);
+        const auto achada = cores.constFind(m.captured(1));
+        r += achada == cores.constEnd() ? m.captured(0) : corCss(*achada);
+        ultimo = m.capturedEnd();
+    }
+    r += QStringView(modelo).mid(ultimo);
+    return r;
+}
+
+void GerenciadorEstilos::AplicaFolha(QWidget* widget, const QString& modelo)
+{
+    if (!widget)
+        return;
+    widget->setStyleSheet(Folha(modelo));
+    // One connection per widget: a second call only replaces the sheet it keeps.
+    const bool ligado = widget->property("vorreloFolhaLigada").toBool();
+    widget->setProperty("vorreloFolhaModelo", modelo);
+    if (ligado)
+        return;
+    widget->setProperty("vorreloFolhaLigada", true);
+    QObject::connect(Notificador(), &GerenciadorEstilos::estiloAlterado, widget, [widget] {
+        widget->setStyleSheet(Folha(widget->property("vorreloFolhaModelo").toString()));
+    });
+}
+
+GerenciadorEstilos* GerenciadorEstilos::Notificador()
+{
+    static GerenciadorEstilos* n = new GerenciadorEstilos;
+    return n;
+}

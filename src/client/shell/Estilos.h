@@ -1,0 +1,78 @@
+#pragma once
+// GerenciadorEstilos: the program's visual styles.
+//
+// Eight styles in a fixed order, which is also the meaning of Config1.ini's "Skin" (a position in
+// this list, counted from 0): "Auric", "Cyan Night", "Iceberg Classico", "Luna", "Silver",
+// "Slate Classico", "TabletDark" and, last, the plain "Sistema". Each is Fusion with a palette of its
+// own and the "#" password character; "Sistema" is Fusion's own palette.
+//
+// Windows that colour parts of themselves (title strips, side menus, panels) should take the colours
+// from the style in use, so that a dark style stays dark everywhere:
+//  - palette roles in style sheets ("background: palette(base)") follow the style by themselves;
+//  - for the style's other colours, AplicaFolha(widget, "#Menu { background: @menu; color: @menuTexto; }")
+//    sets the sheet with the @names replaced and sets it again whenever the style changes;
+//  - Cores() gives the same colours for painting code (connect to Notificador()'s estiloAlterado()).
+#include <QColor>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The colours of a style beyond its palette.
+struct CoresEstilo {
+    bool escuro = false;          // dark backgrounds, light text
+    QColor faixaInicio;           // title strips: gradient from this colour...
+    QColor faixaFim;              // ...to this one (white text on both)
+    QColor menu;                  // side menu and sub-menu pages
+    QColor menuTexto;
+    QColor menuDestaque;          // button under the mouse in the menus
+    QColor painel;                // tool bars, status bar, button bars, tab bar
+    QColor painelTexto;
+    QColor borda;                 // thin separating lines
+    QColor abaAtiva;              // the chosen tab
+    QColor abaAtivaTexto;
+    QColor aba;                   // the other tabs
+    QColor abaTexto;
+    QColor suave;                 // secondary text (notes, captions of less weight)
+    QColor listra;                // every second grid row
+    QColor listraTexto;
+    QColor aviso;                 // text that warns (red family, readable on the window colour)
+};
+
+class GerenciadorEstilos : public QObject {
+    Q_OBJECT
+public:
+    // The style names in the order of their positions.
+    static QStringList Nomes();
+    // Position of a name in Nomes(); -1 when it is not one of them.
+    static int Indice(const QString& nome);
+    // Applies the style to the whole application at once: every open window takes it. False (and
+    // nothing changes) for an unknown name or position.
+    static bool Aplica(const QString& nome);
+    static bool Aplica(int indice);
+    // The style in use ("" before the first Aplica).
+    static QString Atual();
+
+    // A style's palette and colours (those of the style in use when the name is empty or unknown).
+    static QPalette Paleta(const QString& nome);
+    static CoresEstilo CoresDe(const QString& nome);
+    static CoresEstilo Cores();
+
+    // Replaces the @names of a style sheet with the colours of the style in use: @janela, @texto,
+    // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado and the members of
+    // CoresEstilo (@faixaInicio, @menu, @menuTexto, ..., @aviso). Unknown names stay as written.
+    static QString Folha(const QString& modelo);
+    // Sets Folha(modelo) on the widget now and again after every change of style.
+    static void AplicaFolha(QWidget* widget, const QString& modelo);
+
+    // Emits estiloAlterado(nome) after every Aplica.
+    static GerenciadorEstilos* Notificador();
+
+signals:
+    void estiloAlterado(const QString& nome);
+
+private:
+    using QObject::QObject;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// TFormSIS_FERR_Atuali: the update of the program ("Atualização do Software"). OK looks for a newer
+// version at the update source (VerificadorAtualizacao: only a signed package with the right digest
+// is ever installed), installs it, asks the server module to update itself and offers the restart.
+// The login window uses the same check without showing anything (HaAtualizacao).
+#include "AtualizacaoCliente.h"
+#include "JanelaFerramenta.h"
+
+class QLabel;
+class QTextEdit;
+
+class TFormSIS_FERR_Atuali : public JanelaFerramenta {
+    Q_OBJECT
+public:
+    explicit TFormSIS_FERR_Atuali(QWidget* pai = nullptr);
+
+    QLabel* Label1;
+    QTextEdit* Memo1;
+    QPushButton* BotaoOK;           // "Verifica e atualiza o software."
+    QPushButton* BotaoFechar;
+
+    // The silent check of the login window: true when a newer, correctly signed version exists.
+    // Nothing is shown; an unreachable source simply means no.
+    static bool HaAtualizacao();
+
+    static QString MensagemSemAtualizacao();
+    static QString MensagemInacessivel();
+    static QString MensagemNaoVerificada();
+
+public slots:
+    void BotaoOKClick();
+    void BotaoFecharClick();
+
+protected:
+    // What the update component reported (each message only while the window is visible).
+    void AutoUpgrader1NoUpdateAvailable();
+    void AutoUpgrader1HostUnreachable();
+    void AutoUpgrader1EndUpgrade();
+};
