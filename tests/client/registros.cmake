@@ -14,4 +14,8 @@ if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
     SOURCES ${_registros}/tst_registros_relatorios.cpp ${_registros}/ApoioRegistros.h
     LIBS vorrelo_client vorrelo_test_fixture PkgConfig::FREEXL)
   target_include_directories(tst_registros_relatorios PRIVATE ${_registros})
+  vorrelo_add_test(tst_registros_seletor
+    SOURCES ${_registros}/tst_registros_seletor.cpp ${_registros}/ApoioRegistros.h
+    LIBS vorrelo_client vorrelo_test_fixture)
+  target_include_directories(tst_registros_seletor PRIVATE ${_registros})
 endif()

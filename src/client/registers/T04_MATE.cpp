@@ -5,7 +5,6 @@
 #include "RegistroNome.h"
 
 #include "shell/DataModu.h"
-#include "shell/templates/ComponentesModelo.h"
 #include "shell/templates/Protegido.h"
 #include "shell/tools/FuncSIS_FERR.h"
 
@@ -22,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,7 +69,7 @@ QToolButton* botaoReler(QWidget* pai)
 {
     auto* b = new QToolButton(pai);
     b->setObjectName(QStringLiteral("BotaoRefreshGrupo"));
-    b->setIcon(ComponentesModelo::icone(QStringLiteral("filtrar")));
+    b->setIcon(b->style()->standardIcon(QStyle::SP_BrowserReload));
     b->setToolTip(QStringLiteral("Reler lista de grupos"));
     b->setAccessibleName(QStringLiteral("Reler lista de grupos"));
     b->setFocusPolicy(Qt::NoFocus);

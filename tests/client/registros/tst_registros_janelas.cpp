@@ -207,6 +207,7 @@ private slots:
         const int linha = linhaDe(j->MemTable1, def.campoNome, QStringLiteral("ESCRITORIO") + sufixo);
         QVERIFY(linha >= 0);
         QCOMPARE(nomeDoFoco(j), QStringLiteral("DBGrid1"));
+        captura(j, qual == 0 ? QStringLiteral("grupos-lista") : QStringLiteral("centros-lista"));
 
         // Edit: a double click opens the record; the new name shows in the list at once.
         GanchosTeste::limpaRegistros();
@@ -341,6 +342,8 @@ private slots:
         digita(p->frEstqMinimo, minimo);
         digita(p->frEstqIdeal, ideal);
         digita(p->frObs1, QStringLiteral("Tamanho M"));
+        if (mensagem.isEmpty())
+            captura(j, QStringLiteral("materiais-inclusao"));
         QTest::mouseClick(p->BotaoOK, Qt::LeftButton);
 
         if (!mensagem.isEmpty()) {
@@ -390,6 +393,7 @@ private slots:
         QCOMPARE(p->frSaldo->text(), QStringLiteral("0,00"));
         QCOMPARE(p->frLookupGrupo->texto(), QStringLiteral("PAPELARIA"));
         QCOMPARE(p->frLookupGrupo->lista()->tabela(), &DM->MemGrupo_Alt);
+        captura(j, QStringLiteral("materiais-alteracao"));
 
         // Any failed check puts the focus on the name.
         digita(p->frEstqMinimo, QStringLiteral("10"));
@@ -519,6 +523,7 @@ private slots:
         digita(p->frCidade, QStringLiteral("Campinas"));
         escolheItem(p->DBComboBox1, 1);
         digita(p->frCEP, QStringLiteral("13000-000"));
+        captura(j, QStringLiteral("fornecedores-inclusao"));
         QTest::mouseClick(p->BotaoOK, Qt::LeftButton);
         QCOMPARE(textosDialogos(), QStringList{QStringLiteral("toast: ") + kInclusao});
 
