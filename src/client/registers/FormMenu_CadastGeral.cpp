@@ -1,5 +1,6 @@
 #include "FormMenu_CadastGeral.h"
 
+#include "T01_USUA_Exclui.h"
 #include "T04_MATE.h"
 #include "T06_GRUP.h"
 #include "T07_CENC.h"
@@ -10,14 +11,6 @@
 #include <QPushButton>
 
 TMenuCadastGeral* MenuCadastGeral = nullptr;
-
-namespace {
-std::function<QWidget*()>& janelaUsuarios()
-{
-    static std::function<QWidget*()> cria;
-    return cria;
-}
-}
 
 TMenuCadastGeral::TMenuCadastGeral(QWidget* pai) : PaginaMenu(QStringLiteral("MenuCadastGeral"), pai)
 {
@@ -37,20 +30,6 @@ TMenuCadastGeral::TMenuCadastGeral(QWidget* pai) : PaginaMenu(QStringLiteral("Me
         QPushButton* botao = catMenuItems->adicionaBotao(QString::fromLatin1(b.nome), b.legenda);
         connect(botao, &QPushButton::clicked, this, b.clique);
     }
-    FormShow();
-}
-
-void TMenuCadastGeral::DefineJanelaUsuarios(std::function<QWidget*()> criaJanela)
-{
-    janelaUsuarios() = std::move(criaJanela);
-    if (MenuCadastGeral)
-        MenuCadastGeral->FormShow();
-}
-
-void TMenuCadastGeral::FormShow()
-{
-    if (QPushButton* b = catMenuItems->botao(QStringLiteral("catMenuItems_Usuarios")))
-        b->setEnabled(bool(janelaUsuarios()));
 }
 
 void TMenuCadastGeral::catMenuItems_GruposClick()
@@ -79,6 +58,6 @@ void TMenuCadastGeral::catMenuItems_FornecedoresClick()
 
 void TMenuCadastGeral::catMenuItems_UsuariosClick()
 {
-    if (Form000 && janelaUsuarios())
-        Form000->AbreForm(janelaUsuarios(), QStringLiteral("Usuários"));
+    if (Form000)
+        Form000->AbreForm<TFormT01_USUA_Exclui>(QStringLiteral("Usuários"));
 }

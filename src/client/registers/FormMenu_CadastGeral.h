@@ -5,18 +5,10 @@
 // every user opens every register, whose browse window enables its own buttons.
 #include "shell/PaginaMenu.h"
 
-#include <functional>
-
-class QPushButton;
-
 class TMenuCadastGeral : public PaginaMenu {
     Q_OBJECT
 public:
     explicit TMenuCadastGeral(QWidget* pai = nullptr);
-
-    // The users register's browse window (TFormT01_USUA_Exclui), created by the users unit; the
-    // "Usuários" button is enabled while one is given.
-    static void DefineJanelaUsuarios(std::function<QWidget*()> criaJanela);
 
 public slots:
     void catMenuItems_GruposClick();
@@ -24,9 +16,6 @@ public slots:
     void catMenuItems_CentroCustoClick();
     void catMenuItems_FornecedoresClick();
     void catMenuItems_UsuariosClick();
-
-protected:
-    void FormShow() override;
 };
 
 extern TMenuCadastGeral* MenuCadastGeral;

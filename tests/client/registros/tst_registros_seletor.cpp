@@ -6,6 +6,7 @@
 
 #include "registers/FormMenu_CadastGeral.h"
 #include "registers/Frame_Material.h"
+#include "registers/T01_USUA_Exclui.h"
 #include "registers/FuncTAB_FORN.h"
 #include "registers/FuncTAB_GRUP.h"
 #include "registers/FuncTAB_MATE.h"
@@ -331,23 +332,9 @@ private slots:
         QVERIFY(qobject_cast<TFormT06_GRUP_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Grupos"))));
         QVERIFY(qobject_cast<TFormT08_FORN_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Fornecedores"))));
 
-        // The users entry opens the users register's window that the users unit gives.
-        QPushButton* usuarios = pagina.catMenuItems->botao(QStringLiteral("catMenuItems_Usuarios"));
-        TMenuCadastGeral::DefineJanelaUsuarios([] {
-            auto* w = new QLabel(QStringLiteral("usuarios"));
-            w->setObjectName(QStringLiteral("FormT01_USUA_Exclui"));
-            return w;
-        });
-        pagina.show();   // the page takes the state whenever it is shown
-        QVERIFY(usuarios->isEnabled());
-        usuarios->click();
-        QWidget* u = Form000->JanelaDaAba(QStringLiteral("Usuários"));
-        QVERIFY(u);
-        QCOMPARE(u->objectName(), QStringLiteral("FormT01_USUA_Exclui"));
-        TMenuCadastGeral::DefineJanelaUsuarios({});
-        pagina.hide();
-        pagina.show();
-        QVERIFY(!usuarios->isEnabled());
+        // The users entry opens the users register.
+        pagina.catMenuItems->botao(QStringLiteral("catMenuItems_Usuarios"))->click();
+        QVERIFY(qobject_cast<TFormT01_USUA_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Usuários"))));
 
         for (const QString& t : Form000->TitulosAbas())
             if (!antes.contains(t))
