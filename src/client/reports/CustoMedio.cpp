@@ -1,14 +1,11 @@
 #include "CustoMedio.h"
 
-#include "shell/ChamadaServidor.h"
-#include "shell/DataModu.h"
+#include "movements/FuncTAB_SAID.h"
 
 #include "platform/dataset/ErroVorrelo.h"
 #include "platform/dataset/Formatos.h"
 
 namespace CustoMedio {
-
-QString vErroServidor;
 
 namespace {
 
@@ -29,21 +26,14 @@ QString textoNumero(const TabelaMemoria& t, QStringView campo)
 
 }
 
-double CalculaCusto_SAID(const QString& vNumMaterial, const QString& vData)
+double CustoNoDia(const QString& vNumMaterial, const QString& vData)
 {
-    TabelaMemoria& t = DM->MemTable1;
-    t.fecha();
-    ChamadaServidor::consulta(DM->DWClientEventsT16_SAID, u"CalculaCusto", t, vErroServidor, [&](ParametrosEvento& p) {
-        p[u"NumMaterial"].defineTexto(vNumMaterial);
-        p[u"Data"].defineTexto(vData);
-    });
-    if (!vErroServidor.isEmpty())
+    const double custo = FuncTAB_SAID::CalculaCusto_SAID(vNumMaterial, vData);
+    // A cost the server could not work out is not a cost of 0: the report is not shown.
+    if (!FuncTAB_SAID::vErroServidor.isEmpty())
         throw ErroVorrelo(QStringLiteral("Não foi possível obter o custo médio do material %1 em %2: %3")
-                              .arg(vNumMaterial, vData, vErroServidor));
-    if (!t.aberta() || t.vazia())
-        return 0;
-    t.primeiro();
-    return t.comoFloat(u"qCustoMedio");
+                              .arg(vNumMaterial, vData, FuncTAB_SAID::vErroServidor));
+    return custo;
 }
 
 void CalculaCusto(TabelaMemoria& pMemTable, const QString& pDia, bool pInventario)
@@ -54,7 +44,7 @@ void CalculaCusto(TabelaMemoria& pMemTable, const QString& pDia, bool pInventari
     pMemTable.primeiro();
     while (!pMemTable.eof()) {
         const QString dia = pDia.isEmpty() ? textoData(pMemTable, u"T16_Data") : pDia;
-        const double custo = CalculaCusto_SAID(textoNumero(pMemTable, u"T04_NumMaterial"), dia);
+        const double custo = CustoNoDia(textoNumero(pMemTable, u"T04_NumMaterial"), dia);
         pMemTable.edita();
         pMemTable.defineValor(u"qCusto", custo);
         pMemTable.defineValor(u"qTotal", custo * pMemTable.comoFloat(u"T17_Qtd"));
@@ -72,7 +62,7 @@ void CalculaCustoMov(TabelaMemoria& pMemTable)
     while (!pMemTable.eof()) {
         double custo;
         if (pMemTable.comoTexto(u"Operacao") != QLatin1String("Entrada") && pMemTable.comoFloat(u"Qtd") != 0)
-            custo = CalculaCusto_SAID(textoNumero(pMemTable, u"NumMaterial"), textoData(pMemTable, u"Data"));
+            custo = CustoNoDia(textoNumero(pMemTable, u"NumMaterial"), textoData(pMemTable, u"Data"));
         else
             custo = pMemTable.comoFloat(u"Valor");
         pMemTable.edita();

@@ -1,7 +1,7 @@
 #pragma once
 // The average-cost helpers of the costed reports: they fill, row by row, a report table's cost
-// columns with the material's average cost at a day, asked of the server module (event
-// "CalculaCusto" of the exits object). These are the data module's CalculaCusto and
+// columns with the material's average cost at a day, asked of the server module through the exits
+// unit's CalculaCusto_SAID (event "CalculaCusto"). These are the data module's CalculaCusto and
 // CalculaCustoMov; they live here so the data module stays free of report rules.
 //
 // One synchronous request per row, no caching. The rows are changed in place and the table is left
@@ -17,13 +17,9 @@
 
 namespace CustoMedio {
 
-// The failure report of the last cost request; empty when the server ran the event.
-extern QString vErroServidor;
-
 // The average cost of material vNumMaterial (its number as text) at day vData ("dd/mm/yyyy"):
-// "CalculaCusto" with NumMaterial and Data; the answer is loaded into DM->MemTable1 (closed first)
-// and its first row's qCustoMedio returned, 0 without a row.
-double CalculaCusto_SAID(const QString& vNumMaterial, const QString& vData);
+// CalculaCusto_SAID's answer (0 without a row); a failure the server reports is raised.
+double CustoNoDia(const QString& vNumMaterial, const QString& vData);
 
 // Exit item and loss reports. The table has T04_NumMaterial, T16_Data, T17_Qtd, qCusto and qTotal.
 // Each row: qCusto := the material's cost at pDia ("dd/mm/yyyy") or, when pDia is empty, at the
