@@ -1,5 +1,7 @@
 # The reports and charts: the reports menu page's windows, the average-cost helpers and what the
 # report windows share. (FormMenu_Relatorios1.cpp is listed with the main window.)
 list(APPEND VORRELO_CLIENT_SOURCES
+  reports/BaseRelatorios.cpp
   reports/CustoMedio.cpp
+  reports/T04_MATE_Estoque.cpp
 )

@@ -205,6 +205,12 @@ private:
     QString m_erro;
 };
 
+// A material or document number as the reports print it.
+inline QString n6(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
 // ---- dialogs ----
 
 // "tipo|texto" of every dialog recorded since the last clear.
@@ -221,6 +227,46 @@ inline QString nomeDoFoco(QWidget* janela)
 {
     QWidget* f = janela->window()->focusWidget();
     return f ? f->objectName() : QString();
+}
+
+// ---- driving a report window ----
+
+// A report window, shown (its FormShow ran: period defaults, look-up lists).
+template <class Janela>
+std::unique_ptr<Janela> abre()
+{
+    auto j = std::make_unique<Janela>();
+    j->show();
+    if (!QTest::qWaitForWindowExposed(j.get()))
+        QTest::qFail("window not shown", __FILE__, __LINE__);
+    return j;
+}
+
+// Runs Validacao and, when it answers True, produces the report: its lines (blanks folded), or an
+// empty list when Validacao refused (its dialog is then in dialogos()).
+inline QStringList gera(TModeloRelatorio& j, std::shared_ptr<const Relatorios::Documento>* doc = nullptr)
+{
+    GanchosTeste::limpaRegistros();
+    if (!j.Validacao())
+        return {};
+    auto d = j.GeraDocumento();
+    if (doc)
+        *doc = d;
+    QStringList r;
+    for (int i = 0; i < d->contaPaginas(); ++i)
+        for (const QString& l : d->textoDaPagina(i))
+            r << l.simplified();
+    return r;
+}
+
+// The lines that contain `texto` (blanks folded).
+inline QStringList com(const QStringList& linhas, const QString& texto)
+{
+    QStringList r;
+    for (const QString& l : linhas)
+        if (l.contains(texto))
+            r << l;
+    return r;
 }
 
 // ---- reading a report back ----
