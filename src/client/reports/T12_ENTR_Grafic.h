@@ -1,0 +1,1 @@
+// T12_ENTR_Grafic: window of the reports area (being written).

@@ -1,0 +1,1 @@
+// T18_PERD_Grafic: window of the reports area (being written).

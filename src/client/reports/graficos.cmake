@@ -1,0 +1,1 @@
+# Label sheet and semester charts (being written).
