@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -207,6 +208,38 @@ private slots:
             QCOMPARE(f->frNumMaterial->value(), int(m_sabao));
             QCOMPARE(DM->vValor, 0.0);
         }
+    }
+
+    // With the real message dialog: it takes the focus and gives it back without starting the lookup
+    // again, so the message shows once and the focus ends in the code field.
+    void dialogoRealNaoRepeteAConsulta()
+    {
+        GanchosTeste::desativaRegistro();
+        int dialogosVistos = 0;
+        QTimer fecha;
+        fecha.setInterval(20);
+        connect(&fecha, &QTimer::timeout, this, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                ++dialogosVistos;
+                static_cast<QDialog*>(m)->done(QDialog::Accepted);
+            }
+        });
+        fecha.start();
+        informa(QStringLiteral("99999"));
+        QTRY_COMPARE(nomeDoFoco(m_janela.get()), QStringLiteral("frCodBarras"));
+        QCOMPARE(dialogosVistos, 1);
+        m_janela->activateWindow();   // as the desktop does when the message closes
+        QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+        QCOMPARE(QApplication::focusWidget(), frame()->frCodBarras);
+        // Another window taking the focus from the code field (as the message itself does) starts no lookup.
+        QMessageBox outra(QMessageBox::Information, QStringLiteral("Outra"), QStringLiteral("Outra janela"),
+                          QMessageBox::Ok, m_janela.get());
+        outra.exec();
+        QTest::qWait(200);   // any lookup it started would show its message now
+        fecha.stop();
+        GanchosTeste::ativaRegistro();
+        QCOMPARE(dialogosVistos, 2);
+        QCOMPARE(frame()->frMaterial->text(), QString());
     }
 
     void campoVazioNadaFaz()
