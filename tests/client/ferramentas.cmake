@@ -8,6 +8,8 @@ if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
     LIBS vorrelo_teste_ferramentas)
   vorrelo_add_test(tst_ferramentas_config SOURCES ${_ferr}/tst_ferramentas_config.cpp
     LIBS vorrelo_teste_ferramentas)
+  vorrelo_add_test(tst_ferramentas_atualizacao SOURCES ${_ferr}/tst_ferramentas_atualizacao.cpp
+    LIBS vorrelo_teste_ferramentas PkgConfig::SODIUM)
   vorrelo_add_test(tst_ferramentas_servidor SOURCES ${_ferr}/tst_ferramentas_servidor.cpp
     LIBS vorrelo_teste_ferramentas)
 endif()

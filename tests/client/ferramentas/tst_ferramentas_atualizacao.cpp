@@ -1,0 +1,360 @@
+// The program's update from a local update source (an HTTP server on loopback): no source, a newer
+// signed package installed, every kind of package that must be refused (bad signature, wrong digest,
+// missing key, old version, no information file), an unreachable source, the login's silent check,
+// and the server's own update refused. The server module is the real one.
+#include "AmbienteFerramentas.h"
+
+#include "shell/DataModu.h"
+#include "shell/GanchosTeste.h"
+#include "shell/Ligacoes.h"
+#include "shell/T01_USUA_Login1.h"
+#include "shell/tools/AtualizacaoCliente.h"
+#include "shell/tools/SIS_FERR_Atuali.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace AmbienteFerramentas;
+
+namespace {
+
+// An update source: files served by path, and the paths asked for.
+class FonteLocal {
+public:
+    FonteLocal()
+    {
+        m_srv.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> trava(m_mutex);
+            m_pedidos << QString::fromStdString(req.path);
+            const auto it = m_arquivos.constFind(QString::fromStdString(req.path));
+            if (it == m_arquivos.constEnd()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->constData(), size_t(it->size()), "application/octet-stream");
+        });
+        m_porta = m_srv.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_srv.listen_after_bind(); });
+    }
+    ~FonteLocal()
+    {
+        m_srv.stop();
+        m_thread.join();
+    }
+    QString url(const QString& caminho) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_porta).arg(caminho); }
+    void publica(const QString& caminho, const QByteArray& dados)
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_arquivos[caminho] = dados;
+    }
+    void limpa()
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_arquivos.clear();
+        m_pedidos.clear();
+    }
+    QStringList pedidos()
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        return m_pedidos;
+    }
+
+private:
+    httplib::Server m_srv;
+    std::thread m_thread;
+    int m_porta = 0;
+    std::mutex m_mutex;
+    QHash<QString, QByteArray> m_arquivos;
+    QStringList m_pedidos;
+};
+
+struct Chaves {
+    QByteArray publica, secreta;
+    Chaves()
+    {
+        publica.resize(crypto_sign_PUBLICKEYBYTES);
+        secreta.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publica.data()), reinterpret_cast<unsigned char*>(secreta.data()));
+    }
+    QByteArray assina(const QByteArray& mensagem) const
+    {
+        QByteArray s(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(s.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(mensagem.constData()), quint64(mensagem.size()),
+                             reinterpret_cast<const unsigned char*>(secreta.constData()));
+        return s;
+    }
+};
+
+// A .tar.gz of these files (relative path -> contents).
+QByteArray empacota(const QList<QPair<QString, QByteArray>>& arquivos)
+{
+    QTemporaryDir dir;
+    for (const auto& [nome, dados] : arquivos) {
+        const QString caminho = dir.filePath(nome);
+        QDir().mkpath(QFileInfo(caminho).absolutePath());
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(dados);
+    }
+    const QString pacote = dir.filePath(QStringLiteral("pacote.tar.gz"));
+    QProcess tar;
+    QStringList args{QStringLiteral("-czf"), pacote, QStringLiteral("-C"), dir.path()};
+    for (const auto& a : arquivos)
+        args << a.first;
+    tar.start(QStringLiteral("tar"), args);
+    tar.waitForFinished();
+    QFile f(pacote);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray info(int versao, const QString& pacote, const QByteArray& sha256, const QByteArray& assinatura)
+{
+    return QStringLiteral("; Vorrelo\n[Atualizacao]\nVersao=%1\nPacote=%2\nSHA256=%3\nAssinatura=%4\n")
+        .arg(versao)
+        .arg(pacote, QString::fromLatin1(sha256.toHex()), QString::fromLatin1(assinatura.toBase64()))
+        .toUtf8();
+}
+
+QByteArray sha(const QByteArray& d)
+{
+    return QCryptographicHash::hash(d, QCryptographicHash::Sha256);
+}
+
+// Every file under the program folder, but the settings and the fake program.
+QStringList arquivosDoPrograma()
+{
+    QStringList r;
+    QDirIterator it(pastaPrograma(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << QDir(pastaPrograma()).relativeFilePath(it.next());
+    r.removeAll(QStringLiteral("Config1.ini"));
+    r.sort();
+    return r;
+}
+
+} // namespace
+
+class TstAtualizacao : public QObject {
+    Q_OBJECT
+    ServidorTeste m_srv;
+    std::unique_ptr<FonteLocal> m_fonte;
+    Chaves m_chaves;
+    Chaves m_outras;
+    QByteArray m_pacote;
+
+    // Config1.ini pointing at the server and at this update source (empty: no source).
+    void configura(const QString& fonte, const QByteArray& chave, const QString& usuario = QStringLiteral("ADMIN"),
+                   const QString& senha = QStringLiteral("ADMIN"))
+    {
+        QStringList extras;
+        if (!fonte.isEmpty())
+            extras << QStringLiteral("FonteAtualizacao=") + fonte;
+        if (!chave.isEmpty())
+            extras << QStringLiteral("ChaveAtualizacao=") + QString::fromLatin1(chave.toBase64());
+        configParaServidor(m_srv, extras);
+        DM->ConfiguraAcessoServidor();
+        QVERIFY(entra(usuario, senha));
+        limpaDialogos();
+    }
+    // Runs the update window's OK and answers the restart question with No.
+    QStringList atualiza()
+    {
+        GanchosTeste::defineRespostas({QStringLiteral("7")});
+        TFormSIS_FERR_Atuali janela;
+        janela.show();
+        if (!QTest::qWaitForWindowExposed(&janela))
+            return {QStringLiteral("janela não apareceu")};
+        janela.BotaoOK->click();
+        if (janela.isVisible())
+            return dialogos() << QStringLiteral("janela continua aberta");
+        return dialogos();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(sodium_init() >= 0);
+        prepara();
+        QVERIFY2(m_srv.inicia(), qPrintable(m_srv.erro()));
+        configParaServidor(m_srv);
+        QVERIFY(dm());
+        QString erro;
+        QVERIFY2(criaUsuarioRestrito(m_srv, QStringLiteral("OPERADOR"), QStringLiteral("SENHA1"),
+                                     {QStringLiteral("Atualização")}, &erro)
+                     > 1,
+                 qPrintable(erro));
+        m_fonte = std::make_unique<FonteLocal>();
+        m_pacote = empacota({{QStringLiteral("NOVIDADES-28.txt"), QByteArray("versão 28\n")},
+                             {QStringLiteral("dados/modelo.txt"), QByteArray("modelo novo\n")},
+                             {QStringLiteral("Config1.ini"), QByteArray("[INDICE]\nHost=intruso\n")}});
+        QVERIFY(m_pacote.size() > 0);
+    }
+    void init()
+    {
+        m_fonte->limpa();
+        for (const QString& f : arquivosDoPrograma())
+            QFile::remove(pastaPrograma() + f);
+        QDir(pastaPrograma() + QStringLiteral("dados")).removeRecursively();
+        QDir(pastaPrograma() + QStringLiteral("Atualizacoes")).removeRecursively();
+    }
+
+    void semFonte()
+    {
+        configura(QString(), m_chaves.publica);
+        QCOMPARE(atualiza(), QStringList{QStringLiteral("informacao|Não existe atualização disponível no momento.")});
+        QVERIFY(!TFormSIS_FERR_Atuali::HaAtualizacao());
+        QVERIFY(!Ligacoes::HaAtualizacaoDisponivel(nullptr));
+    }
+
+    void novaVersaoInstalada()
+    {
+        m_fonte->publica(QStringLiteral("/vorrelo/Vorrelo1-28.tar.gz"), m_pacote);
+        m_fonte->publica(QStringLiteral("/vorrelo/Vorrelo1.inf"),
+                         info(28, QStringLiteral("Vorrelo1-28.tar.gz"), sha(m_pacote),
+                              m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(28, QStringLiteral("Vorrelo1-28.tar.gz"),
+                                                                                        sha(m_pacote)))));
+        configura(m_fonte->url(QStringLiteral("/vorrelo/Vorrelo1.inf")), m_chaves.publica);
+        const QString iniAntes = leConfig();
+
+        // The login's silent check sees it.
+        QVERIFY(Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        QVERIFY(dialogos().isEmpty());
+
+        const QStringList d = atualiza();
+        QCOMPARE(d.size(), 2);
+        QVERIFY2(d[0].startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")),
+                 qPrintable(d[0]));
+        QVERIFY(d[0].contains(QStringLiteral("Após completar a atualização, execute a opção \"Reordenar Arquivos\" do menu Ferramentas.")));
+        QCOMPARE(d[1], QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?"));
+
+        // The package's files are in the program folder; its Config1.ini is not; nothing is left behind.
+        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("NOVIDADES-28.txt"), QStringLiteral("dados/modelo.txt")}));
+        QFile novidades(pastaPrograma() + QStringLiteral("NOVIDADES-28.txt"));
+        QVERIFY(novidades.open(QIODevice::ReadOnly));
+        QCOMPARE(novidades.readAll(), QByteArray("versão 28\n"));
+        QCOMPARE(leConfig(), iniAntes);
+        QCOMPARE(m_fonte->pedidos(), (QStringList{QStringLiteral("/vorrelo/Vorrelo1.inf"), QStringLiteral("/vorrelo/Vorrelo1.inf"),
+                                                  QStringLiteral("/vorrelo/Vorrelo1-28.tar.gz")}));
+    }
+
+    void recusadas_data()
+    {
+        QTest::addColumn<int>("versao");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("pedePacote");
+        const QString naoVerificada = QStringLiteral("erro|A atualização obtida não pôde ser verificada e foi descartada.");
+        const QString nenhuma = QStringLiteral("informacao|Não existe atualização disponível no momento.");
+        QTest::newRow("assinatura de outra chave") << 28 << QStringLiteral("outraChave") << naoVerificada << false;
+        QTest::newRow("versão alterada após a assinatura") << 29 << QStringLiteral("versaoAlterada") << naoVerificada << false;
+        QTest::newRow("SHA-256 que não confere") << 28 << QStringLiteral("shaErrado") << naoVerificada << true;
+        QTest::newRow("sem chave pública") << 28 << QStringLiteral("semChave") << naoVerificada << false;
+        QTest::newRow("informação ilegível") << 28 << QStringLiteral("lixo") << naoVerificada << false;
+        QTest::newRow("pacote fora da pasta") << 28 << QStringLiteral("caminho") << naoVerificada << false;
+        QTest::newRow("mesma versão") << 27 << QStringLiteral("normal") << nenhuma << false;
+        QTest::newRow("sem arquivo de informações") << 28 << QStringLiteral("semInfo") << nenhuma << false;
+    }
+    // Nothing that fails a check is unpacked or installed.
+    void recusadas()
+    {
+        QFETCH(int, versao);
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        QFETCH(bool, pedePacote);
+        const QString nomePacote = caso == QLatin1String("caminho") ? QStringLiteral("../Vorrelo1.tar.gz")
+                                                                     : QStringLiteral("Vorrelo1.tar.gz");
+        QByteArray digesto = sha(m_pacote);
+        if (caso == QLatin1String("shaErrado"))
+            digesto = sha("outro pacote");
+        const Chaves& quemAssina = caso == QLatin1String("outraChave") ? m_outras : m_chaves;
+        const int versaoAssinada = caso == QLatin1String("versaoAlterada") ? 28 : versao;
+        const QByteArray assinatura =
+            quemAssina.assina(VerificadorAtualizacao::MensagemAssinada(versaoAssinada, nomePacote, digesto));
+        QByteArray texto = info(versao, nomePacote, digesto, assinatura);
+        if (caso == QLatin1String("lixo"))
+            texto = "<html>não encontrado</html>";
+        m_fonte->publica(QStringLiteral("/Vorrelo1.tar.gz"), m_pacote);
+        if (caso != QLatin1String("semInfo"))
+            m_fonte->publica(QStringLiteral("/Vorrelo1.inf"), texto);
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")),
+                  caso == QLatin1String("semChave") ? QByteArray() : m_chaves.publica);
+
+        // Only a package with a valid signed statement is announced at login; its digest is checked
+        // when it has been downloaded.
+        QCOMPARE(TFormSIS_FERR_Atuali::HaAtualizacao(), caso == QLatin1String("shaErrado"));
+        m_fonte->limpa();
+        m_fonte->publica(QStringLiteral("/Vorrelo1.tar.gz"), m_pacote);
+        if (caso != QLatin1String("semInfo"))
+            m_fonte->publica(QStringLiteral("/Vorrelo1.inf"), texto);
+
+        const QStringList d = atualiza();
+        QCOMPARE(d.value(d.size() - 1), mensagem);
+        // The digest is known wrong only after the download: the new version was announced before.
+        QCOMPARE(d.size(), caso == QLatin1String("shaErrado") ? 2 : 1);
+        QCOMPARE(m_fonte->pedidos().contains(QStringLiteral("/Vorrelo1.tar.gz")), pedePacote);
+        QVERIFY2(arquivosDoPrograma().isEmpty(), qPrintable(arquivosDoPrograma().join(QLatin1Char(','))));
+    }
+
+    void fonteInacessivel()
+    {
+        configura(QStringLiteral("http://127.0.0.1:%1/Vorrelo1.inf").arg(portaFechada()), m_chaves.publica);
+        QVERIFY(!TFormSIS_FERR_Atuali::HaAtualizacao());
+        QCOMPARE(atualiza(), QStringList{QStringLiteral("erro|Ocorreu um erro na atualização.\rCausas possíveis:\r"
+                                                        "Houve um problema na conexão com a internet.")});
+    }
+
+    // The server refuses its own update: its answer, the window closes, no other message.
+    void servidorRecusa()
+    {
+        configura(QString(), m_chaves.publica, QStringLiteral("OPERADOR"), QStringLiteral("SENHA1"));
+        QCOMPARE(atualiza(), QStringList{QStringLiteral("erro|Acesso negado: Atualização.")});
+    }
+
+    // The login window offers an update it found.
+    void loginOferece()
+    {
+        m_fonte->publica(QStringLiteral("/Vorrelo1.tar.gz"), m_pacote);
+        m_fonte->publica(QStringLiteral("/Vorrelo1.inf"),
+                         info(30, QStringLiteral("Vorrelo1.tar.gz"), sha(m_pacote),
+                              m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(30, QStringLiteral("Vorrelo1.tar.gz"),
+                                                                                        sha(m_pacote)))));
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica);
+        DM->vDicaSenha = false;
+        GanchosTeste::defineRespostas({QStringLiteral("7")});
+        TFormT01_USUA_Login1 login;
+        login.show();
+        QTRY_VERIFY(!dialogos().isEmpty());
+        QCOMPARE(dialogos(), QStringList{QStringLiteral("confirmacao|Já se encontra disponível uma nova atualização "
+                                                        "para esta versão.\rDeseja realizar a atualização ?")});
+        QVERIFY(arquivosDoPrograma().isEmpty());
+    }
+
+    void formato()
+    {
+        VerificadorAtualizacao::Info i;
+        QString erro;
+        QVERIFY(!VerificadorAtualizacao::LeInfo("Versao=28\nPacote=a.tar.gz\n", i, &erro));
+        QVERIFY(!erro.isEmpty());
+        for (const char* nome : {"a/b.tar.gz", "../x", ".oculto", "a b.tar.gz", "pacote.tar.gz\r"})
+            QVERIFY2(!VerificadorAtualizacao::NomePacoteValido(QString::fromUtf8(nome)), nome);
+        QVERIFY(VerificadorAtualizacao::NomePacoteValido(QStringLiteral("Vorrelo1-28_linux.tar.gz")));
+        QCOMPARE(VerificadorAtualizacao::LeChave(QString::fromLatin1(m_chaves.publica.toHex())), m_chaves.publica);
+        QCOMPARE(VerificadorAtualizacao::LeChave(QString::fromLatin1(m_chaves.publica.toBase64())), m_chaves.publica);
+        QVERIFY(VerificadorAtualizacao::LeChave(QStringLiteral("curta")).isEmpty());
+        QCOMPARE(VerificadorAtualizacao::VersaoAtual, 27);
+    }
+};
+
+QTEST_MAIN(TstAtualizacao)
+#include "tst_ferramentas_atualizacao.moc"
