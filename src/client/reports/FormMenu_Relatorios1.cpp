@@ -1,5 +1,6 @@
 #include "FormMenu_Relatorios1.h"
 
+#include "RelacaoNotas.h"
 #include "T04_MATE_Estoque.h"
 
 // The list reports of the registers.
@@ -52,6 +53,11 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton15"), fabrica<TFormT04_MATE_Relat1>());
 #endif
         t.insert(QStringLiteral("SpeedButton16"), fabrica<TFormT04_MATE_Ficha1>());
+        t.insert(QStringLiteral("SpeedButton21"), fabrica<TFormT10_PEDI_Relat1>());
+        t.insert(QStringLiteral("SpeedButton22"), fabrica<TFormT14_REQU_Relat1>());
+        t.insert(QStringLiteral("SpeedButton46"), fabrica<TFormT12_ENTR_Relat1>());
+        t.insert(QStringLiteral("SpeedButton56"), fabrica<TFormT16_SAID_Relat1>());
+        t.insert(QStringLiteral("SpeedButton25"), fabrica<TFormT18_PERD_Relat1>());
         t.insert(QStringLiteral("SpeedButton61"), fabrica<TFormT04_MATE_EtqMin>());
         t.insert(QStringLiteral("SpeedButton68"), fabrica<TFormT04_MATE_SemEtq>());
         t.insert(QStringLiteral("SpeedButton62"), fabrica<TFormT04_MATE_Sugest>());

@@ -3,5 +3,6 @@
 list(APPEND VORRELO_CLIENT_SOURCES
   reports/BaseRelatorios.cpp
   reports/CustoMedio.cpp
+  reports/RelacaoNotas.cpp
   reports/T04_MATE_Estoque.cpp
 )
