@@ -2,6 +2,7 @@
 
 #include "RelacaoNotas.h"
 #include "T04_MATE_Estoque.h"
+#include "T05_LOTE_Validade.h"
 
 // The list reports of the registers.
 #if __has_include("registers/T06_GRUP.h")
@@ -53,6 +54,8 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton15"), fabrica<TFormT04_MATE_Relat1>());
 #endif
         t.insert(QStringLiteral("SpeedButton16"), fabrica<TFormT04_MATE_Ficha1>());
+        t.insert(QStringLiteral("SpeedButton19"), fabrica<TFormT05_LOTE_Relat2>());
+        t.insert(QStringLiteral("SpeedButton10"), fabrica<TFormT05_LOTE_Vencim>());
         t.insert(QStringLiteral("SpeedButton21"), fabrica<TFormT10_PEDI_Relat1>());
         t.insert(QStringLiteral("SpeedButton22"), fabrica<TFormT14_REQU_Relat1>());
         t.insert(QStringLiteral("SpeedButton46"), fabrica<TFormT12_ENTR_Relat1>());

@@ -5,4 +5,5 @@ list(APPEND VORRELO_CLIENT_SOURCES
   reports/CustoMedio.cpp
   reports/RelacaoNotas.cpp
   reports/T04_MATE_Estoque.cpp
+  reports/T05_LOTE_Validade.cpp
 )

@@ -166,6 +166,8 @@ private slots:
             {"SpeedButton14", "Relatório dos Usuários"},
             {"SpeedButton15", "Relatório dos Materiais (Resumido)"},
             {"SpeedButton16", "Ficha do Material"},
+            {"SpeedButton19", "Relação dos Lotes por Validade"},
+            {"SpeedButton10", "Relatório de Validade dos Lotes"},
             {"SpeedButton21", "Relação das Notas de Pedidos"},
             {"SpeedButton22", "Relação das Notas de Requisições"},
             {"SpeedButton46", "Relação das Notas de Entradas"},
