@@ -2,6 +2,7 @@
 
 #include "RelacaoNotas.h"
 #include "T04_MATE_Estoque.h"
+#include "T04_MATE_Inventario.h"
 #include "T05_LOTE_Validade.h"
 
 // The list reports of the registers.
@@ -65,6 +66,8 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton68"), fabrica<TFormT04_MATE_SemEtq>());
         t.insert(QStringLiteral("SpeedButton62"), fabrica<TFormT04_MATE_Sugest>());
         t.insert(QStringLiteral("SpeedButton65"), fabrica<TFormT04_MATE_Custo1>());
+        t.insert(QStringLiteral("SpeedButton66"), fabrica<TFormT04_MATE_InvMat>());
+        t.insert(QStringLiteral("SpeedButton67"), fabrica<TFormT04_MATE_InvLot>());
         return t;
     }();
     return tabela;

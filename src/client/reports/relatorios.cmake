@@ -5,5 +5,6 @@ list(APPEND VORRELO_CLIENT_SOURCES
   reports/CustoMedio.cpp
   reports/RelacaoNotas.cpp
   reports/T04_MATE_Estoque.cpp
+  reports/T04_MATE_Inventario.cpp
   reports/T05_LOTE_Validade.cpp
 )

@@ -177,6 +177,8 @@ private slots:
             {"SpeedButton68", "Relatório dos Materiais Sem Estoque"},
             {"SpeedButton62", "Sugstão de Compra"},
             {"SpeedButton65", "Relatório do Custo Total do Estoque"},
+            {"SpeedButton66", "Relatório de Inventário por Material"},
+            {"SpeedButton67", "Relatório de Inventário por Lote"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);
