@@ -8,4 +8,8 @@ list(APPEND VORRELO_CLIENT_SOURCES
   movements/FuncTAB_PERD.cpp
   movements/FuncTAB_REQU.cpp
   movements/FuncTAB_SAID.cpp
+  movements/Movimento.cpp
+  movements/T05_LOTE.cpp
+  movements/T12_ENTR.cpp
+  movements/T12_ENTR_Consul.cpp
 )
