@@ -3,6 +3,7 @@
 #include "RelacaoNotas.h"
 #include "T04_MATE_Estoque.h"
 #include "T04_MATE_Inventario.h"
+#include "T04_MATE_Movimento.h"
 #include "T05_LOTE_Validade.h"
 
 // The list reports of the registers.
@@ -68,6 +69,9 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton65"), fabrica<TFormT04_MATE_Custo1>());
         t.insert(QStringLiteral("SpeedButton66"), fabrica<TFormT04_MATE_InvMat>());
         t.insert(QStringLiteral("SpeedButton67"), fabrica<TFormT04_MATE_InvLot>());
+        t.insert(QStringLiteral("SpeedButton63"), fabrica<TFormT04_MATE_MovMat>());
+        t.insert(QStringLiteral("SpeedButton64"), fabrica<TFormT04_MATE_MovLot>());
+        t.insert(QStringLiteral("SpeedButton69"), fabrica<TFormT04_MATE_MovGrp>());
         return t;
     }();
     return tabela;

@@ -6,5 +6,6 @@ list(APPEND VORRELO_CLIENT_SOURCES
   reports/RelacaoNotas.cpp
   reports/T04_MATE_Estoque.cpp
   reports/T04_MATE_Inventario.cpp
+  reports/T04_MATE_Movimento.cpp
   reports/T05_LOTE_Validade.cpp
 )

@@ -179,6 +179,9 @@ private slots:
             {"SpeedButton65", "Relatório do Custo Total do Estoque"},
             {"SpeedButton66", "Relatório de Inventário por Material"},
             {"SpeedButton67", "Relatório de Inventário por Lote"},
+            {"SpeedButton63", "Movimentação do Material"},
+            {"SpeedButton64", "Movimentação do Material por Lote"},
+            {"SpeedButton69", "Movimentação do Material por Grupo"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);

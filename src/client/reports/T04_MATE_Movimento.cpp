@@ -1,0 +1,473 @@
+#include "T04_MATE_Movimento.h"
+
+#include "CustoMedio.h"
+
+#include "movements/FuncTAB_LOTE.h"
+#include "registers/Frame_Material.h"
+#include "shell/DataModu.h"
+#include "shell/templates/ComponentesModelo.h"
+#include "shell/templates/Protegido.h"
+
+#include "platform/dataset/Formatos.h"
+#include "platform/report/GradeColunas.h"
+#include "platform/widgets/ComboLookup.h"
+#include "platform/widgets/EditData.h"
+#include "platform/widgets/EditTexto.h"
+#include "platform/widgets/FonteDados.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Relatorios;
+
+namespace {
+
+const Fonte c10 = Fonte::courier(10);
+const Fonte c10n = Fonte::courier(10, true);
+const QString kSaldo = QStringLiteral(" Saldo");
+const QString kInicio = QStringLiteral("'2001-01-01'");
+const QString kSemMaterial = QStringLiteral("É necessário informar o material desejado.");
+const QString kSemLote = QStringLiteral("É necessário informar o lote do material desejado.");
+
+double l() { return Metricas::de(c10).alturaLinha(); }
+
+// The headings (and the rule under them) at `topo`; answers their bottom.
+double titulos(Banda& b, double topo, const QString& texto, const QString& regua, const QString& n1, const QString& n2)
+{
+    b.adicionaRotulo(n1, QRectF(0, topo, TModeloRelatorio::LarguraUtil + 1, l()), texto, c10);
+    b.adicionaRotulo(n2, QRectF(0, topo + l(), TModeloRelatorio::LarguraUtil + 1, l()), regua, c10);
+    return topo + 2 * l();
+}
+
+}
+
+// =============================================================================================
+TRelatorioMovimento::TRelatorioMovimento(QWidget* pai) : TBaseRelatorio(pai), MemTable2(std::make_unique<TabelaMemoria>())
+{
+    MemTable2->setObjectName(QStringLiteral("MemTable2"));
+}
+
+TRelatorioMovimento::~TRelatorioMovimento() = default;
+
+QString TRelatorioMovimento::limitesSql() const
+{
+    return kInicio + QStringLiteral("  and Data <= ") + dataSql(frData2);
+}
+
+void TRelatorioMovimento::CalculaValores(TabelaMemoria& t)
+{
+    t.primeiro();
+    while (!t.eof()) {
+        t.edita();
+        t.defineValor(u"MEM_Total", t.comoFloat(u"Qtd") * t.comoFloat(u"MEM_Custo"));
+        t.grava();
+        t.proximo();
+    }
+    t.primeiro();
+}
+
+void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
+{
+    TabelaMemoria& rel = DM->RelMemTable;
+    const QDate inicio = frData1->data();
+    const bool temGrupo = rel.temCampo(u"T06_Grupo");
+    const bool porLote = !lote.isNull();
+
+    // 1. a copy of every row, in the same order
+    MemTable2->fecha();
+    MemTable2->copiaDe(rel);
+    MemTable2->defineIndiceCampos(rel.indiceCampos());
+
+    // 2. each row before the period goes into its material's " Saldo" row
+    for (int i = 0; i < MemTable2->contaRegistros(); ++i) {
+        MemTable2->vaiPara(i);
+        const QDate dia = MemTable2->comoData(u"Data");
+        if (!(dia.isValid() && dia < inicio))
+            continue;
+        const QVariant material = MemTable2->valor(u"NumMaterial");
+        const double qtd = MemTable2->comoFloat(u"Qtd");
+        const double total = MemTable2->comoFloat(u"MEM_Total");
+        rel.primeiro();
+        if (rel.localiza(QStringLiteral("NumMaterial;Operacao"), {material, kSaldo})) {
+            const double novaQtd = rel.comoFloat(u"Qtd") + qtd;
+            const double novoTotal = rel.comoFloat(u"MEM_Total") + total;
+            rel.edita();
+            rel.defineValor(u"Qtd", novaQtd);
+            rel.defineValor(u"MEM_Total", novoTotal);
+            if (novaQtd != 0)
+                rel.defineValor(u"MEM_Custo", novoTotal / std::fabs(novaQtd));
+            rel.grava();
+        } else {
+            rel.primeiro();
+            rel.insere();
+            rel.defineValor(u"Operacao", kSaldo);
+            if (porLote)
+                rel.defineValor(u"Lote", lote);
+            rel.defineValor(u"NumMaterial", MemTable2->comoTexto(u"NumMaterial"));
+            rel.defineValor(u"Material", MemTable2->comoTexto(u"Material"));
+            if (temGrupo)
+                rel.defineValor(u"T06_Grupo", MemTable2->comoTexto(u"T06_Grupo"));
+            rel.defineValor(u"MEM_Total", total);
+            rel.defineValor(u"Qtd", qtd);
+            rel.defineValor(u"Data", inicio.addDays(-1));
+            if (porLote)
+                rel.defineValor(u"Validade", MemTable2->valor(u"Validade"));
+            if (qtd != 0)
+                rel.defineValor(u"MEM_Custo", total / std::fabs(qtd));
+            else
+                rel.limpa(u"MEM_Custo");
+            rel.grava();
+        }
+    }
+    MemTable2->fecha();
+
+    // 3. the folded rows leave the report
+    for (int i = rel.contaRegistros() - 1; i >= 0; --i) {
+        rel.vaiPara(i);
+        const QDate dia = rel.comoData(u"Data");
+        if (dia.isValid() && dia < inicio && rel.comoTexto(u"Operacao") != kSaldo)
+            rel.exclui();
+    }
+    if (!rel.vazia())
+        rel.primeiro();
+}
+
+void TRelatorioMovimento::adicionaValorLinha(Banda& banda, const QRectF& area)
+{
+    banda.adicionaRotulo(QStringLiteral("ppTotal"), area, QString(), c10, Alinhamento::Direita);
+    banda.antesDeImprimir = [this](const ContextoBanda&) { ppReport1DetailBand1BeforePrint(); };
+}
+
+void TRelatorioMovimento::ppReport1DetailBand1BeforePrint()
+{
+    const double total = std::fabs(DM->RelMemTable.comoFloat(u"MEM_Total"));
+    ppReport1.item<Rotulo>(QStringLiteral("ppTotal"))->texto = numeroRotulo(total, DM->vCasasDecVal);
+}
+
+void TRelatorioMovimento::formatos()
+{
+    for (const auto& item : {QStringLiteral("ppQtd"), QStringLiteral("ppQtdTotal"), QStringLiteral("ppTotalQtd"),
+                             QStringLiteral("ppTotalQtd1"), QStringLiteral("ppTotalQtd2")})
+        defineFormato(item, formatoQtd());
+    for (const auto& item : {QStringLiteral("ppValor"), QStringLiteral("ppSubTotal1"), QStringLiteral("ppSubTotal2"),
+                             QStringLiteral("ppTotGeral")})
+        defineFormato(item, formatoVal());
+}
+
+// =============================================================================================
+// One material
+
+TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(pai)
+{
+    setObjectName(QStringLiteral("FormT04_MATE_MovMat"));
+    setWindowTitle(QStringLiteral("Movimentação do Material"));
+    adicionaPeriodo();
+    adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras "));
+
+    const QString regua = QStringLiteral("------- ---------- ------------------- ----------- ----------- -------- ---------------");
+    const GradeColunas g(regua, c10);
+    Banda* cab = ppReport1HeaderBand1();
+    const double y = AlturaCabecalho + 0.4;
+    cab->adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, y, LarguraUtil, l()), QStringLiteral("Material"), c10n);
+    cab->altura = titulos(*cab, y + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade      Qtd./Unit. Valor Total Operação Fornec./C.Custo"),
+                          regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.4;
+
+    Banda* det = ppReport1DetailBand1();
+    det->altura = 2 * l() + 0.4;
+    det->adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
+    det->adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
+    det->adicionaCampo(QStringLiteral("ppLote"), g.area(2), QStringLiteral("Lote"), c10);
+    det->adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
+    adicionaValorLinha(*det, g.area(4));
+    det->adicionaCampo(QStringLiteral("ppOperacao"), g.area(5), QStringLiteral("Operacao"), c10);
+    det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
+    det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
+    det->adicionaCampo(QStringLiteral("ppValor"), g.area(3, 1), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppNome"), g.area(6, 1), QStringLiteral("Nome"), c10);
+
+    Banda* sum = ppSummaryBand1();
+    sum->altura = l() + 1.2;
+    sum->adicionaRotulo({}, QRectF(g.esquerda(1), 0.6, g.largura(1), l()), QStringLiteral("Saldo:"), c10n);
+    sum->adicionaSoma(QStringLiteral("ppQtdTotal"), g.area(3, 0, 0.6), QStringLiteral("Qtd"), QString(), c10n);
+}
+
+QString TFormT04_MATE_MovMat::TextoSQL() const
+{
+    return QStringLiteral("Select V04.*, 0.00000 as MEM_Custo, 0.00000 as MEM_Total From  V04_MATE_Movimentacao V04    Where "
+                          "Data >= ")
+           + limitesSql() + QStringLiteral("  and NumMaterial = ") + QString::number(Frame_Material1->frNumMaterial->value());
+}
+
+bool TFormT04_MATE_MovMat::Validacao()
+{
+    qint64 material = 0;
+    if (!materialConfirmado(&material))
+        return false;
+    const QString sql = TextoSQL();
+    if (!TDM::ValidaPeriodo1(this, QStringLiteral("frData1"), QStringLiteral("frData2")))
+        return false;
+    return executaValidacao(Frame_Material1->frCodBarras, [&] {
+        if (Frame_Material1->frCodBarras->text().trimmed().isEmpty())
+            throw ErroVorrelo(kSemMaterial);
+        carrega(sql, QStringLiteral("Material;Data;Operacao;Lote:N"));
+        CustoMedio::CalculaCustoMov(DM->RelMemTable);
+        CalculaValores(DM->RelMemTable);
+        DobraSaldoAnterior();
+    });
+}
+
+void TFormT04_MATE_MovMat::ppReport1HeaderBand1BeforePrint()
+{
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+    formatos();
+    ppRelator()->texto = QStringLiteral("Movimentação do Material ")
+                         + Formatos::formataNumero(double(Frame_Material1->frNumMaterial->value()), QStringLiteral("000000"))
+                         + QStringLiteral(" de ") + periodoTitulo();
+}
+
+// =============================================================================================
+// One lot
+
+TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
+    : TRelatorioMovimento(pai), MemTableLote(std::make_unique<TabelaMemoria>())
+{
+    setObjectName(QStringLiteral("FormT04_MATE_MovLot"));
+    setWindowTitle(QStringLiteral("Movimentação do Material por Lote"));
+    MemTableLote->setObjectName(QStringLiteral("MemTableLote"));
+    DSMemTableLote = new ::FonteDados(MemTableLote.get(), this);
+    DSMemTableLote->setObjectName(QStringLiteral("DSMemTableLote"));
+    adicionaPeriodo();
+    adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras "));
+
+    GroupBoxLote = new QGroupBox(ScrollBoxInterno);
+    GroupBoxLote->setObjectName(QStringLiteral("GroupBoxLote"));
+    auto* v = new QVBoxLayout(GroupBoxLote);
+    v->addWidget(new QLabel(QStringLiteral("Lote/Validade/Local"), GroupBoxLote));
+    auto* h = new QHBoxLayout;
+    frLookupLote = new ComboLookup(GroupBoxLote);
+    frLookupLote->setObjectName(QStringLiteral("frLookupLote"));
+    frLookupLote->defineLista(DSMemTableLote, QStringLiteral("T05_NumLote"), QStringLiteral("T05_Lote;T05_Validade;T05_Local"));
+    frLookupLote->setMaxVisibleItems(10);
+    frLookupLote->setFixedWidth(300);
+    BotaoRefreshLotes = new QToolButton(GroupBoxLote);
+    BotaoRefreshLotes->setObjectName(QStringLiteral("BotaoRefreshLotes"));
+    BotaoRefreshLotes->setIcon(ComponentesModelo::icone(QStringLiteral("filtrar")));
+    BotaoRefreshLotes->setToolTip(QStringLiteral("Reler lista de lotes baseado no material informado."));
+    BotaoRefreshLotes->setFocusPolicy(Qt::NoFocus);
+    BotaoRefreshLotes->setAutoRaise(true);
+    h->addWidget(frLookupLote);
+    h->addWidget(BotaoRefreshLotes);
+    v->addLayout(h);
+    adicionaFiltro(GroupBoxLote);
+    connect(BotaoRefreshLotes, &QToolButton::clicked, this,
+            [this] { Protegido::executa(this, frLookupLote, [this] { BotaoRefreshLotesClick(); }); });
+
+    const QString regua = QStringLiteral("------- ---------- ----------- -------- ----------- -----------------------------------");
+    const GradeColunas g(regua, c10);
+    Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("Lote"));
+    gr.mantemJunto = true;
+    Banda& gc = gr.cabecalho;
+    gc.adicionaLinha(QStringLiteral("ppLineGrupo"), QRectF(0, 0.6, LarguraUtil, 0), 1.0);
+    gc.adicionaRotulo({}, QRectF(0, 1.2, 7 * Metricas::de(c10).larguraCaractere(), l()), QStringLiteral("Lote:"), c10);
+    gc.adicionaCampo(QStringLiteral("ppLote"), QRectF(g.esquerda(1), 1.2, g.direita(2) - g.esquerda(1), l()), QStringLiteral("Lote"), c10n);
+    gc.adicionaRotulo({}, QRectF(g.esquerda(3), 1.2, g.largura(3) + 2, l()), QStringLiteral("Validade:"), c10);
+    gc.adicionaCampo(QStringLiteral("ppValidade"), QRectF(g.esquerda(4) + g.larguraCaractere(), 1.2, g.largura(4), l()),
+                     QStringLiteral("Validade"), c10n);
+    gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.2 + l(), LarguraUtil, l()), QStringLiteral("Material"), c10n);
+    gc.altura = titulos(gc, 1.4 + 2 * l(), QStringLiteral("No.Nota Data/Doc.   Quantidade Operação Unit./Total Fornecedor/Centro de Custo"),
+                        regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+
+    Banda* det = ppReport1DetailBand1();
+    det->altura = 2 * l() + 0.4;
+    det->adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
+    det->adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
+    det->adicionaCampo(QStringLiteral("ppQtd"), g.area(2), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppOperacao"), g.area(3), QStringLiteral("Operacao"), c10);
+    det->adicionaCampo(QStringLiteral("ppValor"), g.area(4), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
+    det->adicionaMemo(QStringLiteral("ppNome"), g.area(5), QStringLiteral("Nome"), c10);
+    det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
+    adicionaValorLinha(*det, g.area(4, 1));
+
+    Banda& gf = gr.rodape;
+    gf.altura = l() + 1.2;
+    gf.adicionaRotulo({}, QRectF(g.esquerda(1), 0.6, g.largura(1), l()), QStringLiteral("Saldo:"), c10n);
+    gf.adicionaSoma(QStringLiteral("ppTotalQtd"), g.area(2, 0, 0.6), QStringLiteral("Qtd"), gr.nome, c10n);
+}
+
+TFormT04_MATE_MovLot::~TFormT04_MATE_MovLot() = default;
+
+void TFormT04_MATE_MovLot::Frame_Material1frCodBarrasExit()
+{
+    TRelatorioMovimento::Frame_Material1frCodBarrasExit();
+    BotaoRefreshLotesClick();
+}
+
+void TFormT04_MATE_MovLot::BotaoRefreshLotesClick()
+{
+    MemTableLote->fecha();
+    // The list belongs to the material the picker found (none after a failed lookup).
+    if (!Frame_Material1->frMaterial->text().isEmpty() && Frame_Material1->frNumMaterial->value() > 0)
+        FuncTAB_LOTE::ConsultaLookupLote_LOTE(*MemTableLote, QString::number(Frame_Material1->frNumMaterial->value()), false);
+    frLookupLote->defineLista(DSMemTableLote);
+}
+
+QString TFormT04_MATE_MovLot::TextoSQL() const
+{
+    return QStringLiteral("Select V04.*,                      0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
+                          "V04_MATE_Movimentacao V04 Where Data >= ")
+           + limitesSql() + clausulaCombo(frLookupLote, QStringLiteral("  and NumLote = "));
+}
+
+bool TFormT04_MATE_MovLot::Validacao()
+{
+    if (!TDM::ValidaPeriodo1(this, QStringLiteral("frData1"), QStringLiteral("frData2")))
+        return false;
+    qint64 material = 0;
+    if (!materialConfirmado(&material))
+        return false;
+    Tag = 0;
+    return Protegido::executa(this, [&] {
+        try {
+            Tag = 1;
+            if (Frame_Material1->frCodBarras->text().trimmed().isEmpty())
+                throw ErroVorrelo(kSemMaterial);
+            Tag = 2;
+            // the lot must be one of the material's (the list follows the material)
+            if (frLookupLote->texto().isEmpty() || !MemTableLote->aberta()
+                || !MemTableLote->localiza(QStringLiteral("T05_NumLote"), frLookupLote->valorChave()))
+                throw ErroVorrelo(kSemLote);
+            Tag = 3;
+            const QString sql = TextoSQL();
+            const QString codigoLote = frLookupLote->texto();
+            Relatorios1::cursorEspera();
+            carrega(sql, QStringLiteral("Lote;Material;Data;Operacao:N"));
+            CustoMedio::CalculaCustoMov(DM->RelMemTable);
+            CalculaValores(DM->RelMemTable);
+            DobraSaldoAnterior(codigoLote);
+            ppDBPipeline1.defineFonte(DataSource1);
+        } catch (...) {
+            CursorNormal();
+            throw;
+        }
+    }, [this](const QString&) { Protegido::foca(Tag == 2 ? static_cast<QWidget*>(frLookupLote) : Frame_Material1->frCodBarras); });
+}
+
+void TFormT04_MATE_MovLot::ppReport1HeaderBand1BeforePrint()
+{
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+    formatos();
+    ppRelator()->texto = QStringLiteral("Movimentação do Material ")
+                         + Formatos::formataNumero(double(Frame_Material1->frNumMaterial->value()), QStringLiteral("000000"))
+                         + QStringLiteral(" por Lote de ") + periodoTitulo();
+}
+
+// =============================================================================================
+// By group
+
+TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(pai)
+{
+    setObjectName(QStringLiteral("FormT04_MATE_MovGrp"));
+    setWindowTitle(QStringLiteral("Movimentação do Material por Grupo"));
+    Label1 = new QLabel(QStringLiteral("Atenção: Este relatório requer muito processamento do servidor. "), ScrollBoxInterno);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Utilize com cautela."), ScrollBoxInterno);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* r : {Label1, Label2}) {
+        r->setStyleSheet(QStringLiteral("color: #B00000; font-weight: bold;"));
+        adicionaFiltro(r);
+    }
+    adicionaPeriodo();
+    CheckBox1 = criaCaixa(QStringLiteral("CheckBox1"), QStringLiteral("Relatório Analítico"), true, false);
+    adicionaFiltro(CheckBox1);
+    adicionaGrupo();
+
+    const QString regua = QStringLiteral("------- ---------- ------------------- ----------- -------- ----------- ---------------");
+    const GradeColunas g(regua, c10);
+    Banda* cab = ppReport1HeaderBand1();
+    const double y = AlturaCabecalho + 0.4;
+    cab->adicionaRotulo({}, QRectF(0, y, 7 * g.larguraCaractere(), l()), QStringLiteral("Grupo:"), c10n);
+    cab->adicionaCampo(QStringLiteral("ppGrupo"), QRectF(7 * g.larguraCaractere(), y, LarguraUtil - 7 * g.larguraCaractere(), l()),
+                       QStringLiteral("T06_Grupo"), c10n);
+    cab->altura = y + l() + 0.4;
+
+    Grupo& g1 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
+    g1.novaPagina = true;
+    Banda& f1 = g1.rodape;
+    f1.altura = l() + 1.6;
+    f1.adicionaRotulo({}, QRectF(0, 0.8, g.direita(2), l()), QStringLiteral("Saldo do Grupo:"), c10n);
+    f1.adicionaSoma(QStringLiteral("ppTotalQtd2"), g.area(3, 0, 0.8), QStringLiteral("Qtd"), g1.nome, c10n);
+    f1.adicionaSoma(QStringLiteral("ppSubTotal2"), g.area(6, 0, 0.8), QStringLiteral("MEM_Total"), g1.nome, c10n);
+
+    Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("Material"));
+    g2.mantemJunto = true;
+    Banda& c2 = g2.cabecalho;
+    c2.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 0.6, LarguraUtil, l()), QStringLiteral("Material"), c10n);
+    c2.altura = titulos(c2, 0.6 + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade      Quantidade Operação Valor Unit.     Valor Total"),
+                        regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+    Banda& f2 = g2.rodape;
+    f2.altura = l() + 1.4;
+    f2.adicionaLinha(QStringLiteral("ppLine4"), QRectF(0, 0.3, LarguraUtil, 0), 0.5);
+    f2.adicionaRotulo({}, QRectF(0, 0.6, g.direita(2), l()), QStringLiteral("Saldo do Material:"), c10n);
+    f2.adicionaSoma(QStringLiteral("ppTotalQtd1"), g.area(3, 0, 0.6), QStringLiteral("Qtd"), g2.nome, c10n);
+    f2.adicionaSoma(QStringLiteral("ppSubTotal1"), g.area(6, 0, 0.6), QStringLiteral("MEM_Total"), g2.nome, c10n);
+
+    Banda* det = ppReport1DetailBand1();
+    det->altura = 2 * l() + 0.4;
+    det->adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
+    det->adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
+    det->adicionaCampo(QStringLiteral("ppLote"), g.area(2), QStringLiteral("Lote"), c10);
+    det->adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppOperacao"), g.area(4), QStringLiteral("Operacao"), c10);
+    det->adicionaCampo(QStringLiteral("ppValor"), g.area(5), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
+    adicionaValorLinha(*det, g.area(6));
+    det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
+    det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
+    det->adicionaCampo(QStringLiteral("ppNome"), g.areaDe(3, 6, 1), QStringLiteral("Nome"), c10);
+
+    Banda* sum = ppSummaryBand1();
+    sum->altura = l() + 1.2;
+    sum->adicionaRotulo({}, QRectF(0, 0.6, g.direita(2), l()), QStringLiteral("Total Geral:"), c10n);
+    sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.area(6, 0, 0.6), QStringLiteral("MEM_Total"), QString(), c10n);
+}
+
+QString TFormT04_MATE_MovGrp::TextoSQL() const
+{
+    return QStringLiteral("Select V04.*, T06_Grupo,           0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
+                          "V04_MATE_Movimentacao V04, T04_MATE, T06_GRUP Where T04_NumMaterial = NumMaterial    and "
+                          "T04_NumGrupo    = T06_NumGrupo   and Data >= ")
+           + limitesSql() + clausulaCombo(frLookupGrupo, QStringLiteral(" and T04_NumGrupo = "));
+}
+
+bool TFormT04_MATE_MovGrp::Validacao()
+{
+    const QString sql = TextoSQL();
+    if (!TDM::ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2")))
+        return false;
+    const bool ok = executaValidacao(frData1, [&] {
+        carrega(sql, QStringLiteral("T06_Grupo;Material;Data;Operacao;Lote:N"));
+        CustoMedio::CalculaCustoMov(DM->RelMemTable);
+        CalculaValores(DM->RelMemTable);
+        DobraSaldoAnterior();
+    });
+    if (ok) {
+        const bool analitico = CheckBox1->isChecked();
+        for (const auto& nome : {QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3"), QStringLiteral("ppLine4")})
+            ppReport1.itemPorNome(nome)->visivel = analitico;
+    }
+    return ok;
+}
+
+void TFormT04_MATE_MovGrp::ppReport1HeaderBand1BeforePrint()
+{
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+    formatos();
+    ppReport1DetailBand1()->visivel = CheckBox1->isChecked();
+    ppRelator()->texto = QStringLiteral("Movimentação do Material por Grupo de ") + periodoTitulo();
+}
