@@ -3,6 +3,8 @@
 #include "T05_LOTE.h"
 #include "T12_ENTR.h"
 
+#include "reports/FormMenu_Relatorios1.h"
+
 #include "shell/Prog000.h"
 
 #include <QHash>
@@ -11,6 +13,12 @@
 TMenuEstoque* MenuEstoque = nullptr;
 
 namespace {
+
+// The lots-by-material list is one of the reports page's buttons ("Relação dos Lotes").
+const bool kRelatorioLotes = (TMenuRelatorios1::DefineJanela(QStringLiteral("SpeedButton18"),
+                                                             [] { return static_cast<QDialog*>(new TFormT05_LOTE_Relat1); }),
+                              true);
+
 QHash<QString, std::function<QWidget*()>>& janelas()
 {
     static QHash<QString, std::function<QWidget*()>> j{
@@ -19,6 +27,7 @@ QHash<QString, std::function<QWidget*()>>& janelas()
     };
     return j;
 }
+
 }
 
 TMenuEstoque::TMenuEstoque(QWidget* pai) : PaginaMenu(QStringLiteral("MenuEstoque"), pai)

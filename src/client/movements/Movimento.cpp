@@ -1,5 +1,7 @@
 #include "Movimento.h"
 
+#include "Modelo_RelNot.h"
+
 #include "shell/DataModu.h"
 #include "shell/templates/Protegido.h"
 
@@ -11,7 +13,6 @@
 
 #include <QFocusEvent>
 #include <memory>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 
@@ -100,37 +101,11 @@ private:
     bool m_executando = false;
 };
 
-QHash<QString, AbreNota>& notas()
-{
-    static QHash<QString, AbreNota> n;
-    return n;
-}
-
 }
 
 void AoSair(QWidget* vControle, std::function<void()> aoSair)
 {
     new ObservaSaida(vControle, std::move(aoSair));
-}
-
-void DefineNota(const QString& vTabela, AbreNota vAbre)
-{
-    if (vAbre)
-        notas().insert(vTabela, std::move(vAbre));
-    else
-        notas().remove(vTabela);
-}
-
-bool TemNota(const QString& vTabela)
-{
-    return notas().contains(vTabela);
-}
-
-void ImprimeNota(const QString& vTabela, qint64 vNumero, QWidget* vDono)
-{
-    const AbreNota abre = notas().value(vTabela);
-    if (abre)
-        abre(vNumero, vDono);
 }
 
 }
@@ -249,5 +224,7 @@ void TMovimento_Exclui::BotaoImprimeClick()
     TModeloCadastro::BotaoImprimeClick();
     if (!TemLinhaAtual())
         throw ErroVorrelo(QStringLiteral("Não há nota selecionada para ser impressa."));
-    Movimentos::ImprimeNota(m_def.tabela, NumeroAtual(), this);
+    std::unique_ptr<TModeloNota> nota(m_def.criaNota());
+    nota->frNumNota->setText(QString::number(NumeroAtual()));
+    nota->exec();
 }

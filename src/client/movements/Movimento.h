@@ -1,7 +1,6 @@
 #pragma once
 // What the movement windows share: the number formats of quantities and values, the item boxes'
-// settings, the "left the control" hook of the lot and code boxes, the notes opened by the browse
-// windows' print button, and TMovimento_Exclui, the browse window of every movement document
+// settings, the "left the control" hook of the lot and code boxes, and TMovimento_Exclui, the browse window of every movement document
 // (procedures A to G of the movement-window pattern):
 //
 //  A  show: the template's step, the buttons from the kind's actions, the period today - 30 days to
@@ -33,6 +32,7 @@
 #include <initializer_list>
 
 class EditNumero;
+class TModeloNota;
 
 namespace Movimentos {
 
@@ -53,18 +53,11 @@ QString TextoData(const QDate& vData);
 // another window (a dialog) takes the focus, so a message shown by the step does not start it again.
 void AoSair(QWidget* vControle, std::function<void()> aoSair);
 
-// The document notes the browse windows print. The note windows register themselves by the kind's
-// table code ("T12_ENTR"); a kind without a registered note prints nothing.
-using AbreNota = std::function<void(qint64 vNumero, QWidget* vDono)>;
-void DefineNota(const QString& vTabela, AbreNota vAbre);
-bool TemNota(const QString& vTabela);
-void ImprimeNota(const QString& vTabela, qint64 vNumero, QWidget* vDono);
-
 }
 
 struct DefMovimento {
     QString nomeJanela;          // objectName of the browse window ("FormT12_ENTR_Exclui")
-    QString tabela;              // the kind's code ("T12_ENTR"), also the note's key
+    QString tabela;              // the kind's code ("T12_ENTR")
     QString campoChave;          // "T12_NumEntrada"
     QString rotuloFiltro;        // Label1: "e as iniciais do fornecedor ou o número da entrada (opcional)"
     QList<ColunaGrade> colunas;  // DBGrid1
@@ -73,6 +66,7 @@ struct DefMovimento {
     void (*consultaMaster)(TParametros);
     void (*exclui)(qint64);
     QString perguntaExclusao;    // "%1" is the number as plain text
+    TModeloNota* (*criaNota)();  // the kind's note window (G)
 };
 
 class TMovimento_Exclui : public TModeloCadastro {

@@ -2,6 +2,7 @@
 
 #include "FuncTAB_ENTR.h"
 #include "FuncTAB_LOTE.h"
+#include "T12_ENTR_RelNot.h"
 
 #include "registers/Frame_Material.h"
 #include "registers/FuncTAB_FORN.h"
@@ -578,6 +579,7 @@ const DefMovimento& TFormT12_ENTR_Exclui::Definicao()
         FuncTAB_ENTR::ConsultaMaster_ENTR,
         FuncTAB_ENTR::Exclui_ENTR,
         QStringLiteral("Confirma a exclusão da nota de entrada número %1 ?"),
+        [] { return static_cast<TModeloNota*>(new TFormT12_ENTR_RelNota); },
     };
     return def;
 }

@@ -12,8 +12,11 @@
 #include "movements/T05_LOTE.h"
 #include "movements/T12_ENTR.h"
 #include "movements/T12_ENTR_Consul.h"
+#include "movements/T12_ENTR_RelNot.h"
 
 #include "registers/Frame_Material.h"
+
+#include "reports/FormMenu_Relatorios1.h"
 
 #include "shell/CatalogoAcoes.h"
 #include "shell/Prog000.h"
@@ -24,6 +27,8 @@
 #include "platform/widgets/EditTexto.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -462,6 +467,34 @@ private slots:
         QCOMPARE(j->MemTable1->comoTexto(u"T12_Obs1"), QStringLiteral("Conferida"));
     }
 
+    // G: the entry note opens with the entry's number (and previews it at once).
+    void imprime()
+    {
+        QVERIFY(m_entrada > 0);
+        auto* j = abre<TFormT12_ENTR_Exclui>();
+        filtra(j, QString::number(m_entrada));
+        int previas = 0;
+        GanchosRelatorio::defineVisualizacao([&](TModeloRelatorio&, Relatorios::JanelaVisualizacao&) {
+            ++previas;
+            return 0;
+        });
+        QString numero, titulo;
+        QTimer::singleShot(0, [&] {
+            if (auto* n = qobject_cast<TFormT12_ENTR_RelNota*>(QApplication::activeModalWidget())) {
+                QTRY_COMPARE_WITH_TIMEOUT(previas, 1, 5000);
+                numero = n->frNumNota->text();
+                titulo = n->windowTitle();
+                n->reject();
+            }
+        });
+        QTest::mouseClick(j->BotaoImprime, Qt::LeftButton);
+        GanchosRelatorio::defineVisualizacao({});
+        QCOMPARE(numero, QString::number(m_entrada));
+        QCOMPARE(titulo, QStringLiteral("Emissão da Nota de Entrada"));
+        QCOMPARE(previas, 1);
+        QCOMPARE(dialogos(), QStringList());
+    }
+
     // After an exit drew from its lot: the edit asks first and is restricted; the delete is refused.
     void comSaidas()
     {
@@ -597,6 +630,8 @@ private slots:
         QVERIFY(semDireito);
         Form000->FechaAba(semDireito);
         Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Lotes")));
+        // The reports page opens the lots-by-material list.
+        QVERIFY(TMenuRelatorios1::TemJanela(QStringLiteral("SpeedButton18")));
     }
 };
 
