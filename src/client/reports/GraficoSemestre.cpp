@@ -79,11 +79,14 @@ TGraficoSemestre::TGraficoSemestre(const QString& caption, double alturaDetalhe,
     lAno->setBuddy(frAno);
     auto* lMes = new QLabel(QStringLiteral("Semestre"), GroupBox1);
     lMes->setBuddy(frMes);
+    h->addStretch(1);
     h->addWidget(lAno);
     h->addWidget(frAno);
     h->addSpacing(16);
     h->addWidget(lMes);
     h->addWidget(frMes);
+    h->addStretch(1);
+    GroupBox1->setMinimumWidth(320);
     m_filtros->addWidget(GroupBox1, 0, Qt::AlignHCenter);
     m_filtros->addStretch(1);
     setTabOrder(frAno, frMes);
@@ -104,11 +107,11 @@ TGraficoSemestre::TGraficoSemestre(const QString& caption, double alturaDetalhe,
     g->setMargins(QMargins(8, 10, 14, 8));
     g->legend()->setVisible(false);
     g->legend()->setAlignment(Qt::AlignBottom);
-    g->legend()->setFont(fonteGrafico(9));
+    g->legend()->setFont(fonteGrafico(10));
     g->legend()->setLabelColor(Qt::black);
 
     m_eixoMeses = new QBarCategoryAxis;
-    m_eixoMeses->setLabelsFont(fonteGrafico(9));
+    m_eixoMeses->setLabelsFont(fonteGrafico(10));
     m_eixoMeses->setLabelsColor(Qt::black);
     m_eixoMeses->setGridLineVisible(false);
     m_eixoMeses->setLinePen(QPen(QColor(90, 90, 90), 1));
@@ -116,7 +119,7 @@ TGraficoSemestre::TGraficoSemestre(const QString& caption, double alturaDetalhe,
 
     m_eixoValores = new QValueAxis;
     m_eixoValores->setLabelFormat(QStringLiteral("%.0f"));   // whole numbers
-    m_eixoValores->setLabelsFont(fonteGrafico(8));
+    m_eixoValores->setLabelsFont(fonteGrafico(9));
     m_eixoValores->setLabelsColor(Qt::black);
     m_eixoValores->setTickType(QValueAxis::TicksDynamic);
     m_eixoValores->setTickAnchor(0);
@@ -134,6 +137,7 @@ QChart* TGraficoSemestre::grafico() const { return Chart1->grafico(); }
 
 void TGraficoSemestre::adicionaFiltro(QWidget* controle)
 {
+    controle->setMinimumWidth(GroupBox1->minimumWidth());
     m_filtros->insertWidget(m_filtros->count() - 1, controle, 0, Qt::AlignHCenter);
 }
 
@@ -354,7 +358,13 @@ void TGraficoSemestre::ajustaEixoValores()
         passo = (f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10) * potencia;
     }
     const double topo = maximo > 0 ? passo * (std::floor(maximo / passo) + 1) : passo;
-    const double base = minimo < 0 ? -passo * (std::floor(-minimo / passo) + 1) : 0;
+    double base = minimo < 0 ? -passo * (std::floor(-minimo / passo) + 1) : 0;
+    // a line's square points at 0 are drawn whole: the axis starts a little below its first label
+    bool temLinha = false;
+    for (const Serie& s : m_series)
+        temLinha = temLinha || s.linha;
+    if (temLinha && minimo >= 0)
+        base = -passo * 0.04;
     m_eixoValores->setTickInterval(passo);
     m_eixoValores->setRange(base, topo);
 }

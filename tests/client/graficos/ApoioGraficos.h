@@ -197,6 +197,16 @@ inline QString arquivoPdf(const QTemporaryDir& dir, const QString& nome)
     return dir.filePath(nome);
 }
 
+// With VORRELO_GUARDA_JANELAS=<folder>, pictures of the windows are kept there for a look.
+inline void guardaJanela(QWidget* janela, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("VORRELO_GUARDA_JANELAS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+}
+
 // The operations of one kind on a page of the model.
 inline std::vector<Relatorios::Operacao> operacoes(const Relatorios::Documento& d, int pagina, Relatorios::Operacao::Tipo tipo)
 {

@@ -145,6 +145,7 @@ private slots:
                                                "T04_NumMaterial <=  3"));
         adiciona(*j, 1, 3, 2);
         QCOMPARE(dialogos(), QStringList());
+        guardaJanela(j.get(), QStringLiteral("janela_etiquetas"));
         const QStringList seis{"000001 PARAFUSO", "000001 PARAFUSO", "000002 PORCA", "000002 PORCA", "000003 ARRUELA",
                                "000003 ARRUELA"};
         QCOMPARE(lista(*j), seis);

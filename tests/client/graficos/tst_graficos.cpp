@@ -329,6 +329,7 @@ private slots:
         QFETCH(QString, caption);
         auto j = cria(tipo);
         QCOMPARE(j->windowTitle(), caption);
+        guardaJanela(j.get(), QStringLiteral("janela_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         // on show: this year, the first half-year, the focus on the half-year
         QCOMPARE(j->frAno->value(), 2024);
         QCOMPARE(j->frMes->value(), 1);
