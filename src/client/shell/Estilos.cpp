@@ -355,6 +355,8 @@ QString GerenciadorEstilos::Folha(const QString& modelo)
         {QStringLiteral("destaqueTexto"), p.color(QPalette::HighlightedText)},
         {QStringLiteral("link"), p.color(QPalette::Link)},
         {QStringLiteral("desabilitado"), p.color(QPalette::Disabled, QPalette::Text)},
+        {QStringLiteral("dicaBase"), p.color(QPalette::ToolTipBase)},
+        {QStringLiteral("dicaTexto"), p.color(QPalette::ToolTipText)},
         {QStringLiteral("faixaInicio"), c.faixaInicio},
         {QStringLiteral("faixaFim"), c.faixaFim},
         {QStringLiteral("menu"), c.menu},

@@ -61,7 +61,8 @@ public:
     static CoresEstilo Cores();
 
     // Replaces the @names of a style sheet with the colours of the style in use: @janela, @texto,
-    // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado and the members of
+    // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado, @dicaBase,
+    // @dicaTexto and the members of
     // CoresEstilo (@faixaInicio, @menu, @menuTexto, ..., @aviso). Unknown names stay as written.
     static QString Folha(const QString& modelo);
     // Sets Folha(modelo) on the widget now and again after every change of style.

@@ -1,5 +1,7 @@
 #include "PaginaMenu.h"
 
+#include "Estilos.h"
+
 #include <QVBoxLayout>
 
 PaginaMenu::PaginaMenu(const QString& nome, QWidget* pai) : QWidget(pai)
@@ -13,7 +15,7 @@ PaginaMenu::PaginaMenu(const QString& nome, QWidget* pai) : QWidget(pai)
     SplitView = new QWidget(this);
     SplitView->setObjectName(QStringLiteral("SplitView"));
     SplitView->setAttribute(Qt::WA_StyledBackground, true);
-    SplitView->setStyleSheet(QStringLiteral("#SplitView { background: white; }"));
+    GerenciadorEstilos::AplicaFolha(SplitView, QStringLiteral("#SplitView { background: @menu; }"));
     SplitView->setFixedWidth(148);
     auto* dentro = new QVBoxLayout(SplitView);
     dentro->setContentsMargins(0, 6, 0, 0);

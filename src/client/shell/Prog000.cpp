@@ -4,6 +4,7 @@
 #include "BotoesCategoria.h"
 #include "CatalogoAcoes.h"
 #include "DataModu.h"
+#include "Estilos.h"
 #include "FuncTAB_CONF.h"
 #include "FuncTAB_USUA.h"
 #include "Funcoes.h"
@@ -221,7 +222,6 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
     hm->addWidget(logo);
     m_marcaTexto = new QLabel(QStringLiteral("Vorrelo"), marca);
     m_marcaTexto->setObjectName(QStringLiteral("MarcaTexto"));
-    m_marcaTexto->setStyleSheet(QStringLiteral("color: #1F5FA8; font-size: 16px; font-weight: bold;"));
     hm->addWidget(m_marcaTexto, 1);
     sv->addWidget(marca);
     h->addWidget(SplitView);
@@ -247,22 +247,25 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
     montaAbas();
     montaBarraStatus();
 
-    setStyleSheet(QStringLiteral(
-        "#SplitView { background: white; border-right: 1px solid #D5DEE8; }"
-        "#PanelSubMenu { background: white; border-right: 1px solid #D5DEE8; }"
-        "#AdvPageControl1::pane { border: none; background: #FFFFFF; }"
-        "#AdvPageControl1 > QTabBar { background: #E9EEF4; }"
+    // Colours of the style in use (GerenciadorEstilos), set again whenever the style changes.
+    GerenciadorEstilos::AplicaFolha(this, QStringLiteral(
+        "#SplitView { background: @menu; border-right: 1px solid @borda; }"
+        "#PanelSubMenu { background: @menu; border-right: 1px solid @borda; }"
+        "#AdvPageControl1::pane { border: none; background: @base; }"
+        "#AdvPageControl1 > QTabBar { background: @painel; }"
         "#AdvPageControl1 > QTabBar::tab { height: 30px; padding: 0px 14px; margin: 4px 0px 0px 4px;"
-        "  background: #DCE4ED; color: #33414F; border: 1px solid #C5D1DE; border-bottom: none;"
+        "  background: @aba; color: @abaTexto; border: 1px solid @borda; border-bottom: none;"
         "  border-top-left-radius: 4px; border-top-right-radius: 4px; }"
-        "#AdvPageControl1 > QTabBar::tab:selected { background: #87CEEB; color: #0E2A47; border-color: #6BB6D6;"
+        "#AdvPageControl1 > QTabBar::tab:selected { background: @abaAtiva; color: @abaAtivaTexto; border-color: @borda;"
         "  font-weight: bold; }"
-        "#AdvPageControl1 > QTabBar::tab:hover:!selected { background: #E8F3FA; }"
-        "#AdvTabSheet1 { background: #EAF0F7; }"
-        "QStatusBar { background: #E9EEF4; border-top: 1px solid #D0D9E3; }"
+        "#AdvPageControl1 > QTabBar::tab:hover:!selected { background: @janela; }"
+        "#AdvTabSheet1 { background: @janela; }"
+        "QStatusBar { background: @painel; border-top: 1px solid @borda; }"
         "QStatusBar::item { border: none; }"
-        "QToolTip { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 12px; color: #1E2A36;"
-        "  background: #FFFDE8; border: 1px solid #C9B96A; border-radius: 6px; padding: 4px 6px; }"));
+        "QStatusBar QLabel { color: @painelTexto; padding: 0px 6px; border: none; border-right: 1px solid @borda; }"
+        "#MarcaTexto { color: @menuDestaque; font-size: 16px; font-weight: bold; }"
+        "QToolTip { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 12px; color: @dicaTexto;"
+        "  background: @dicaBase; border: 1px solid @borda; border-radius: 6px; padding: 4px 6px; }"));
 
     // Centred on the desktop, 1047 x 691 client pixels.
     resize(1047, 691 + statusBar()->sizeHint().height());
@@ -407,8 +410,6 @@ void TForm000::montaBarraStatus()
         p->setObjectName(QStringLiteral("Painel%1").arg(i));
         p->setFixedWidth(larguras[i]);
         p->setMinimumHeight(22);
-        p->setStyleSheet(QStringLiteral("color: #3A4856; padding: 0px 6px; border: none;"
-                                        " border-right: 1px solid #C3CEDA;"));
         StatusPaineis[i] = p;
         barra->addWidget(p);
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -135,9 +136,10 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget* pai)
     Image1->setFixedSize(260, 150);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->hide();
-    auto* quadro = new QWidget(boxFoto);
+    auto* quadro = new QFrame(boxFoto);
     quadro->setObjectName(QStringLiteral("QuadroFoto"));
-    quadro->setAttribute(Qt::WA_StyledBackground, true);
+    quadro->setFrameShape(QFrame::StyledPanel);
+    quadro->setFrameShadow(QFrame::Sunken);
     quadro->setFixedSize(264, 154);
     auto* lq = new QVBoxLayout(quadro);
     lq->setContentsMargins(2, 2, 2, 2);
@@ -182,8 +184,6 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget* pai)
     connect(BotaoCancela, &QPushButton::clicked, this, &TFormT03_CONF_Altera::BotaoCancelaClick);
     connect(BotaoFoto, &QPushButton::clicked, this, &TFormT03_CONF_Altera::BotaoFotoClick);
     connect(BotaoBackup2, &QPushButton::clicked, this, &TFormT03_CONF_Altera::BotaoBackup2Click);
-
-    defineFolhaExtra(QStringLiteral("#QuadroFoto { border: 1px dashed @borda; border-radius: 4px; background: @base; }"));
 
     setTabOrder(frRodape, frMargem);
     setTabOrder(frMargem, CheckRelat);
