@@ -5,6 +5,7 @@
 #include "T04_MATE_Inventario.h"
 #include "T04_MATE_Movimento.h"
 #include "T05_LOTE_Validade.h"
+#include "T12_ENTR_Itens.h"
 
 // The list reports of the registers.
 #if __has_include("registers/T06_GRUP.h")
@@ -72,6 +73,13 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton63"), fabrica<TFormT04_MATE_MovMat>());
         t.insert(QStringLiteral("SpeedButton64"), fabrica<TFormT04_MATE_MovLot>());
         t.insert(QStringLiteral("SpeedButton69"), fabrica<TFormT04_MATE_MovGrp>());
+        t.insert(QStringLiteral("SpeedButton41"), fabrica<TFormT12_ENTR_Datas1>());
+        t.insert(QStringLiteral("SpeedButton42"), fabrica<TFormT12_ENTR_Numero>());
+        t.insert(QStringLiteral("SpeedButton43"), fabrica<TFormT12_ENTR_Fornec>());
+        t.insert(QStringLiteral("SpeedButton44"), fabrica<TFormT12_ENTR_Lotes1>());
+        t.insert(QStringLiteral("SpeedButton45"), fabrica<TFormT12_ENTR_Mater1>());
+        t.insert(QStringLiteral("SpeedButton48"), fabrica<TFormT12_ENTR_Grupos>());
+        t.insert(QStringLiteral("SpeedButton47"), fabrica<TFormT12_ENTR_Notas1>());
         return t;
     }();
     return tabela;

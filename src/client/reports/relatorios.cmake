@@ -3,9 +3,11 @@
 list(APPEND VORRELO_CLIENT_SOURCES
   reports/BaseRelatorios.cpp
   reports/CustoMedio.cpp
+  reports/ItensMovimento.cpp
   reports/RelacaoNotas.cpp
   reports/T04_MATE_Estoque.cpp
   reports/T04_MATE_Inventario.cpp
   reports/T04_MATE_Movimento.cpp
   reports/T05_LOTE_Validade.cpp
+  reports/T12_ENTR_Itens.cpp
 )

@@ -182,6 +182,13 @@ private slots:
             {"SpeedButton63", "Movimentação do Material"},
             {"SpeedButton64", "Movimentação do Material por Lote"},
             {"SpeedButton69", "Movimentação do Material por Grupo"},
+            {"SpeedButton41", "Relação das Entradas por Data"},
+            {"SpeedButton42", "Relação das Entradas por No. Entrada"},
+            {"SpeedButton43", "Relação das Entradas por Fornecedor"},
+            {"SpeedButton44", "Relação das Entradas por Lote"},
+            {"SpeedButton45", "Relação das Entradas por Material"},
+            {"SpeedButton48", "Relação das Entradas por Grupo"},
+            {"SpeedButton47", "Relação por Nota de Entrada"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);
