@@ -9,6 +9,7 @@
 #include "shell/Ligacoes.h"
 #include "shell/Prog000.h"
 #include "shell/Programa.h"
+#include "shell/T01_USUA_Login1.h"
 #include "shell/tools/FormMenu_Ferramentas.h"
 #include "shell/tools/SIS_FERR_Backup.h"
 #include "shell/tools/SIS_FERR_Histor.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,10 @@ private slots:
                  qPrintable(erro));
         m_principal = new TForm000;
         MenuFerramentas = new TMenuFerramentas;
+        // The picture the program ships beside its program file (the settings window shows it).
+        QImage foto(32, 24, QImage::Format_RGB32);
+        foto.fill(Qt::darkCyan);
+        QVERIFY(foto.save(pastaPrograma() + QStringLiteral("foto1.jpg"), "JPEG"));
     }
     void cleanupTestCase()
     {
@@ -183,6 +189,45 @@ private slots:
         QCOMPARE(modalFechada(), QStringLiteral("FormSIS_FERR_Histor"));
         m_principal->EscondeSubMenu();
         m_principal->hide();
+    }
+
+    // Every way in opens its window: the tools page's buttons, the main window's actions and menu,
+    // the login's configuration button.
+    void abreJanelas_data()
+    {
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("janela");
+        QTest::newRow("página: Backup") << QStringLiteral("pagina:BotaoBackup") << QStringLiteral("FormSIS_FERR_Backup");
+        QTest::newRow("página: Restore") << QStringLiteral("pagina:BotaoRestore") << QStringLiteral("FormSIS_FERR_Restor");
+        QTest::newRow("ação FER_Configura") << QStringLiteral("acao:FER_Configura") << QStringLiteral("FormT03_CONF_Altera");
+        QTest::newRow("ação FER_Atualiza") << QStringLiteral("acao:FER_Atualiza") << QStringLiteral("FormSIS_FERR_Atuali");
+        QTest::newRow("menu Sobre...") << QStringLiteral("menu:catMenuItems_Sobre") << QStringLiteral("FormSIS_FERR_Sobre1");
+        QTest::newRow("login: Configuração") << QStringLiteral("login") << QStringLiteral("FormClient_Config");
+    }
+    void abreJanelas()
+    {
+        QFETCH(QString, origem);
+        QFETCH(QString, janela);
+        const QString tipo = origem.section(QLatin1Char(':'), 0, 0);
+        const QString nome = origem.section(QLatin1Char(':'), 1);
+        fechaModalQueAbrir();
+        if (tipo == QLatin1String("pagina")) {
+            QPushButton* b = MenuFerramentas->findChild<QPushButton*>(QStringLiteral("catMenuItems_FER_") + nome.mid(5));
+            QVERIFY(b);
+            b->click();
+        } else if (tipo == QLatin1String("acao")) {
+            m_principal->acao(nome)->trigger();
+        } else if (tipo == QLatin1String("menu")) {
+            QPushButton* b = m_principal->catMenuItems->botao(nome);
+            QVERIFY(b);
+            b->click();
+        } else {
+            TFormT01_USUA_Login1 login(m_principal);
+            login.BotaoConfigClick();
+        }
+        QCOMPARE(modalFechada(), janela);
+        QVERIFY2(dialogos().isEmpty(), qPrintable(dialogos().join(QLatin1Char(';'))));
+        m_principal->vFlagModal = false;
     }
 
     void historico()

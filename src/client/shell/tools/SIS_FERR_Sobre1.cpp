@@ -85,8 +85,7 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget* pai)
                                 QStringLiteral("Fechar"), true);
     connect(BotaoFechar, &QPushButton::clicked, this, &TFormSIS_FERR_Sobre1::BotaoFecharClick);
     defineFolhaExtra(QStringLiteral("#frTitulo { font-size: 17px; font-weight: bold; }"
-                                    "#frServidor { color: @suave; }"
-                                    "#Corpo QLabel[link=\"true\"] { color: @link; }"));
+                                    "#frServidor { color: @suave; }"));
     setFixedWidth(470);
 
     // FormCreate: this box does not raise the overlay; the title; the server's version.
