@@ -19,7 +19,10 @@
 #include "platform/widgets/GradeDados.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -245,14 +248,31 @@ inline void duploCliqueLinha(GradeDados* grade, int linha)
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, p);
 }
 
-// Runs `passo` on the next modal window that comes up while `acao` runs (acao typically shows it
-// with exec()); the modal window's class is checked by the caller inside `passo`.
-inline void quandoModal(const std::function<void(QWidget*)>& passo)
+// Runs `passo` once, as soon as a modal window of class Janela is the active modal window (the
+// caller then shows it with exec(), or presses what shows it). Gives up after 30 s.
+template <class Janela>
+inline void quandoModal(const std::function<void(Janela*)>& passo)
 {
-    QTimer::singleShot(0, [passo] {
-        QWidget* m = QApplication::activeModalWidget();
-        passo(m);
+    auto* t = new QTimer;
+    auto inicio = std::make_shared<QElapsedTimer>();
+    inicio->start();
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, passo, inicio] {
+        if (auto* j = qobject_cast<Janela*>(QApplication::activeModalWidget())) {
+            t->stop();
+            t->deleteLater();
+            QPointer<QWidget> janela(j);
+            passo(j);
+            // A check that failed half-way leaves the window up: close it, so the test goes on.
+            if (janela && janela->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(janela.data()))
+                    d->reject();
+        } else if (inicio->elapsed() > 30000) {
+            t->stop();
+            t->deleteLater();
+        }
     });
+    t->start();
 }
 
 // The values of one column over the visible rows, as text.

@@ -340,8 +340,8 @@ private slots:
             TFormT14_REQU_RelNota nota;
             nota.frNumNota->setText(QString::number(m_requisicao));
             bool fechou = false;
-            quandoModal([&](QWidget* m) {
-                QCOMPARE(m, static_cast<QWidget*>(&nota));
+            quandoModal<TFormT14_REQU_RelNota>([&](TFormT14_REQU_RelNota* m) {
+                QCOMPARE(m, &nota);
                 QTRY_COMPARE(m_amb.visualizacoes(), antes + 1);
                 // Activated again (after the preview closes): no second preview.
                 nota.activateWindow();
@@ -356,7 +356,7 @@ private slots:
         }
         {
             TFormT14_REQU_RelNota nota;
-            quandoModal([&](QWidget*) {
+            quandoModal<TFormT14_REQU_RelNota>([&](TFormT14_REQU_RelNota*) {
                 QTest::qWait(50);
                 nota.BotaoFechar->click();
             });
@@ -375,9 +375,7 @@ private slots:
         QTRY_VERIFY(nota.frNumNota->hasFocus());
         const int antes = m_amb.visualizacoes();
         bool viu = false;
-        quandoModal([&](QWidget* m) {
-            auto* c = qobject_cast<TFormT10_PEDI_Consul*>(m);
-            QVERIFY(c);
+        quandoModal<TFormT10_PEDI_Consul>([&](TFormT10_PEDI_Consul* c) {
             QCOMPARE(c->windowTitle(), QStringLiteral("Consulta Pedidos de Compras"));
             c->BotaoFiltrar->click();
             QCOMPARE(c->MemTable1->contaRegistros(), 1);
