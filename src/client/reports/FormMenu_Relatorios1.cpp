@@ -6,6 +6,7 @@
 #include "T04_MATE_Movimento.h"
 #include "T05_LOTE_Validade.h"
 #include "T12_ENTR_Itens.h"
+#include "T16_SAID_Itens.h"
 
 // The list reports of the registers.
 #if __has_include("registers/T06_GRUP.h")
@@ -80,6 +81,14 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton45"), fabrica<TFormT12_ENTR_Mater1>());
         t.insert(QStringLiteral("SpeedButton48"), fabrica<TFormT12_ENTR_Grupos>());
         t.insert(QStringLiteral("SpeedButton47"), fabrica<TFormT12_ENTR_Notas1>());
+        t.insert(QStringLiteral("SpeedButton51"), fabrica<TFormT16_SAID_Datas1>());
+        t.insert(QStringLiteral("SpeedButton52"), fabrica<TFormT16_SAID_Numero>());
+        t.insert(QStringLiteral("SpeedButton53"), fabrica<TFormT16_SAID_CCusto>());
+        t.insert(QStringLiteral("SpeedButton54"), fabrica<TFormT16_SAID_Lotes1>());
+        t.insert(QStringLiteral("SpeedButton55"), fabrica<TFormT16_SAID_Mater1>());
+        t.insert(QStringLiteral("SpeedButton58"), fabrica<TFormT16_SAID_Grupos>());
+        t.insert(QStringLiteral("SpeedButton57"), fabrica<TFormT16_SAID_Notas1>());
+        t.insert(QStringLiteral("SpeedButton59"), fabrica<TFormT16_SAID_Usuari>());
         return t;
     }();
     return tabela;

@@ -10,4 +10,5 @@ list(APPEND VORRELO_CLIENT_SOURCES
   reports/T04_MATE_Movimento.cpp
   reports/T05_LOTE_Validade.cpp
   reports/T12_ENTR_Itens.cpp
+  reports/T16_SAID_Itens.cpp
 )

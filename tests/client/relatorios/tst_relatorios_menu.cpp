@@ -189,6 +189,14 @@ private slots:
             {"SpeedButton45", "Relação das Entradas por Material"},
             {"SpeedButton48", "Relação das Entradas por Grupo"},
             {"SpeedButton47", "Relação por Nota de Entrada"},
+            {"SpeedButton51", "Relação das Saídas por Data"},
+            {"SpeedButton52", "Relação das Saídas por No. Saída"},
+            {"SpeedButton53", "Relação das Saídas por Centro de Custo"},
+            {"SpeedButton54", "Relação das Saídas por Lote"},
+            {"SpeedButton55", "Relação das Saídas por Material"},
+            {"SpeedButton58", "Relação das Saídas por Grupo"},
+            {"SpeedButton57", "Relação por Nota de Saída"},
+            {"SpeedButton59", "Relação das Saídas por Usuário"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);
