@@ -2,6 +2,8 @@
 
 #include "T05_LOTE.h"
 #include "T12_ENTR.h"
+#include "T16_SAID.h"
+#include "T18_PERD.h"
 
 #include "reports/FormMenu_Relatorios1.h"
 
@@ -23,6 +25,8 @@ QHash<QString, std::function<QWidget*()>>& janelas()
 {
     static QHash<QString, std::function<QWidget*()>> j{
         {QStringLiteral("catMenuItems_Entradas"), [] { return static_cast<QWidget*>(new TFormT12_ENTR_Exclui); }},
+        {QStringLiteral("catMenuItems_Saidas"), [] { return static_cast<QWidget*>(new TFormT16_SAID_Exclui); }},
+        {QStringLiteral("catMenuItems_Perdas"), [] { return static_cast<QWidget*>(new TFormT18_PERD_Exclui); }},
         {QStringLiteral("catMenuItemsCategories0Items5"), [] { return static_cast<QWidget*>(new TFormT05_LOTE_Exclui); }},
     };
     return j;

@@ -9,7 +9,12 @@ list(APPEND VORRELO_CLIENT_SOURCES
   movements/FuncTAB_REQU.cpp
   movements/FuncTAB_SAID.cpp
   movements/Movimento.cpp
+  movements/SaidaPerda.cpp
   movements/T05_LOTE.cpp
   movements/T12_ENTR.cpp
   movements/T12_ENTR_Consul.cpp
+  movements/T16_SAID.cpp
+  movements/T16_SAID_Consul.cpp
+  movements/T18_PERD.cpp
+  movements/T18_PERD_Consul.cpp
 )

@@ -13,6 +13,8 @@
 #include "movements/T12_ENTR.h"
 #include "movements/T12_ENTR_Consul.h"
 #include "movements/T12_ENTR_RelNot.h"
+#include "movements/T16_SAID.h"
+#include "movements/T18_PERD.h"
 
 #include "registers/Frame_Material.h"
 
@@ -630,6 +632,22 @@ private slots:
         QVERIFY(semDireito);
         Form000->FechaAba(semDireito);
         Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Lotes")));
+        // Exits and losses open their tabs; the orders' button, whose window is not plugged in, opens
+        // nothing but still closes the side menu.
+        Form000->AbreFechaMenu();
+        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Saidas"))->click();
+        QVERIFY(!Form000->MenuAberto());
+        QVERIFY(qobject_cast<TFormT16_SAID_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Saídas"))));
+        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Perdas"))->click();
+        QVERIFY(qobject_cast<TFormT18_PERD_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Perdas"))));
+        Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Saídas")));
+        Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Perdas")));
+        const int antes = Form000->AdvPageControl1->count();
+        Form000->AbreFechaMenu();
+        TMenuEstoque::DefineJanela(QStringLiteral("catMenuItems_Pedidos"), {});
+        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Pedidos"))->click();
+        QVERIFY(!Form000->MenuAberto());
+        QCOMPARE(Form000->AdvPageControl1->count(), antes);
         // The reports page opens the lots-by-material list.
         QVERIFY(TMenuRelatorios1::TemJanela(QStringLiteral("SpeedButton18")));
     }
