@@ -1,7 +1,9 @@
 #include "FormMenu_Estoque.h"
 
 #include "T05_LOTE.h"
+#include "T10_PEDI_Exclui.h"
 #include "T12_ENTR.h"
+#include "T14_REQU_Exclui.h"
 #include "T16_SAID.h"
 #include "T18_PERD.h"
 
@@ -24,7 +26,9 @@ const bool kRelatorioLotes = (TMenuRelatorios1::DefineJanela(QStringLiteral("Spe
 QHash<QString, std::function<QWidget*()>>& janelas()
 {
     static QHash<QString, std::function<QWidget*()>> j{
+        {QStringLiteral("catMenuItems_Pedidos"), [] { return static_cast<QWidget*>(new TFormT10_PEDI_Exclui); }},
         {QStringLiteral("catMenuItems_Entradas"), [] { return static_cast<QWidget*>(new TFormT12_ENTR_Exclui); }},
+        {QStringLiteral("catMenuItems_Requisicoes"), [] { return static_cast<QWidget*>(new TFormT14_REQU_Exclui); }},
         {QStringLiteral("catMenuItems_Saidas"), [] { return static_cast<QWidget*>(new TFormT16_SAID_Exclui); }},
         {QStringLiteral("catMenuItems_Perdas"), [] { return static_cast<QWidget*>(new TFormT18_PERD_Exclui); }},
         {QStringLiteral("catMenuItemsCategories0Items5"), [] { return static_cast<QWidget*>(new TFormT05_LOTE_Exclui); }},

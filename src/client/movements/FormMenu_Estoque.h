@@ -5,8 +5,8 @@
 // main window's side menu to its compact width. The page tests no rights: each browse window
 // enables its own buttons from the main window's actions.
 //
-// A document kind whose browse window is built elsewhere plugs it in by button name; until then its
-// button stays wired and opens nothing:
+// Each button's window may be replaced by name (a button left without one stays wired and opens
+// nothing):
 //     TMenuEstoque::DefineJanela("catMenuItems_Pedidos", [] { return new TFormT10_PEDI_Exclui; });
 #include "shell/PaginaMenu.h"
 

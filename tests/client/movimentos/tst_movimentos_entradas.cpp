@@ -632,22 +632,28 @@ private slots:
         QVERIFY(semDireito);
         Form000->FechaAba(semDireito);
         Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Lotes")));
-        // Exits and losses open their tabs; the orders' button, whose window is not plugged in, opens
-        // nothing but still closes the side menu.
-        Form000->AbreFechaMenu();
-        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Saidas"))->click();
-        QVERIFY(!Form000->MenuAberto());
-        QVERIFY(qobject_cast<TFormT16_SAID_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Saídas"))));
-        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Perdas"))->click();
-        QVERIFY(qobject_cast<TFormT18_PERD_Exclui*>(Form000->JanelaDaAba(QStringLiteral("Perdas"))));
-        Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Saídas")));
-        Form000->FechaAba(Form000->JanelaDaAba(QStringLiteral("Perdas")));
+        // Each document kind opens its tab and closes the side menu.
+        const std::pair<const char*, const char*> outros[] = {{"catMenuItems_Pedidos", "Pedidos"},
+                                                              {"catMenuItems_Requisicoes", "Requisições"},
+                                                              {"catMenuItems_Saidas", "Saídas"},
+                                                              {"catMenuItems_Perdas", "Perdas"}};
+        for (const auto& [botao, titulo] : outros) {
+            Form000->AbreFechaMenu();
+            QVERIFY(Form000->MenuAberto());
+            menu.catMenuItems->botao(QString::fromLatin1(botao))->click();
+            QVERIFY(!Form000->MenuAberto());
+            QWidget* aba = Form000->JanelaDaAba(QString::fromUtf8(titulo));
+            QVERIFY2(aba, titulo);
+            Form000->FechaAba(aba);
+        }
+        // A button left without a window opens nothing but still closes the side menu.
+        TMenuEstoque::DefineJanela(QStringLiteral("catMenuItems_Perdas"), {});
         const int antes = Form000->AdvPageControl1->count();
         Form000->AbreFechaMenu();
-        TMenuEstoque::DefineJanela(QStringLiteral("catMenuItems_Pedidos"), {});
-        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Pedidos"))->click();
+        menu.catMenuItems->botao(QStringLiteral("catMenuItems_Perdas"))->click();
         QVERIFY(!Form000->MenuAberto());
         QCOMPARE(Form000->AdvPageControl1->count(), antes);
+        TMenuEstoque::DefineJanela(QStringLiteral("catMenuItems_Perdas"), [] { return new TFormT18_PERD_Exclui; });
         // The reports page opens the lots-by-material list.
         QVERIFY(TMenuRelatorios1::TemJanela(QStringLiteral("SpeedButton18")));
     }
