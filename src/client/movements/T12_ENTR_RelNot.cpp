@@ -1,13 +1,10 @@
 #include "T12_ENTR_RelNot.h"
 
+#include "T12_ENTR_Consul.h"
+
 #include "shell/DataModu.h"
-#include "shell/templates/FormModal_Consultas1.h"
 #include "shell/tools/FuncSIS_FERR.h"
 
-#if __has_include("movements/T12_ENTR_Consul.h")
-#include "movements/T12_ENTR_Consul.h"
-#define VORRELO_CONSULTA_ENTRADAS 1
-#endif
 
 using namespace Relatorios;
 
@@ -105,9 +102,5 @@ void TFormT12_ENTR_RelNota::AplicaFormatos()
 
 std::unique_ptr<TFormModal_Consultas1> TFormT12_ENTR_RelNota::CriaConsulta()
 {
-#ifdef VORRELO_CONSULTA_ENTRADAS
     return std::make_unique<TFormT12_ENTR_Consul>();
-#else
-    return {};
-#endif
 }

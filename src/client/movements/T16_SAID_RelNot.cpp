@@ -2,13 +2,10 @@
 
 #include "FuncTAB_SAID.h"
 
-#include "shell/DataModu.h"
-#include "shell/templates/FormModal_Consultas1.h"
+#include "T16_SAID_Consul.h"
 
-#if __has_include("movements/T16_SAID_Consul.h")
-#include "movements/T16_SAID_Consul.h"
-#define VORRELO_CONSULTA_SAIDAS 1
-#endif
+#include "shell/DataModu.h"
+
 
 using namespace Relatorios;
 
@@ -91,9 +88,5 @@ void TFormT16_SAID_RelNota::AplicaFormatos()
 
 std::unique_ptr<TFormModal_Consultas1> TFormT16_SAID_RelNota::CriaConsulta()
 {
-#ifdef VORRELO_CONSULTA_SAIDAS
     return std::make_unique<TFormT16_SAID_Consul>();
-#else
-    return {};
-#endif
 }

@@ -2,13 +2,10 @@
 
 #include "FuncTAB_PERD.h"
 
-#include "shell/DataModu.h"
-#include "shell/templates/FormModal_Consultas1.h"
+#include "T18_PERD_Consul.h"
 
-#if __has_include("movements/T18_PERD_Consul.h")
-#include "movements/T18_PERD_Consul.h"
-#define VORRELO_CONSULTA_PERDAS 1
-#endif
+#include "shell/DataModu.h"
+
 
 using namespace Relatorios;
 
@@ -75,9 +72,5 @@ void TFormT18_PERD_RelNota::AplicaFormatos()
 
 std::unique_ptr<TFormModal_Consultas1> TFormT18_PERD_RelNota::CriaConsulta()
 {
-#ifdef VORRELO_CONSULTA_PERDAS
     return std::make_unique<TFormT18_PERD_Consul>();
-#else
-    return {};
-#endif
 }

@@ -6,7 +6,7 @@
 // with a number, once; the look-up button; the configured decimal places.
 #include "ApoioDocumentos.h"
 
-#include "movements/T10_PEDI_Consul.h"
+#include "shell/templates/FormModal_Consultas1.h"
 #include "movements/T10_PEDI_RelNot.h"
 #include "movements/T12_ENTR_RelNot.h"
 #include "movements/T14_REQU_RelNot.h"
@@ -367,26 +367,48 @@ private slots:
     }
 
     // F3 opens the kind's look-up; a chosen row fills the number and nothing previews.
+    void consulta_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("pedido") << "pedido" << "Consulta Pedidos de Compras" << "T10_NumPedido";
+        QTest::newRow("entrada") << "entrada" << "Consulta Notas de Entradas" << "T12_NumEntrada";
+        QTest::newRow("requisicao") << "requisicao" << "Consulta Requisições" << "T14_NumRequis";
+        QTest::newRow("saida") << "saida" << "Consulta Notas de Saídas" << "T16_NumSaida";
+        QTest::newRow("perda") << "perda" << "Consulta Perdas" << "T18_NumPerda";
+    }
+
     void consulta()
     {
-        TFormT10_PEDI_RelNota nota;
-        nota.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&nota));
-        QTRY_VERIFY(nota.frNumNota->hasFocus());
+        QFETCH(QString, tipo);
+        QFETCH(QString, legenda);
+        QFETCH(QString, campo);
+        const qint64 numero = tipo == QLatin1String("pedido")       ? m_pedido
+                              : tipo == QLatin1String("entrada")    ? m_entrada
+                              : tipo == QLatin1String("requisicao") ? m_requisicao
+                              : tipo == QLatin1String("saida")      ? m_saida
+                                                                     : m_perda;
+        auto nota = criaNota(tipo);
+        nota->show();
+        QVERIFY(QTest::qWaitForWindowExposed(nota.get()));
+        QTRY_VERIFY(nota->frNumNota->hasFocus());
+        QCOMPARE(nota->frNumNotaBotao->toolTip(), nota->Definicao().dicaConsulta);
         const int antes = m_amb.visualizacoes();
         bool viu = false;
-        quandoModal<TFormT10_PEDI_Consul>([&](TFormT10_PEDI_Consul* c) {
-            QCOMPARE(c->windowTitle(), QStringLiteral("Consulta Pedidos de Compras"));
+        quandoModal<TFormModal_Consultas1>([&](TFormModal_Consultas1* c) {
+            QCOMPARE(c->windowTitle(), legenda);
+            digita(c->frFiltro, QString::number(numero));
             c->BotaoFiltrar->click();
-            QCOMPARE(c->MemTable1->contaRegistros(), 1);
+            QVERIFY(c->MemTable1->localiza(campo, numero));
             viu = true;
             c->BotaoOK->click();
         });
-        QTest::keyClick(nota.frNumNota, Qt::Key_F3);
+        QTest::keyClick(nota->frNumNota, Qt::Key_F3);
         QVERIFY(viu);
-        QCOMPARE(nota.frNumNota->text(), QString::number(m_pedido));
+        QCOMPARE(nota->frNumNota->text(), QString::number(numero));
         QCOMPARE(m_amb.visualizacoes(), antes);
-        QCOMPARE(nomeDoFoco(&nota), QStringLiteral("frNumNota"));
+        QCOMPARE(nomeDoFoco(nota.get()), QStringLiteral("frNumNota"));
     }
 };
 
