@@ -7,6 +7,8 @@
 #include "T05_LOTE_Validade.h"
 #include "T12_ENTR_Itens.h"
 #include "T16_SAID_Itens.h"
+#include "T16_SAID_Resumo.h"
+#include "T18_PERD_Relat2.h"
 
 // The list reports of the registers.
 #if __has_include("registers/T06_GRUP.h")
@@ -89,6 +91,8 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton58"), fabrica<TFormT16_SAID_Grupos>());
         t.insert(QStringLiteral("SpeedButton57"), fabrica<TFormT16_SAID_Notas1>());
         t.insert(QStringLiteral("SpeedButton59"), fabrica<TFormT16_SAID_Usuari>());
+        t.insert(QStringLiteral("SpeedButton60"), fabrica<TFormT16_SAID_Resumo>());
+        t.insert(QStringLiteral("SpeedButton26"), fabrica<TFormT18_PERD_Relat2>());
         return t;
     }();
     return tabela;

@@ -11,4 +11,6 @@ list(APPEND VORRELO_CLIENT_SOURCES
   reports/T05_LOTE_Validade.cpp
   reports/T12_ENTR_Itens.cpp
   reports/T16_SAID_Itens.cpp
+  reports/T16_SAID_Resumo.cpp
+  reports/T18_PERD_Relat2.cpp
 )

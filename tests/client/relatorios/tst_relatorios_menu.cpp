@@ -197,6 +197,8 @@ private slots:
             {"SpeedButton58", "Relação das Saídas por Grupo"},
             {"SpeedButton57", "Relação por Nota de Saída"},
             {"SpeedButton59", "Relação das Saídas por Usuário"},
+            {"SpeedButton60", "Resumo das Saídas"},
+            {"SpeedButton26", "Relação das Perdas por Material"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);
