@@ -1,6 +1,7 @@
 // Parameter values and the HTTP event client over cpp-httplib.
 #include "ClienteEventos.h"
 #include "Envelope.h"
+#include "JsonBruto.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -30,6 +31,11 @@ QString nomeTipo(TipoParam t)
 {
     throw ErroVorrelo(QStringLiteral("Valor \"%1\" inválido para o parâmetro %2 \"%3\".")
                           .arg(valor, nomeTipo(tipo), nome));
+}
+
+[[noreturn]] void tabelaInvalida(const QString& nome)
+{
+    throw ErroVorrelo(QStringLiteral("O parâmetro \"%1\" não recebeu um texto de tabela válido.").arg(nome));
 }
 
 [[noreturn]] void tipoIncompativel(const QString& nome, TipoParam tipo, const char* como)
@@ -64,60 +70,61 @@ QDateTime dataHoraDeQualquerTexto(const QString& texto)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Parametro: the value is kept in its wire form (text a string, table an object, integer a number,
-// Boolean true/false, date-time "yyyy-MM-ddTHH:mm:ss"), so the request body takes it as it is.
+// Parametro: the value is kept in its wire form (text a string, table an object or its JSON text,
+// integer a number, Boolean true/false, date-time "yyyy-MM-ddTHH:mm:ss"), so the request body takes it
+// as it is. Every setter goes through poe()/poeTabelaTexto(), which drop the other form.
 
 void Parametro::defineTexto(const QString& v)
 {
     switch (tipo()) {
     case TipoParam::Texto:
-        m_valor = v;
+        poe(v);
         return;
     case TipoParam::Tabela: {
         if (v.trimmed().isEmpty()) {
-            m_valor = QJsonValue::Null;
+            poe(QJsonValue::Null);
             return;
         }
-        const auto o = objetoDeTexto(v);
-        if (!o)
-            throw ErroVorrelo(QStringLiteral("O parâmetro \"%1\" não recebeu um texto de tabela válido.").arg(nome()));
-        m_valor = *o;
+        QByteArray texto = v.toUtf8();
+        if (!JsonBruto::objetoValido(texto))
+            tabelaInvalida(nome());
+        poeTabelaTexto(std::move(texto));
         return;
     }
     case TipoParam::Inteiro: {
         const QString t = v.trimmed();
         if (t.isEmpty()) {
-            m_valor = QJsonValue::Null;
+            poe(QJsonValue::Null);
             return;
         }
         bool ok = false;
         const qint64 n = t.toLongLong(&ok);
         if (!ok)
             valorInvalido(nome(), tipo(), v);
-        m_valor = n;
+        poe(n);
         return;
     }
     case TipoParam::Booleano: {
         const QString t = v.trimmed().toLower();
         if (t == QLatin1String("true") || t == QLatin1String("1"))
-            m_valor = true;
+            poe(true);
         else if (t == QLatin1String("false") || t == QLatin1String("0"))
-            m_valor = false;
+            poe(false);
         else if (t.isEmpty())
-            m_valor = QJsonValue::Null;
+            poe(QJsonValue::Null);
         else
             valorInvalido(nome(), tipo(), v);
         return;
     }
     case TipoParam::DataHora: {
         if (v.trimmed().isEmpty()) {
-            m_valor = QJsonValue::Null;
+            poe(QJsonValue::Null);
             return;
         }
         const QDateTime d = dataHoraDeQualquerTexto(v);
         if (!d.isValid())
             valorInvalido(nome(), tipo(), v);
-        m_valor = Envelope::dataHoraParaTexto(d);
+        poe(Envelope::dataHoraParaTexto(d));
         return;
     }
     }
@@ -126,9 +133,9 @@ void Parametro::defineTexto(const QString& v)
 void Parametro::defineInteiro(qint64 v)
 {
     switch (tipo()) {
-    case TipoParam::Texto: m_valor = QString::number(v); return;   // numbers in texts: plain digits
-    case TipoParam::Inteiro: m_valor = v; return;
-    case TipoParam::Booleano: m_valor = v != 0; return;
+    case TipoParam::Texto: poe(QString::number(v)); return;   // numbers in texts: plain digits
+    case TipoParam::Inteiro: poe(v); return;
+    case TipoParam::Booleano: poe(v != 0); return;
     case TipoParam::Tabela:
     case TipoParam::DataHora: break;
     }
@@ -138,9 +145,9 @@ void Parametro::defineInteiro(qint64 v)
 void Parametro::defineBooleano(bool v)
 {
     switch (tipo()) {
-    case TipoParam::Texto: m_valor = v ? QStringLiteral("true") : QStringLiteral("false"); return;
-    case TipoParam::Inteiro: m_valor = qint64(v ? 1 : 0); return;
-    case TipoParam::Booleano: m_valor = v; return;
+    case TipoParam::Texto: poe(v ? QStringLiteral("true") : QStringLiteral("false")); return;
+    case TipoParam::Inteiro: poe(qint64(v ? 1 : 0)); return;
+    case TipoParam::Booleano: poe(v); return;
     case TipoParam::Tabela:
     case TipoParam::DataHora: break;
     }
@@ -150,16 +157,16 @@ void Parametro::defineBooleano(bool v)
 void Parametro::defineDataHora(const QDateTime& v)
 {
     if (!v.isValid()) {
-        m_valor = QJsonValue::Null;
+        poe(QJsonValue::Null);
         return;
     }
     switch (tipo()) {
     case TipoParam::DataHora:
-        m_valor = Envelope::dataHoraParaTexto(v);
+        poe(Envelope::dataHoraParaTexto(v));
         return;
     case TipoParam::Texto:   // dates inside texts keep the program's "dd/mm/yyyy"
-        m_valor = v.time() == QTime(0, 0) ? v.toString(QStringLiteral("dd/MM/yyyy"))
-                                          : v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        poe(v.time() == QTime(0, 0) ? v.toString(QStringLiteral("dd/MM/yyyy"))
+                                    : v.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
         return;
     case TipoParam::Tabela:
     case TipoParam::Inteiro:
@@ -173,10 +180,10 @@ void Parametro::defineTabela(const QJsonObject& tabela)
 {
     switch (tipo()) {
     case TipoParam::Tabela:
-        m_valor = tabela;
+        poe(tabela);
         return;
     case TipoParam::Texto:
-        m_valor = QString::fromUtf8(QJsonDocument(tabela).toJson(QJsonDocument::Compact));
+        poe(QString::fromUtf8(QJsonDocument(tabela).toJson(QJsonDocument::Compact)));
         return;
     case TipoParam::Inteiro:
     case TipoParam::Booleano:
@@ -186,13 +193,38 @@ void Parametro::defineTabela(const QJsonObject& tabela)
     tipoIncompativel(nome(), tipo(), "de tabela");
 }
 
+void Parametro::defineTabelaTexto(const QByteArray& texto)
+{
+    switch (tipo()) {
+    case TipoParam::Tabela:
+    case TipoParam::Texto:
+        break;
+    case TipoParam::Inteiro:
+    case TipoParam::Booleano:
+    case TipoParam::DataHora:
+        tipoIncompativel(nome(), tipo(), "de tabela");
+    }
+    if (QByteArrayView(texto).trimmed().isEmpty()) {
+        poe(QJsonValue::Null);
+        return;
+    }
+    if (!JsonBruto::objetoValido(texto))
+        tabelaInvalida(nome());
+    if (tipo() == TipoParam::Texto)
+        poe(QString::fromUtf8(texto));
+    else
+        poeTabelaTexto(texto);
+}
+
 void Parametro::limpa()
 {
-    m_valor = QJsonValue::Null;
+    poe(QJsonValue::Null);
 }
 
 QString Parametro::comoTexto() const
 {
+    if (!m_texto.isNull())
+        return QString::fromUtf8(m_texto);
     switch (m_valor.type()) {
     case QJsonValue::String: return m_valor.toString();
     case QJsonValue::Bool: return m_valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -247,11 +279,35 @@ QDateTime Parametro::comoDataHora() const
 
 QJsonObject Parametro::comoTabela() const
 {
-    if (m_valor.isObject())
-        return m_valor.toObject();
-    if (m_valor.isString())
-        return objetoDeTexto(m_valor.toString()).value_or(QJsonObject());
+    const QJsonValue& v = valorJson();
+    if (v.isObject())
+        return v.toObject();
+    if (v.isString())
+        return objetoDeTexto(v.toString()).value_or(QJsonObject());
     return {};
+}
+
+QByteArray Parametro::comoTabelaTexto() const
+{
+    if (!m_texto.isNull())
+        return m_texto;
+    if (m_valor.isObject())
+        return QJsonDocument(m_valor.toObject()).toJson(QJsonDocument::Compact);
+    if (m_valor.isString()) {
+        QByteArray texto = m_valor.toString().toUtf8();
+        if (JsonBruto::objetoValido(texto))
+            return texto;
+        if (const auto o = objetoDeTexto(m_valor.toString()))
+            return QJsonDocument(*o).toJson(QJsonDocument::Compact);
+    }
+    return QByteArrayLiteral("{}");
+}
+
+const QJsonValue& Parametro::valorJson() const
+{
+    if (!m_texto.isNull() && m_valor.isUndefined())
+        m_valor = QJsonDocument::fromJson(m_texto).object();
+    return m_valor;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,13 +421,19 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
     const ConfigTransporte& cfg = m_rest.config();
     const bool login = def->nome == QLatin1String(Envelope::eventoLogin);
 
+    // Tables held as text are spliced into the body as they stand; the rest goes through Qt's writer.
     QJsonObject corpo;
+    std::vector<std::pair<QString, QByteArray>> tabelas;
     for (const Parametro& p : params.todos()) {
         const DefParametro* d = def->parametro(p.nome());
-        if (d && d->vaiNoPedido())
+        if (!d || !d->vaiNoPedido())
+            continue;
+        if (p.tabelaEmTexto())
+            tabelas.emplace_back(p.nome(), p.m_texto);
+        else
             corpo.insert(p.nome(), p.nulo() ? Envelope::valorVazio(p.tipo()) : p.valorJson());
     }
-    const QByteArray dados = Envelope::corpoPedido(corpo);
+    const QByteArray dados = Envelope::corpoPedido(corpo, tabelas);
 
     httplib::Client cliente(cfg.host.toStdString(), cfg.porta);
     cliente.set_connection_timeout(std::chrono::milliseconds(cfg.tempoConexaoMs));
@@ -427,9 +489,10 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
         return ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" não está no formato esperado: %3.")
                                .arg(servidor(cfg), def->nome, motivo));
     };
+    // The answer is checked whole without building Qt JSON values; a table's text goes on as bytes.
     QString motivo;
-    const std::optional<Envelope::Resposta> resposta =
-        Envelope::leResposta(QByteArray::fromStdString(res->body), &motivo);
+    const std::optional<Envelope::RespostaBruta> resposta =
+        Envelope::leRespostaBruta(QByteArrayView(res->body.data(), qsizetype(res->body.size())), &motivo);
     if (!resposta)
         throw invalida(motivo);
 
@@ -442,17 +505,41 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
     }
 
     // Check every answered value before touching any parameter.
-    std::vector<std::pair<Parametro*, QJsonValue>> valores;
+    struct Valor {
+        Parametro* parametro;
+        QJsonValue json;
+        QByteArray tabela;   // a table's text (not null when the answer holds an object for it)
+    };
+    std::vector<Valor> valores;
     for (Parametro& p : params.todos()) {
         if (p.direcao() == Direcao::Entrada)
             continue;
-        QJsonValue v;
-        if (!valorRespondido(p.tipo(), resposta->params.value(p.nome()), v))
-            throw invalida(QStringLiteral("o parâmetro \"%1\" não é do tipo %2").arg(p.nome(), nomeTipo(p.tipo())));
-        valores.emplace_back(&p, v);
+        const auto tipoErrado = [&] {
+            return invalida(QStringLiteral("o parâmetro \"%1\" não é do tipo %2").arg(p.nome(), nomeTipo(p.tipo())));
+        };
+        Valor v{&p, QJsonValue::Null, {}};
+        const JsonBruto::Membro* m = JsonBruto::busca(resposta->params, p.nome());
+        if (!m || m->tipo == JsonBruto::Tipo::Nulo) {
+            // absent or null: null
+        } else if (p.tipo() == TipoParam::Tabela) {
+            if (m->tipo != JsonBruto::Tipo::Objeto)
+                throw tipoErrado();
+            v.tabela = m->valor.toByteArray();
+        } else {
+            const QJsonValue lido = JsonBruto::decodifica(m->valor);
+            if (lido.isUndefined())
+                throw invalida(QStringLiteral("não é um JSON válido"));
+            if (!valorRespondido(p.tipo(), lido, v.json))
+                throw tipoErrado();
+        }
+        valores.push_back(std::move(v));
     }
-    for (auto& [p, v] : valores)
-        p->defineValorJson(v);
+    for (Valor& v : valores) {
+        if (!v.tabela.isNull())
+            v.parametro->poeTabelaTexto(std::move(v.tabela));
+        else
+            v.parametro->poe(v.json);
+    }
     if (login) {
         const std::string token = res->get_header_value(Envelope::cabecalhoSessao);
         if (!token.empty())

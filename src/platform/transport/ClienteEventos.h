@@ -11,6 +11,10 @@
 #include <QString>
 #include <vector>
 
+// One parameter's value, kept in its wire form. A table is held either as a JSON dataset object or
+// as its JSON dataset text (the bytes as they came from the server or from TabelaMemoria::paraJson);
+// each form is converted into the other only when asked for, so a large table goes from the answer
+// into an in-memory table (carregaJson) and from a table into the request (splicing) as bytes.
 class Parametro {
 public:
     Parametro(const DefParametro& def) : m_def(def) {}
@@ -23,20 +27,35 @@ public:
     void defineBooleano(bool v);
     void defineDataHora(const QDateTime& v);
     void defineTabela(const QJsonObject& tabela);   // a JSON dataset object
+    // A table as its JSON dataset text, kept byte for byte. Blank text: null. Text that is not one
+    // JSON object throws ErroVorrelo and leaves the value as it was. (A text parameter takes the text.)
+    void defineTabelaTexto(const QByteArray& texto);
     void limpa();                                   // null
 
-    bool nulo() const { return m_valor.isNull() || m_valor.isUndefined(); }
-    QString comoTexto() const;     // numbers as plain digits, booleans "true"/"false", null ""
+    bool nulo() const { return m_texto.isNull() && (m_valor.isNull() || m_valor.isUndefined()); }
+    QString comoTexto() const;     // numbers as plain digits, booleans "true"/"false", null ""; a table its JSON text
     qint64 comoInteiro() const;
     bool comoBooleano() const;
     QDateTime comoDataHora() const;
     QJsonObject comoTabela() const;   // empty object when null
-    const QJsonValue& valorJson() const { return m_valor; }
-    void defineValorJson(const QJsonValue& v) { m_valor = v; }
+    // The table's JSON dataset text: the bytes held when it came as text, else the object written
+    // compactly; "{}" when null (the text of comoTabela()'s empty object).
+    QByteArray comoTabelaTexto() const;
+    // Whether the value is a table held as its text (it then travels spliced into the request).
+    bool tabelaEmTexto() const { return !m_texto.isNull(); }
+    // The value as a Qt JSON value (a table held as text is converted on the first call and kept).
+    const QJsonValue& valorJson() const;
+    void defineValorJson(const QJsonValue& v) { poe(v); }
 
 private:
+    friend class ClienteEventos;
+    void poe(const QJsonValue& v) { m_texto = QByteArray(); m_valor = v; }
+    void poeTabelaTexto(QByteArray texto) { m_texto = std::move(texto); m_valor = QJsonValue(QJsonValue::Undefined); }
+
     DefParametro m_def;
-    QJsonValue m_valor = QJsonValue::Null;
+    // The wire form. For a table held as text: Undefined until valorJson() converts it.
+    mutable QJsonValue m_valor = QJsonValue::Null;
+    QByteArray m_texto;   // a table's JSON text (not null only when the table is held so)
 };
 
 // The parameter list of one event (built from the catalogue).

@@ -1,5 +1,6 @@
 #include "Envelope.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
@@ -76,6 +77,31 @@ bool valorConfere(TipoParam tipo, const QJsonValue& valor)
 QByteArray corpoPedido(const QJsonObject& params)
 {
     return QJsonDocument(params).toJson(QJsonDocument::Compact);
+}
+
+QByteArray corpoPedido(const QJsonObject& params, const std::vector<std::pair<QString, QByteArray>>& brutos)
+{
+    QByteArray corpo = corpoPedido(params);
+    if (brutos.empty())
+        return corpo;
+    qsizetype tamanho = corpo.size();
+    for (const auto& [nome, valor] : brutos)
+        tamanho += nome.size() * 3 + valor.size() + 4;
+    corpo.reserve(tamanho);
+    corpo.chop(1);   // the closing brace
+    bool primeiro = params.isEmpty();
+    for (const auto& [nome, valor] : brutos) {
+        if (!primeiro)
+            corpo.append(',');
+        primeiro = false;
+        // The name written by Qt: ["nome"] without its brackets.
+        const QByteArray n = QJsonDocument(QJsonArray{nome}).toJson(QJsonDocument::Compact);
+        corpo.append(n.constData() + 1, n.size() - 2);
+        corpo.append(':');
+        corpo.append(valor);
+    }
+    corpo.append('}');
+    return corpo;
 }
 
 std::optional<QJsonObject> leCorpoPedido(const QByteArray& corpo, QString* motivo)
@@ -155,6 +181,38 @@ std::optional<Resposta> leResposta(const QByteArray& corpo, QString* motivo)
         if (!texto.isString())
             return falha(QStringLiteral("falta o texto \"erro\""));
         r.erro = texto.toString();
+    }
+    return r;
+}
+
+std::optional<RespostaBruta> leRespostaBruta(QByteArrayView corpo, QString* motivo)
+{
+    auto falha = [&](const QString& m) -> std::optional<RespostaBruta> {
+        if (motivo)
+            *motivo = m;
+        return std::nullopt;
+    };
+    std::vector<JsonBruto::Membro> membros, params;
+    switch (JsonBruto::membros(corpo, membros, u"params", &params)) {
+    case JsonBruto::Leitura::Invalida: return falha(QStringLiteral("não é um JSON válido"));
+    case JsonBruto::Leitura::NaoObjeto: return falha(QStringLiteral("não é um objeto JSON"));
+    case JsonBruto::Leitura::Valida: break;
+    }
+    const JsonBruto::Membro* ok = JsonBruto::busca(membros, u"ok");
+    if (!ok || ok->tipo != JsonBruto::Tipo::Logico)
+        return falha(QStringLiteral("falta o indicador \"ok\""));
+    RespostaBruta r;
+    r.ok = ok->valor == QByteArrayView("true");
+    if (r.ok) {
+        const JsonBruto::Membro* p = JsonBruto::busca(membros, u"params");
+        if (!p || p->tipo != JsonBruto::Tipo::Objeto)
+            return falha(QStringLiteral("faltam os parâmetros \"params\""));
+        r.params = std::move(params);
+    } else {
+        const JsonBruto::Membro* e = JsonBruto::busca(membros, u"erro");
+        if (!e || e->tipo != JsonBruto::Tipo::Texto)
+            return falha(QStringLiteral("falta o texto \"erro\""));
+        r.erro = JsonBruto::decodifica(e->valor).toString();
     }
     return r;
 }

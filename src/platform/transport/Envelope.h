@@ -2,6 +2,7 @@
 // The wire form of an event, shared by the event client and the server module: request path,
 // typed parameter values, the request body and the answer envelope {"ok": ...}.
 #include "Catalogo.h"
+#include "JsonBruto.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace Envelope {
 
@@ -35,6 +38,9 @@ bool valorConfere(TipoParam tipo, const QJsonValue& valor);
 
 // Request body: one JSON object with the parameters by their exact names.
 QByteArray corpoPedido(const QJsonObject& params);
+// The same with members whose values are already JSON text (tables held as their dataset text): each
+// is spliced in as it stands, after the members of `params`. The texts must be valid JSON values.
+QByteArray corpoPedido(const QJsonObject& params, const std::vector<std::pair<QString, QByteArray>>& brutos);
 // Reads a request body; std::nullopt when it is not one JSON object (motivo, when given, says why).
 std::optional<QJsonObject> leCorpoPedido(const QByteArray& corpo, QString* motivo = nullptr);
 // Checks a request body against its event: every parameter that travels in the request (IN, INOUT and
@@ -53,5 +59,15 @@ struct Resposta {
 };
 // Reads an answer body; std::nullopt when it is not the envelope (motivo, when given, says why).
 std::optional<Resposta> leResposta(const QByteArray& corpo, QString* motivo = nullptr);
+
+// The same without building Qt JSON values: the body is checked whole (JsonBruto's grammar) and the
+// members of "params" come as spans of their values' text, so a table can go on as bytes. Same reasons
+// as leResposta. The spans point into `corpo`: keep it alive while they are used.
+struct RespostaBruta {
+    bool ok = false;
+    std::vector<JsonBruto::Membro> params;   // when ok; in order, a repeated name each time
+    QString erro;                            // when not ok
+};
+std::optional<RespostaBruta> leRespostaBruta(QByteArrayView corpo, QString* motivo = nullptr);
 
 } // namespace Envelope
