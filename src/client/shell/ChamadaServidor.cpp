@@ -127,12 +127,14 @@ void exigeOK(const QString& resposta, const QString& vErroServidor)
 
 void defineTabela(ParametrosEvento& params, QStringView parametro, const TabelaMemoria& tabela, const QString& nome)
 {
-    params[parametro].defineTabela(tabela.paraJsonObjeto(nome));
+    // As bytes: the transport splices the dataset text into the request as it stands.
+    params[parametro].defineTabelaTexto(tabela.paraJson(nome));
 }
 
 void carregaTabela(const ParametrosEvento& params, QStringView parametro, TabelaMemoria& alvo)
 {
-    alvo.carregaJsonObjeto(params[parametro].comoTabela());
+    // As bytes: the answer's dataset text as it came (a null table reads as "{}", which is refused).
+    alvo.carregaJson(params[parametro].comoTabelaTexto());
 }
 
 }
