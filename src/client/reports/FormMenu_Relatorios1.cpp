@@ -1,24 +1,30 @@
 #include "FormMenu_Relatorios1.h"
 
 #include "RelacaoNotas.h"
+#include "T04_MATE_CodBar.h"
 #include "T04_MATE_Estoque.h"
+#include "T04_MATE_Grafic.h"
 #include "T04_MATE_Inventario.h"
 #include "T04_MATE_Movimento.h"
 #include "T05_LOTE_Validade.h"
+#include "T12_ENTR_Grafic.h"
 #include "T12_ENTR_Itens.h"
 #include "T16_SAID_Itens.h"
 #include "T16_SAID_Resumo.h"
+#include "T18_PERD_Grafic.h"
 #include "T18_PERD_Relat2.h"
 
-// The list reports of the registers.
-#if __has_include("registers/T06_GRUP.h")
+#include "movements/T05_LOTE.h"
+#include "movements/T10_PEDI_RelNot.h"
+#include "movements/T12_ENTR_RelNot.h"
+#include "movements/T14_REQU_RelNot.h"
+#include "movements/T16_SAID_RelNot.h"
+#include "movements/T18_PERD_RelNot.h"
 #include "registers/T01_USUA_Relat1.h"
 #include "registers/T04_MATE.h"
 #include "registers/T06_GRUP.h"
 #include "registers/T07_CENC.h"
 #include "registers/T08_FORN.h"
-#define VORRELO_RELATORIOS_CADASTROS 1
-#endif
 
 #include "shell/CatalogoAcoes.h"
 #include "shell/Prog000.h"
@@ -52,13 +58,17 @@ QHash<QString, Fabrica>& janelas()
 {
     static QHash<QString, Fabrica> tabela = [] {
         QHash<QString, Fabrica> t;
-#ifdef VORRELO_RELATORIOS_CADASTROS
         t.insert(QStringLiteral("SpeedButton11"), fabrica<TFormT06_GRUP_Relat1>());
         t.insert(QStringLiteral("SpeedButton12"), fabrica<TFormT07_CENC_Relat1>());
         t.insert(QStringLiteral("SpeedButton13"), fabrica<TFormT08_FORN_Relat1>());
         t.insert(QStringLiteral("SpeedButton14"), fabrica<TFormT01_USUA_Relat1>());
         t.insert(QStringLiteral("SpeedButton15"), fabrica<TFormT04_MATE_Relat1>());
-#endif
+        t.insert(QStringLiteral("SpeedButton18"), fabrica<TFormT05_LOTE_Relat1>());
+        t.insert(QStringLiteral("SpeedButton01"), fabrica<TFormT10_PEDI_RelNota>());
+        t.insert(QStringLiteral("SpeedButton02"), fabrica<TFormT12_ENTR_RelNota>());
+        t.insert(QStringLiteral("SpeedButton03"), fabrica<TFormT14_REQU_RelNota>());
+        t.insert(QStringLiteral("SpeedButton04"), fabrica<TFormT16_SAID_RelNota>());
+        t.insert(QStringLiteral("SpeedButton05"), fabrica<TFormT18_PERD_RelNota>());
         t.insert(QStringLiteral("SpeedButton16"), fabrica<TFormT04_MATE_Ficha1>());
         t.insert(QStringLiteral("SpeedButton19"), fabrica<TFormT05_LOTE_Relat2>());
         t.insert(QStringLiteral("SpeedButton10"), fabrica<TFormT05_LOTE_Vencim>());
@@ -93,6 +103,10 @@ QHash<QString, Fabrica>& janelas()
         t.insert(QStringLiteral("SpeedButton59"), fabrica<TFormT16_SAID_Usuari>());
         t.insert(QStringLiteral("SpeedButton60"), fabrica<TFormT16_SAID_Resumo>());
         t.insert(QStringLiteral("SpeedButton26"), fabrica<TFormT18_PERD_Relat2>());
+        t.insert(QStringLiteral("SpeedButton81"), fabrica<TFormT04_MATE_CodBar>());
+        t.insert(QStringLiteral("SpeedButton91"), fabrica<TFormT04_MATE_Grafic>());
+        t.insert(QStringLiteral("SpeedButton92"), fabrica<TFormT12_ENTR_Grafic>());
+        t.insert(QStringLiteral("SpeedButton93"), fabrica<TFormT18_PERD_Grafic>());
         return t;
     }();
     return tabela;

@@ -125,6 +125,7 @@ private slots:
             for (QPushButton* b : botoes) {
                 legendas << b->text();
                 QCOMPARE(b->height(), 30);
+                QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));   // every right granted, every window known
             }
             auto it = std::find_if(esperado.begin(), esperado.end(), [&](const auto& e) { return e.first == titulo; });
             QVERIFY2(it != esperado.end(), qPrintable(titulo));
@@ -166,6 +167,12 @@ private slots:
             {"SpeedButton14", "Relatório dos Usuários"},
             {"SpeedButton15", "Relatório dos Materiais (Resumido)"},
             {"SpeedButton16", "Ficha do Material"},
+            {"SpeedButton18", "Relatório dos Lotes por Materiais"},
+            {"SpeedButton01", "Emissão do Pedido de Compra"},
+            {"SpeedButton02", "Emissão da Nota de Entrada"},
+            {"SpeedButton03", "Emissão da Nota de Requisição"},
+            {"SpeedButton04", "Emissão da Nota de Saída"},
+            {"SpeedButton05", "Emissão da Nota de Perda"},
             {"SpeedButton19", "Relação dos Lotes por Validade"},
             {"SpeedButton10", "Relatório de Validade dos Lotes"},
             {"SpeedButton21", "Relação das Notas de Pedidos"},
@@ -199,6 +206,10 @@ private slots:
             {"SpeedButton59", "Relação das Saídas por Usuário"},
             {"SpeedButton60", "Resumo das Saídas"},
             {"SpeedButton26", "Relação das Perdas por Material"},
+            {"SpeedButton81", "Etiqueta com Código de Barras"},
+            {"SpeedButton91", "Gráfico de Entradas x Saídas"},
+            {"SpeedButton92", "Gráfico do Custo das Compras"},
+            {"SpeedButton93", "Gráfico das Perdas"},
         };
         for (const auto& [b, l] : janelas)
             QTest::newRow(b) << QString::fromLatin1(b) << QString::fromUtf8(l);
