@@ -9,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 QByteArray aninhado(int niveis)
@@ -148,7 +151,22 @@ void TestJsonBruto::valida_data()
 void TestJsonBruto::valida()
 {
     QFETCH(QByteArray, texto);
-    QTEST(JsonBruto::valida(texto), "valido");
+    QFETCH(bool, valido);
+    QCOMPARE(JsonBruto::valida(texto), valido);
+    // Every cut of the text, in a buffer of exactly its size (a sanitizer build sees any read past the
+    // end). A cut of a valid list or object is valid only when no more than blanks were cut off.
+    qsizetype fim = texto.size();
+    while (fim > 0 && QByteArrayView(" \t\r\n").contains(texto[fim - 1]))
+        --fim;
+    const QByteArray inicio = texto.startsWith("\xEF\xBB\xBF") ? texto.mid(3).trimmed() : texto.trimmed();
+    const bool conteiner = inicio.startsWith('{') || inicio.startsWith('[');
+    for (qsizetype corte = 0; corte < texto.size(); ++corte) {
+        const std::unique_ptr<char[]> pedaco(new char[size_t(std::max<qsizetype>(corte, 1))]);
+        std::memcpy(pedaco.get(), texto.constData(), size_t(corte));
+        const bool cortado = JsonBruto::valida(QByteArrayView(pedaco.get(), corte));
+        if (valido && conteiner)
+            QCOMPARE(cortado, corte >= fim);
+    }
 }
 
 void TestJsonBruto::membros_data()
@@ -244,8 +262,12 @@ void TestJsonBruto::concordaComQt()
             QList<qsizetype> cortes{0, 1, fim - 1, fim, texto.size()};
             for (int k = 0; k < 40; ++k)
                 cortes << qsizetype(g.bounded(int(texto.size())));
-            for (const qsizetype corte : cortes)
-                QCOMPARE(JsonBruto::valida(QByteArrayView(texto).first(corte)), corte >= fim);
+            for (const qsizetype corte : cortes) {
+                // A buffer of exactly that size, so a sanitizer build sees any read past the end.
+                const std::unique_ptr<char[]> pedaco(new char[size_t(std::max<qsizetype>(corte, 1))]);
+                std::memcpy(pedaco.get(), texto.constData(), size_t(corte));
+                QCOMPARE(JsonBruto::valida(QByteArrayView(pedaco.get(), corte)), corte >= fim);
+            }
         }
     }
 }
