@@ -9,6 +9,7 @@
 #include "shell/Prog000.h"
 #include "shell/T03_CONF_Altera.h"
 #include "shell/tools/FormMenu_Ferramentas.h"
+#include "shell/tools/SIS_FERR_Atuali.h"
 #include "shell/tools/SIS_FERR_Backup.h"
 #include "shell/tools/SIS_FERR_Histor.h"
 #include "shell/tools/SIS_FERR_Restor.h"
@@ -178,7 +179,7 @@ private slots:
     }
 
     // Pictures for a person to look at: the main window with the tools page, and the settings,
-    // backup, restore and history windows, in every style.
+    // backup, restore, update and history windows, in every style.
     void capturas()
     {
         const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
@@ -222,6 +223,12 @@ private slots:
                 r.DBGrid1->show();
                 QVERIFY(QTest::qWaitForWindowExposed(&r));
                 r.grab().save(base + QStringLiteral("-restore.png"));
+            }
+            {
+                TFormSIS_FERR_Atuali a(principal);
+                a.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&a));
+                a.grab().save(base + QStringLiteral("-atualizacao.png"));
             }
             {
                 TFormSIS_FERR_Histor h(principal);

@@ -220,6 +220,18 @@ void JanelaFerramenta::aplicaFolha()
             + m_folhaExtra);
 }
 
+void JanelaFerramenta::showEvent(QShowEvent* ev)
+{
+    // The sheet once more, whole, now that every control exists: a sheet changed before the window
+    // was first polished can leave the controls with the rules of the earlier one.
+    if (!m_folhaFinal) {
+        m_folhaFinal = true;
+        setStyleSheet(QString());
+        aplicaFolha();
+    }
+    QDialog::showEvent(ev);
+}
+
 void JanelaFerramenta::keyPressEvent(QKeyEvent* ev)
 {
     if (ev->key() == Qt::Key_Escape && ev->modifiers() == Qt::NoModifier) {

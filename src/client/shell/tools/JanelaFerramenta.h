@@ -45,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* ev) override;
+    void showEvent(QShowEvent* ev) override;
 
 private:
     void aplicaFolha();
@@ -52,4 +53,5 @@ private:
 
     QString m_folhaExtra;
     bool m_escFecha = true;
+    bool m_folhaFinal = false;
 };

@@ -53,7 +53,7 @@ QString TFormSIS_FERR_Atuali::MensagemNaoVerificada()
 
 TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget* pai)
     : JanelaFerramenta(QStringLiteral("FormSIS_FERR_Atuali"), QStringLiteral("Atualização do Software"),
-                       QStringLiteral("Verifica se existe uma versão mais recente do Vorrelo e a instala."), pai)
+                       QStringLiteral("Procura uma versão mais recente e a instala."), pai)
 {
     Label1 = new QLabel(QStringLiteral("Execute a opção \"Reordenar Arquivos\" assim que concluir esta operação."), Corpo);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -79,7 +79,7 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget* pai)
                             QStringLiteral("Verifica e atualiza o software."), true);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormSIS_FERR_Atuali::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &TFormSIS_FERR_Atuali::BotaoFecharClick);
-    defineFolhaExtra(QStringLiteral("#Label1 { font-weight: bold; }"
+    defineFolhaExtra(QStringLiteral("#Corpo #Label1 { font-weight: bold; }"
                                     "#Memo1 { border: 1px solid @borda; border-radius: 4px; background: @janela;"
                                     "  color: @texto; padding: 6px; }"));
     setTabOrder(BotaoOK, BotaoFechar);

@@ -12,11 +12,10 @@
 
 TFormSIS_FERR_Backup::TFormSIS_FERR_Backup(QWidget* pai)
     : JanelaFerramenta(QStringLiteral("FormSIS_FERR_Backup"), QStringLiteral("Realiza Cópia de Segurança (Backup)"),
-                       QStringLiteral("Uma cópia do banco de dados é gravada na pasta de backups do servidor."), pai)
+                       QStringLiteral("Grava uma cópia do banco de dados no servidor."), pai)
 {
     auto* atencao = new QLabel(QStringLiteral("Atenção"), Corpo);
     atencao->setObjectName(QStringLiteral("LabelAtencao"));
-    atencao->setProperty("titulo", true);
     layoutCorpo->addWidget(atencao);
     auto* l1 = new QLabel(QStringLiteral("Normalmente não é necessário alterar nada nesta tela, bastando o OK."), Corpo);
     l1->setObjectName(QStringLiteral("Label2"));
@@ -43,7 +42,7 @@ TFormSIS_FERR_Backup::TFormSIS_FERR_Backup(QWidget* pai)
                             QStringLiteral("Gera o backup"), true);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormSIS_FERR_Backup::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &TFormSIS_FERR_Backup::BotaoFecharClick);
-    defineFolhaExtra(QStringLiteral("#LabelAtencao { color: @aviso; font-weight: bold; font-size: 15px; }"));
+    defineFolhaExtra(QStringLiteral("#Corpo #LabelAtencao { color: @aviso; font-weight: bold; font-size: 15px; }"));
     setTabOrder(frArquivo, BotaoOK);
     setTabOrder(BotaoOK, BotaoFechar);
     setFixedWidth(500);

@@ -43,7 +43,7 @@ DefCampo campo(const QString& nome, TipoCampo tipo, int tamanho = 0)
 
 TFormSIS_FERR_Restor::TFormSIS_FERR_Restor(QWidget* pai)
     : JanelaFerramenta(QStringLiteral("FormSIS_FERR_Restor"), QStringLiteral("Restaura Cópia de Segurança (Restore)"),
-                       QStringLiteral("O banco de dados volta a ser o de um backup gravado anteriormente."), pai),
+                       QStringLiteral("O banco de dados volta a ser o de um backup anterior."), pai),
       MemTable1(QStringLiteral("MemTable1"))
 {
     Memo1 = new QTextEdit(Corpo);

@@ -84,8 +84,8 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget* pai)
     BotaoFechar = adicionaBotao(QStringLiteral("BotaoFechar"), QStringLiteral("Fechar"), QStringLiteral("fechar"),
                                 QStringLiteral("Fechar"), true);
     connect(BotaoFechar, &QPushButton::clicked, this, &TFormSIS_FERR_Sobre1::BotaoFecharClick);
-    defineFolhaExtra(QStringLiteral("#frTitulo { font-size: 17px; font-weight: bold; }"
-                                    "#frServidor { color: @suave; }"));
+    defineFolhaExtra(QStringLiteral("#Corpo #frTitulo { font-size: 17px; font-weight: bold; }"
+                                    "#Corpo #frServidor { color: @suave; }"));
     setFixedWidth(470);
 
     // FormCreate: this box does not raise the overlay; the title; the server's version.
