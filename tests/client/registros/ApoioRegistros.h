@@ -2,6 +2,7 @@
 // What the register tests share: a real server module on a free loopback port, the data module
 // pointed at it and logged in as the administrator, and the one-row tables the include panels post.
 #include "ServidorTeste.h"
+#include "../comum/ApoioCliente.h"
 
 #include "shell/DataModu.h"
 #include "shell/GanchosTeste.h"
@@ -58,25 +59,18 @@ private:
     QString m_erro;
 };
 
-inline DefCampo campo(const QString& nome, TipoCampo tipo, int tamanho = 0)
-{
-    DefCampo c;
-    c.nome = nome;
-    c.tipo = tipo;
-    c.tamanho = tamanho;
-    return c;
-}
-
-// The text of the failure a call raises ("(nenhuma exceção)" when it raises none).
-inline QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ErroVorrelo& e) {
-        return e.mensagem();
-    }
-    return QStringLiteral("(nenhuma exceção)");
-}
+// Shared with the other client window tests (../comum/ApoioCliente.h).
+using apoiocliente::campo;
+using apoiocliente::mensagemDe;
+using apoiocliente::coluna;
+using apoiocliente::textosDialogos;
+using apoiocliente::nomeDoFoco;
+using apoiocliente::digita;
+using apoiocliente::centroDaLinha;
+using apoiocliente::clicaLinha;
+using apoiocliente::duploCliqueLinha;
+using apoiocliente::apagaAdiados;
+using apoiocliente::captura;
 
 // A one-row table of a name register (groups, cost centres), in insert state until posted.
 inline void tabelaNome(TabelaMemoria& t, const QString& prefixo, const QString& campoNome, int tamanho)
@@ -134,88 +128,11 @@ inline void novaLinha(TabelaMemoria& t, const QList<DefCampo>& campos,
         t.defineValor(nome, valor);
 }
 
-// The values of one column over the visible rows.
-inline QStringList coluna(const TabelaMemoria& t, const QString& campo)
-{
-    QStringList r;
-    if (!t.aberta())
-        return r;
-    for (int i = 0; i < t.contaRegistros(); ++i)
-        r << t.valorEm(i, campo).toString();
-    return r;
-}
-
 // ---- driving windows ----
 
 inline QList<GanchosTeste::RegistroDialogo> dialogos()
 {
     return GanchosTeste::registros();
-}
-
-// "tipo: texto" of every dialog recorded so far.
-inline QStringList textosDialogos()
-{
-    QStringList r;
-    for (const auto& d : GanchosTeste::registros())
-        r << d.tipo + QStringLiteral(": ") + d.texto;
-    return r;
-}
-
-inline QString nomeDoFoco(QWidget* janela)
-{
-    QWidget* f = janela->window()->focusWidget();
-    return f ? f->objectName() : QString();
-}
-
-// Typing replaces what the edit holds, as a user who selects everything first.
-inline void digita(QLineEdit* edit, const QString& texto)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : texto) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(edit, c.toLatin1());
-        } else {   // accented letters: a key event that carries the character
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(edit, &press);
-            QCoreApplication::sendEvent(edit, &release);
-        }
-    }
-}
-
-inline QPoint centroDaLinha(GradeDados* grade, int linha)
-{
-    return grade->visualRect(grade->model()->index(linha, 0)).center();
-}
-
-inline void clicaLinha(GradeDados* grade, int linha)
-{
-    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, centroDaLinha(grade, linha));
-}
-
-inline void duploCliqueLinha(GradeDados* grade, int linha)
-{
-    const QPoint p = centroDaLinha(grade, linha);
-    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, p);
-    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, p);
-}
-
-inline void apagaAdiados()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
-inline void captura(QWidget* janela, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 }

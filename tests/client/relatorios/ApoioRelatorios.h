@@ -19,6 +19,7 @@
 // Balances today: PREGO 8 (L1 6, L2 2), CANETA 70, ARAME 0, LIXA 2.
 #include "ServidorTeste.h"
 #include "tst_movimentos_apoio.h"
+#include "../comum/ApoioCliente.h"
 
 #include "shell/DataModu.h"
 #include "shell/GanchosTeste.h"
@@ -223,11 +224,7 @@ inline QStringList dialogos()
 }
 inline QString semRegistros() { return QStringLiteral("erro|Não existem registros que atendam ao filtro informado."); }
 
-inline QString nomeDoFoco(QWidget* janela)
-{
-    QWidget* f = janela->window()->focusWidget();
-    return f ? f->objectName() : QString();
-}
+using apoiocliente::nomeDoFoco;   // ../comum/ApoioCliente.h
 
 // ---- driving a report window ----
 
