@@ -155,26 +155,12 @@ void escreveInteiro(std::string& d, int64_t v)
     d.append(buf, r.ptr);
 }
 
-const char* nomeTipo(TipoCampo t)
-{
-    switch (t) {
-    case TipoCampo::Inteiro: return "integer";
-    case TipoCampo::Texto: return "text";
-    case TipoCampo::Decimal: return "decimal";
-    case TipoCampo::Float: return "float";
-    case TipoCampo::Booleano: return "boolean";
-    case TipoCampo::Data: return "date";
-    case TipoCampo::DataHora: return "datetime";
-    }
-    return "text";
-}
-
 void escreveCampo(std::string& d, std::string_view nome, TipoCampo tipo, int tamanho)
 {
     d.append("{\"name\":");
     escreveTextoJson(d, nome);
     d.append(",\"type\":\"");
-    d.append(nomeTipo(tipo));
+    d.append(JsonDataset::nomeTipo(tipo));
     d.push_back('"');
     if (tipo == TipoCampo::Texto && tamanho > 0) {
         d.append(",\"size\":");

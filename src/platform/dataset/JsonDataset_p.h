@@ -10,8 +10,6 @@
 
 namespace JsonDataset {
 
-const char* nomeTipo(TipoCampo tipo);
-
 // The wire text of a table: {"name":..., "fields":[...], "rows":[[...]]}.
 QByteArray escreve(const QString& nome, const QList<DefCampo>& campos, const std::vector<LinhaTabela*>& linhas);
 

@@ -19,6 +19,12 @@
 
 enum class TipoCampo { Inteiro, Texto, Decimal, Float, Booleano, Data, DataHora };
 
+namespace JsonDataset {
+// The type's name in the JSON dataset text ("integer", "text", "decimal", "float", "boolean", "date",
+// "datetime"): the client's tables and the server's answers write the same names.
+const char* nomeTipo(TipoCampo tipo);
+}
+
 struct DefCampo {
     QString nome;
     TipoCampo tipo = TipoCampo::Texto;
