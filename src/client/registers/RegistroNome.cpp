@@ -35,6 +35,34 @@ void cursorEspera()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+QLabel* montaListaNomes(TModeloRelatorio& janela, const QString& rotulo, const QString& cabecalho,
+                        const QString& nomeMemo, const QString& campo)
+{
+    auto* v = new QVBoxLayout(janela.ScrollBoxInterno);
+    auto* label = new QLabel(rotulo, janela.ScrollBoxInterno);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont negrito = label->font();
+    negrito.setBold(true);
+    label->setFont(negrito);
+    v->addStretch(1);
+    v->addWidget(label);
+    v->addStretch(1);
+
+    const Fonte c10 = Fonte::courier(10);
+    const QString regua(39, QLatin1Char('-'));
+    const GradeColunas g(regua, c10);
+    Banda* cab = janela.ppReport1HeaderBand1();
+    const double topo = TModeloRelatorio::AlturaCabecalho + 1;
+    cab->adicionaRotulo(QStringLiteral("ppCabecalho"), g.area(0, 0, topo), cabecalho, c10, Alinhamento::Centro);
+    cab->adicionaRotulo(QStringLiteral("ppRegua"), g.area(0, 1, topo), regua, c10);
+    cab->altura = topo + 2 * g.alturaLinha() + 1;
+    Banda* det = janela.ppReport1DetailBand1();
+    det->altura = g.alturaLinha();
+    det->adicionaMemo(nomeMemo, g.area(0), campo, c10);
+    return label;
+}
+
 void executaModal(QDialog* janela)
 {
     std::unique_ptr<QDialog> dono(janela);
@@ -97,30 +125,8 @@ TRegistroNome_Relat1::TRegistroNome_Relat1(const DefRegistroNome& def, QWidget* 
 {
     setObjectName(def.prefixoJanela + QStringLiteral("_Relat1"));
     setWindowTitle(def.legendaRelatorio);
-    auto* v = new QVBoxLayout(ScrollBoxInterno);
-    Label1 = new QLabel(def.rotuloRelatorio, ScrollBoxInterno);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont negrito = Label1->font();
-    negrito.setBold(true);
-    Label1->setFont(negrito);
-    v->addStretch(1);
-    v->addWidget(Label1);
-    v->addStretch(1);
-
-    // The heading centred over a rule of 39 dashes; one stretching name per row under it.
-    const Fonte c10 = Fonte::courier(10);
-    const QString regua(39, QLatin1Char('-'));
-    const GradeColunas g(regua, c10);
-    Banda* cab = ppReport1HeaderBand1();
-    const double topo = AlturaCabecalho + 1;
-    cab->adicionaRotulo(QStringLiteral("ppCabecalho"), g.area(0, 0, topo), def.cabecalhoRelatorio, c10,
-                        Alinhamento::Centro);
-    cab->adicionaRotulo(QStringLiteral("ppRegua"), g.area(0, 1, topo), regua, c10);
-    cab->altura = topo + 2 * g.alturaLinha() + 1;
-    Banda* det = ppReport1DetailBand1();
-    det->altura = g.alturaLinha();
-    det->adicionaMemo(QStringLiteral("ppNome"), g.area(0), def.campoNome, c10);
+    Label1 = Registros::montaListaNomes(*this, def.rotuloRelatorio, def.cabecalhoRelatorio, QStringLiteral("ppNome"),
+                                        def.campoNome);
 }
 
 bool TRegistroNome_Relat1::Validacao()

@@ -102,4 +102,9 @@ void exigeRegistros(const TabelaMemoria& tabela);
 void cursorEspera();
 // Shows a report window modally and frees it when it closes.
 void executaModal(QDialog* janela);
+// The layout of a list of one name per row: the bold caption centred in the filter area (returned),
+// and in the report the heading centred over a rule of 39 dashes with one stretching memo (named
+// nomeMemo, showing campo) per row under it.
+QLabel* montaListaNomes(TModeloRelatorio& janela, const QString& rotulo, const QString& cabecalho,
+                        const QString& nomeMemo, const QString& campo);
 }

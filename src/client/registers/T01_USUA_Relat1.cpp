@@ -1,49 +1,20 @@
 #include "T01_USUA_Relat1.h"
+#include "RegistroNome.h"
 
 #include "shell/DataModu.h"
 #include "shell/FuncTAB_USUA.h"
 #include "shell/templates/Protegido.h"
 
-#include "platform/report/GradeColunas.h"
-
 #include <QApplication>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-using Relatorios::Alinhamento;
-using Relatorios::Banda;
-using Relatorios::Fonte;
-using Relatorios::GradeColunas;
 
 TFormT01_USUA_Relat1::TFormT01_USUA_Relat1(QWidget* pai) : TModeloRelatorio(pai)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Relat1"));
     setWindowTitle(QStringLiteral("Relatório dos Usuários"));
-    auto* v = new QVBoxLayout(ScrollBoxInterno);
-    Label1 = new QLabel(QStringLiteral("Listagem dos usuários"), ScrollBoxInterno);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont negrito = Label1->font();
-    negrito.setBold(true);
-    Label1->setFont(negrito);
-    v->addStretch(1);
-    v->addWidget(Label1);
-    v->addStretch(1);
-
-    // The heading centred over a rule of 39 dashes; one stretching name per user under it.
-    const Fonte c10 = Fonte::courier(10);
-    const QString regua(39, QLatin1Char('-'));
-    const GradeColunas g(regua, c10);
-    Banda* cab = ppReport1HeaderBand1();
-    const double topo = AlturaCabecalho + 1;
-    cab->adicionaRotulo(QStringLiteral("ppCabecalho"), g.area(0, 0, topo), QStringLiteral("Nome do Usuário"), c10,
-                        Alinhamento::Centro);
-    cab->adicionaRotulo(QStringLiteral("ppRegua"), g.area(0, 1, topo), regua, c10);
-    cab->altura = topo + 2 * g.alturaLinha() + 1;
-    Banda* det = ppReport1DetailBand1();
-    det->altura = g.alturaLinha();
-    det->adicionaMemo(QStringLiteral("ppUsuario"), g.area(0), QStringLiteral("T01_Usuario"), c10);
+    Label1 = Registros::montaListaNomes(*this, QStringLiteral("Listagem dos usuários"),
+                                        QStringLiteral("Nome do Usuário"), QStringLiteral("ppUsuario"),
+                                        QStringLiteral("T01_Usuario"));
 }
 
 bool TFormT01_USUA_Relat1::Validacao()
