@@ -1,7 +1,7 @@
 // bench_transporte: what the event client spends on a large table, without the network.
 // Builds a table shaped like a movement report's answer (14 columns: dates, integers, texts with
 // accents, decimals), writes the answer envelope as the server does, and measures (median of 5):
-//  - answer to in-memory table: Qt's reader + carregaJsonObjeto (the object form) against the scanner
+//  - answer to in-memory table: QJsonDocument + carregaJsonObjeto (the object form) against the scanner
 //    (Envelope::leRespostaBruta) + the table's bytes + carregaJson (what the event client does now);
 //  - the pieces of each;
 //  - table to request body: paraJsonObjeto + Qt's writer against paraJson + check + splice.
@@ -94,11 +94,13 @@ int main(int argc, char** argv)
     std::printf("bench_transporte: %d linhas x 14 colunas, resposta de %.1f MB\n", linhas, double(corpo.size()) / 1e6);
 
     // The two roads, once: both tables written again must give the very text the server sent.
-    auto pelaQt = [&](TabelaMemoria& t) {
-        const auto r = Envelope::leResposta(corpo);
-        exige(r && r->ok, "resposta (Qt)");
-        t.carregaJsonObjeto(r->params.value(QStringLiteral("Tabela")).toObject());
+    // How answers were read before the scanner: the whole body through QJsonDocument.
+    auto envelopeQt = [&] {
+        const QJsonObject o = QJsonDocument::fromJson(corpo).object();
+        exige(o.value(QStringLiteral("ok")).toBool(), "resposta (Qt)");
+        return o.value(QStringLiteral("params")).toObject();
     };
+    auto pelaQt = [&](TabelaMemoria& t) { t.carregaJsonObjeto(envelopeQt().value(QStringLiteral("Tabela")).toObject()); };
     auto pelosBytes = [&](TabelaMemoria& t) {
         const auto r = Envelope::leRespostaBruta(corpo);
         exige(r && r->ok, "resposta (bytes)");
@@ -115,10 +117,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("Resposta até a tabela do cliente (mediana de 5)\n");
-    linha("antes: leResposta (Qt) + carregaJsonObjeto", mediana([&] { TabelaMemoria t; pelaQt(t); }), corpo.size());
+    linha("antes: QJsonDocument + carregaJsonObjeto", mediana([&] { TabelaMemoria t; pelaQt(t); }), corpo.size());
     linha("agora: leRespostaBruta + bytes da tabela + carregaJson", mediana([&] { TabelaMemoria t; pelosBytes(t); }), corpo.size());
     const QJsonObject objeto = QJsonDocument::fromJson(tabela).object();
-    linha("  leResposta (QJsonDocument)", mediana([&] { (void)Envelope::leResposta(corpo); }), corpo.size());
+    linha("  QJsonDocument::fromJson da resposta", mediana([&] { (void)envelopeQt(); }), corpo.size());
     linha("  leRespostaBruta (varredor)", mediana([&] { (void)Envelope::leRespostaBruta(corpo); }), corpo.size());
     linha("  cópia dos bytes da tabela", mediana([&] { (void)QByteArray(tabela.constData(), tabela.size()); }), tabela.size());
     linha("  carregaJsonObjeto", mediana([&] { TabelaMemoria t; t.carregaJsonObjeto(objeto); }), tabela.size());

@@ -154,33 +154,20 @@ QByteArray respostaFalha(const QString& erro)
 
 std::optional<Resposta> leResposta(const QByteArray& corpo, QString* motivo)
 {
-    auto falha = [&](const QString& m) -> std::optional<Resposta> {
-        if (motivo)
-            *motivo = m;
+    std::optional<RespostaBruta> bruta = leRespostaBruta(corpo, motivo);
+    if (!bruta)
         return std::nullopt;
-    };
-    QJsonParseError erro;
-    const QJsonDocument doc = QJsonDocument::fromJson(corpo, &erro);
-    if (erro.error != QJsonParseError::NoError)
-        return falha(QStringLiteral("não é um JSON válido"));
-    if (!doc.isObject())
-        return falha(QStringLiteral("não é um objeto JSON"));
-    const QJsonObject o = doc.object();
-    const QJsonValue ok = o.value(QStringLiteral("ok"));
-    if (!ok.isBool())
-        return falha(QStringLiteral("falta o indicador \"ok\""));
     Resposta r;
-    r.ok = ok.toBool();
-    if (r.ok) {
-        const QJsonValue params = o.value(QStringLiteral("params"));
-        if (!params.isObject())
-            return falha(QStringLiteral("faltam os parâmetros \"params\""));
-        r.params = params.toObject();
-    } else {
-        const QJsonValue texto = o.value(QStringLiteral("erro"));
-        if (!texto.isString())
-            return falha(QStringLiteral("falta o texto \"erro\""));
-        r.erro = texto.toString();
+    r.ok = bruta->ok;
+    r.erro = std::move(bruta->erro);
+    for (const JsonBruto::Membro& m : bruta->params) {   // a repeated name: the last one stays
+        const QJsonValue v = JsonBruto::decodifica(m.valor);
+        if (v.isUndefined()) {   // a number beyond a double's range
+            if (motivo)
+                *motivo = QStringLiteral("não é um JSON válido");
+            return std::nullopt;
+        }
+        r.params.insert(m.nome, v);
     }
     return r;
 }

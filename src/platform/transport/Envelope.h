@@ -57,12 +57,14 @@ struct Resposta {
     QJsonObject params;   // when ok
     QString erro;         // when not ok
 };
-// Reads an answer body; std::nullopt when it is not the envelope (motivo, when given, says why).
+// Reads an answer body; std::nullopt when it is not the envelope (motivo, when given, says why:
+// "não é um JSON válido", "não é um objeto JSON", "falta o indicador \"ok\"", "faltam os parâmetros
+// \"params\"", "falta o texto \"erro\""). The body is checked by JsonBruto's grammar.
 std::optional<Resposta> leResposta(const QByteArray& corpo, QString* motivo = nullptr);
 
-// The same without building Qt JSON values: the body is checked whole (JsonBruto's grammar) and the
-// members of "params" come as spans of their values' text, so a table can go on as bytes. Same reasons
-// as leResposta. The spans point into `corpo`: keep it alive while they are used.
+// The same without building Qt JSON values (what the event client uses): the body is checked whole
+// and the members of "params" come as spans of their values' text, so a table can go on as bytes.
+// The spans point into `corpo`: keep it alive while they are used.
 struct RespostaBruta {
     bool ok = false;
     std::vector<JsonBruto::Membro> params;   // when ok; in order, a repeated name each time

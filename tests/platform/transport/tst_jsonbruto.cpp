@@ -64,6 +64,30 @@ QJsonValue aleatorio(QRandomGenerator& g, int nivel)
     }
 }
 
+// The envelope as Qt's reader takes it (how answers were read before the scanner), for comparison.
+struct LidaPelaQt {
+    bool valida = false;
+    bool ok = false;
+    QJsonObject params;
+    QString erro;
+};
+LidaPelaQt pelaQt(const QByteArray& corpo)
+{
+    LidaPelaQt r;
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(corpo, &e);
+    const QJsonObject o = d.object();
+    if (e.error != QJsonParseError::NoError || !d.isObject() || !o.value("ok").isBool())
+        return r;
+    r.ok = o.value("ok").toBool();
+    if (r.ok ? !o.value("params").isObject() : !o.value("erro").isString())
+        return r;
+    r.params = o.value("params").toObject();
+    r.erro = o.value("erro").toString();
+    r.valida = true;
+    return r;
+}
+
 } // namespace
 
 class TestJsonBruto : public QObject {
@@ -276,7 +300,7 @@ void TestJsonBruto::respostaBruta_data()
 {
     QTest::addColumn<QByteArray>("corpo");
     QTest::addColumn<QString>("motivo");   // "" when the answer reads
-    QTest::addColumn<bool>("comoQt");     // Qt's reader (leResposta) gives the same
+    QTest::addColumn<bool>("comoQt");     // Qt's reader takes (or refuses) it the same way
 
     const QByteArray tabela = R"({"name":"Tabela","fields":[{"name":"T04_Material","type":"text","size":60}],)"
                               R"("rows":[["SAB\u00c3O \"NEUTRO\" [5L]"],[null],["\\\/{}"]]})";
@@ -321,30 +345,29 @@ void TestJsonBruto::respostaBruta()
     QCOMPARE(r.has_value(), motivo.isEmpty());
     if (!r)
         QCOMPARE(lido, motivo);
+    // The Qt-valued reader answers the same, with the spans decoded.
+    QString lidoQt = "antes";
+    const auto v = Envelope::leResposta(corpo, &lidoQt);
+    QCOMPARE(v.has_value(), r.has_value());
+    QCOMPARE(lidoQt, lido);
 
-    QString motivoQt;
-    const auto qt = Envelope::leResposta(corpo, &motivoQt);
+    const LidaPelaQt qt = pelaQt(corpo);
     if (!comoQt) {
-        QVERIFY(qt.has_value());   // the lenient reader took it
+        QVERIFY(qt.valida);   // Qt's reader is lenient there; this one keeps to the grammar
         return;
     }
-    QCOMPARE(qt.has_value(), r.has_value());
-    if (!r) {
-        QCOMPARE(motivoQt, motivo);
+    QCOMPARE(qt.valida, r.has_value());
+    if (!r)
         return;
-    }
-    QCOMPARE(r->ok, qt->ok);
-    QCOMPARE(r->erro, qt->erro);
+    QCOMPARE(r->ok, qt.ok);
+    QCOMPARE(r->erro, qt.erro);
+    QCOMPARE(v->params, qt.params);
     // Every parameter's span decodes to Qt's value; tables come as the very bytes of the body.
-    QStringList nomes;
-    for (const auto& m : r->params)
-        nomes << m.nome;
-    nomes.removeDuplicates();
-    QCOMPARE(nomes.size(), qt->params.size());
-    for (const QString& nome : nomes) {
+    for (const QString& nome : qt.params.keys()) {
         const JsonBruto::Membro* m = JsonBruto::busca(r->params, nome);
-        QCOMPARE(JsonBruto::decodifica(m->valor), qt->params.value(nome));
-        QVERIFY(corpo.contains(m->valor.toByteArray()));
+        QVERIFY(m);
+        QCOMPARE(JsonBruto::decodifica(m->valor), qt.params.value(nome));
+        QVERIFY(m->valor.data() >= corpo.constData() && m->valor.data() + m->valor.size() <= corpo.constData() + corpo.size());
     }
 }
 
