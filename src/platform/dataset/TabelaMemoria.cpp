@@ -303,6 +303,19 @@ struct TabelaMemoria::Impl {
         if (!agregados.isEmpty() && emite()) emit q->agregadosAlterados();
     }
 
+    // The fields and rows were replaced: the views hear it now, or when the batch ends.
+    void avisaEstruturaNova()
+    {
+        estruturaPendente = !emite();
+        if (emite()) {
+            emit q->estruturaAlterada();
+            emit q->dadosReiniciados();
+            emit q->linhaAtualAlterada(cursor);
+            emit q->estadoAlterado(estado);
+        }
+        sujaAgregados();
+    }
+
     // ---- order ----
     QString especificacaoOrdem() const
     {
@@ -602,14 +615,7 @@ void TabelaMemoria::defineCampos(const QList<DefCampo>& campos)
     d->linhas.clear();
     if (d->aberta) d->estado = Estado::Navegacao;
     d->reconstroi(nullptr, false);
-    d->estruturaPendente = !d->emite();
-    if (d->emite()) {
-        emit estruturaAlterada();
-        emit dadosReiniciados();
-        emit linhaAtualAlterada(d->cursor);
-        emit estadoAlterado(d->estado);
-    }
-    d->sujaAgregados();
+    d->avisaEstruturaNova();
 }
 
 void TabelaMemoria::adicionaCampo(const DefCampo& campo)
@@ -1275,14 +1281,7 @@ void TabelaMemoria::copiaDe(const TabelaMemoria& origem)
     d->aberta = true;
     d->estado = Estado::Navegacao;
     d->reconstroi(nullptr, false);
-    d->estruturaPendente = !d->emite();
-    if (d->emite()) {
-        emit estruturaAlterada();
-        emit dadosReiniciados();
-        emit linhaAtualAlterada(d->cursor);
-        emit estadoAlterado(d->estado);
-    }
-    d->sujaAgregados();
+    d->avisaEstruturaNova();
 }
 
 void TabelaMemoria::copiaEstruturaDe(const TabelaMemoria& origem)
