@@ -273,22 +273,11 @@ void TFormT05_LOTE_Relat1::showEvent(QShowEvent* evento)
 
 bool TFormT05_LOTE_Relat1::Validacao()
 {
-    return Protegido::executa(this, BotaoVisualiza, [this] {
-        try {
-            Registros::cursorEspera();
-            DM->RelMemTable.fecha();
-            DataSource1->defineTabela(&DM->RelMemTable);
-            if (!Frame_Material1->frCodBarras->text().trimmed().isEmpty())
-                FuncTAB_LOTE::ConsultaLookupLote_LOTE(DM->RelMemTable,
-                                                      QString::number(Frame_Material1->frNumMaterial->value()), false);
-            else
-                FuncTAB_LOTE::ConsultaLookupLote_LOTE(DM->RelMemTable, QString(), false);
-            Registros::exigeRegistros(DM->RelMemTable);
-            ppDBPipeline1.defineFonte(DataSource1);
-        } catch (...) {
-            CursorNormal();
-            throw;
-        }
+    return Registros::validaLista(*this, [this](TabelaMemoria& t) {
+        if (!Frame_Material1->frCodBarras->text().trimmed().isEmpty())
+            FuncTAB_LOTE::ConsultaLookupLote_LOTE(t, QString::number(Frame_Material1->frNumMaterial->value()), false);
+        else
+            FuncTAB_LOTE::ConsultaLookupLote_LOTE(t, QString(), false);
     });
 }
 

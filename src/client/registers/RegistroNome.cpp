@@ -35,6 +35,23 @@ void cursorEspera()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+bool validaLista(TModeloRelatorio& janela, const std::function<void(TabelaMemoria&)>& consulta)
+{
+    return Protegido::executa(&janela, janela.BotaoVisualiza, [&] {
+        try {
+            cursorEspera();
+            DM->RelMemTable.fecha();
+            janela.DataSource1->defineTabela(&DM->RelMemTable);
+            consulta(DM->RelMemTable);
+            exigeRegistros(DM->RelMemTable);
+            janela.ppDBPipeline1.defineFonte(janela.DataSource1);
+        } catch (...) {
+            TModeloRelatorio::CursorNormal();
+            throw;
+        }
+    });
+}
+
 QLabel* montaListaNomes(TModeloRelatorio& janela, const QString& rotulo, const QString& cabecalho,
                         const QString& nomeMemo, const QString& campo)
 {
@@ -131,19 +148,7 @@ TRegistroNome_Relat1::TRegistroNome_Relat1(const DefRegistroNome& def, QWidget* 
 
 bool TRegistroNome_Relat1::Validacao()
 {
-    return Protegido::executa(this, BotaoVisualiza, [this] {
-        try {
-            Registros::cursorEspera();
-            DM->RelMemTable.fecha();
-            DataSource1->defineTabela(&DM->RelMemTable);
-            m_def.consulta(DM->RelMemTable, QString(), false);
-            Registros::exigeRegistros(DM->RelMemTable);
-            ppDBPipeline1.defineFonte(DataSource1);
-        } catch (...) {
-            CursorNormal();
-            throw;
-        }
-    });
+    return Registros::validaLista(*this, [this](TabelaMemoria& t) { m_def.consulta(t, QString(), false); });
 }
 
 void TRegistroNome_Relat1::ppReport1HeaderBand1BeforePrint()

@@ -9,6 +9,7 @@
 #include "shell/templates/FormModelo_Relatorio.h"
 
 #include <QString>
+#include <functional>
 
 class CaixaMarcacao;
 class QLabel;
@@ -105,6 +106,9 @@ void executaModal(QDialog* janela);
 // The layout of a list of one name per row: the bold caption centred in the filter area (returned),
 // and in the report the heading centred over a rule of 39 dashes with one stretching memo (named
 // nomeMemo, showing campo) per row under it.
+// A list report's Validacao: the hourglass, DM->RelMemTable filled by the query and bound to the
+// report, exigeRegistros; a failure restores the cursor and is shown (answers False).
+bool validaLista(TModeloRelatorio& janela, const std::function<void(TabelaMemoria&)>& consulta);
 QLabel* montaListaNomes(TModeloRelatorio& janela, const QString& rotulo, const QString& cabecalho,
                         const QString& nomeMemo, const QString& campo);
 }

@@ -296,19 +296,7 @@ TFormT08_FORN_Relat1::TFormT08_FORN_Relat1(QWidget* pai) : TModeloRelatorio(pai)
 
 bool TFormT08_FORN_Relat1::Validacao()
 {
-    return Protegido::executa(this, BotaoVisualiza, [this] {
-        try {
-            Registros::cursorEspera();
-            DM->RelMemTable.fecha();
-            DataSource1->defineTabela(&DM->RelMemTable);
-            FuncTAB_FORN::Consulta_FORN(DM->RelMemTable, QString(), false);
-            Registros::exigeRegistros(DM->RelMemTable);
-            ppDBPipeline1.defineFonte(DataSource1);
-        } catch (...) {
-            CursorNormal();
-            throw;
-        }
-    });
+    return Registros::validaLista(*this, [](TabelaMemoria& t) { FuncTAB_FORN::Consulta_FORN(t, QString(), false); });
 }
 
 void TFormT08_FORN_Relat1::ppReport1HeaderBand1BeforePrint()
