@@ -170,6 +170,29 @@ void TModeloConversao::done(int resultado)
     QDialog::done(resultado);
 }
 
+void TModeloConversao::GravaCabecalho(const QString& prefixo, const QString& obs1, const QString& obs2,
+                                      const QDate& data, const QString& nf)
+{
+    MemTable1->defineValor(prefixo + QStringLiteral("_Obs1"), obs1);
+    MemTable1->defineValor(prefixo + QStringLiteral("_Obs2"), obs2);
+    MemTable1->defineValor(prefixo + QStringLiteral("_Data"), data);
+    MemTable1->defineValor(prefixo + QStringLiteral("_NF"), nf);
+    MemTable1->grava();
+    if (TabelaMemoria* origem = DSaltera->tabela(); origem && origem->aberta()) {
+        const auto e = origem->estado();
+        if (e == TabelaMemoria::Estado::Edicao || e == TabelaMemoria::Estado::Insercao)
+            origem->grava();
+    }
+}
+
+void TModeloConversao::VerificaLotes(const TabelaMemoria& itens)
+{
+    for (int i = 0; i < itens.contaRegistros(); ++i)
+        if (itens.valorEm(i, u"T05_Lote").toString().trimmed().isEmpty())
+            throw ErroVorrelo(QStringLiteral("É necessário informar o lote/validade do material \r")
+                              + itens.valorEm(i, u"T04_Material").toString());
+}
+
 void TModeloConversao::ReeditaLinhas()
 {
     for (TabelaMemoria* t : {DSaltera->tabela(), MemTable1}) {

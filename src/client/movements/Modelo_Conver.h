@@ -70,6 +70,12 @@ protected:
 
     // The source row back into edit after its pending change is dropped; the header likewise.
     void ReeditaLinhas();
+    // The new document's header takes the boxes (<prefixo>_Obs1, _Obs2, _Data, _NF) and is posted;
+    // so is a pending change of the source row.
+    void GravaCabecalho(const QString& prefixo, const QString& obs1, const QString& obs2, const QDate& data,
+                        const QString& nf);
+    // The first item without a lot: "É necessário informar o lote/validade do material \r" + its name.
+    static void VerificaLotes(const TabelaMemoria& itens);
     // What follows a save the server answered (vNumero already holds the new number): OK is disabled
     // for good, the source row goes back into edit, the toast "Conversão realizada com sucesso.", the
     // new document's note (ImprimeNota) and the close. A failure on the way is shown; the window still

@@ -242,14 +242,6 @@ void TFormT10_PEDI_Conver::BotaoInformaLoteClick()
         [this](const QString&) { Foca(Tag == 2 ? static_cast<QWidget*>(frValidade) : frLote); });
 }
 
-void TFormT10_PEDI_Conver::VerificaLotes()
-{
-    TabelaMemoria* t = MemTableDet_Ent;
-    for (int i = 0; i < t->contaRegistros(); ++i)
-        if (t->valorEm(i, u"T05_Lote").toString().trimmed().isEmpty())
-            throw ErroVorrelo(QStringLiteral("É necessário informar o lote/validade do material \r")
-                              + t->valorEm(i, u"T04_Material").toString());
-}
 
 void TFormT10_PEDI_Conver::BotaoOKClick()
 {
@@ -260,18 +252,9 @@ void TFormT10_PEDI_Conver::BotaoOKClick()
         [this] {
             if (!MemTable1->aberta() || MemTable1->vazia())
                 throw ErroVorrelo(QStringLiteral("Não foram encontrados itens neste pedido para a conversão."));
-            MemTable1->defineValor(u"T12_Obs1", frObs1->text());
-            MemTable1->defineValor(u"T12_Obs2", frObs2->text());
-            MemTable1->defineValor(u"T12_Data", frData->data());
-            MemTable1->defineValor(u"T12_NF", frNF->text());
-            MemTable1->grava();
-            if (TabelaMemoria* pedido = DSaltera->tabela(); pedido && pedido->aberta()) {
-                const auto e = pedido->estado();
-                if (e == TabelaMemoria::Estado::Edicao || e == TabelaMemoria::Estado::Insercao)
-                    pedido->grava();
-            }
+            GravaCabecalho(QStringLiteral("T12"), frObs1->text(), frObs2->text(), frData->data(), frNF->text());
             FuncTAB_ENTR::Valida_ENTR(*MemTable1, *MemTableDet_Ent);
-            VerificaLotes();
+            VerificaLotes(*MemTableDet_Ent);
             if (!Protegido::confirma(QStringLiteral("Confirma a conversão do pedido em entrada de materiais ? "), this))
                 throw ErroVorrelo(QStringLiteral("A conversão não foi realizada."));
             vNumero = FuncTAB_ENTR::Grava_ENTR(*MemTable1, *MemTableDet_Ent).trimmed();

@@ -37,8 +37,6 @@ public:
     TabelaMemoria* MemTableDet_Ped; // the order's items as the server answers them
     TabelaMemoria* MemTableDet_Ent; // the new entry's items
 
-    // The first item without a lot: "É necessário informar o lote/validade do material \r" + its name.
-    void VerificaLotes();
 
 public slots:
     void FormShow() override;

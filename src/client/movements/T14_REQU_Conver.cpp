@@ -347,14 +347,6 @@ void TFormT14_REQU_Conver::informaLote()
     Foca(DBGrid2);
 }
 
-void TFormT14_REQU_Conver::VerificaLotes()
-{
-    TabelaMemoria* t = MemTableDet_Sai;
-    for (int i = 0; i < t->contaRegistros(); ++i)
-        if (t->valorEm(i, u"T05_Lote").toString().trimmed().isEmpty())
-            throw ErroVorrelo(QStringLiteral("É necessário informar o lote/validade do material \r")
-                              + t->valorEm(i, u"T04_Material").toString());
-}
 
 void TFormT14_REQU_Conver::BotaoOKClick()
 {
@@ -365,18 +357,9 @@ void TFormT14_REQU_Conver::BotaoOKClick()
         [this] {
             if (!MemTable1->aberta() || MemTable1->vazia())
                 throw ErroVorrelo(QStringLiteral("Não foram encontrados itens nesta requisição para a conversão."));
-            MemTable1->defineValor(u"T16_Obs1", frObs1->text());
-            MemTable1->defineValor(u"T16_Obs2", frObs2->text());
-            MemTable1->defineValor(u"T16_Data", frData->data());
-            MemTable1->defineValor(u"T16_NF", frNF->text());
-            MemTable1->grava();
-            if (TabelaMemoria* requisicao = DSaltera->tabela(); requisicao && requisicao->aberta()) {
-                const auto e = requisicao->estado();
-                if (e == TabelaMemoria::Estado::Edicao || e == TabelaMemoria::Estado::Insercao)
-                    requisicao->grava();
-            }
+            GravaCabecalho(QStringLiteral("T16"), frObs1->text(), frObs2->text(), frData->data(), frNF->text());
             FuncTAB_SAID::Valida_SAID(*MemTable1, *MemTableDet_Sai);
-            VerificaLotes();
+            VerificaLotes(*MemTableDet_Sai);
             if (!Protegido::confirma(QStringLiteral("Confirma a conversão da requisição em saída de materiais ? "), this))
                 throw ErroVorrelo(QStringLiteral("A conversão não foi realizada."));
             vNumero = FuncTAB_SAID::Grava_SAID(*MemTable1, *MemTableDet_Sai).trimmed();

@@ -50,8 +50,6 @@ public:
 
     // Loads the active lots of that material (closed for 0).
     void CarregaLotes(qint64 material);
-    // The first item without a lot: "É necessário informar o lote/validade do material \r" + its name.
-    void VerificaLotes();
 
 public slots:
     void FormShow() override;
