@@ -5,7 +5,7 @@ if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
   foreach(nome tst_etiquetas tst_graficos)
     vorrelo_add_test(${nome}
       SOURCES ${_graficos}/${nome}.cpp ${_graficos}/ApoioGraficos.h
-      LIBS vorrelo_client vorrelo_test_fixture)
+      LIBS vorrelo_client vorrelo_test_fixture PkgConfig::FREEXL)
     target_include_directories(${nome} PRIVATE ${_graficos} ${CMAKE_SOURCE_DIR}/tests/server)
   endforeach()
 endif()

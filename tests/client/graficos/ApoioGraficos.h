@@ -4,6 +4,7 @@
 // build the stock history through the events, and the ways to read a report back (page model, PDF).
 #include "ServidorTeste.h"
 #include "tst_movimentos_apoio.h"
+#include "../relatorios/ApoioRelatorios.h"
 
 #include "shell/DataModu.h"
 #include "shell/GanchosTeste.h"
@@ -24,92 +25,24 @@
 
 namespace graficos {
 
-class Ambiente {
+// The report tests' environment without their stock history: each test builds its own.
+class Ambiente : public apoio::Ambiente {
 public:
-    bool inicia()
-    {
-        qputenv("VORRELO_PASTA", m_programa.path().toUtf8());
-        qputenv("VORRELO_HOJE", "2024-06-15");
-        ServidorTeste::Opcoes o;
-        o.hoje = QStringLiteral("2024-06-15");
-        m_srv = std::make_unique<ServidorTeste>(o);
-        if (!m_srv->inicia()) {
-            m_erro = m_srv->erro();
-            return false;
-        }
-        m_dm = std::make_unique<TDM>();
-        m_dm->RESTClientPooler1.configura(m_srv->configTransporte());
-        if (!m_srv->login(m_dm->RESTClientPooler1, QStringLiteral("ADMIN"), QStringLiteral("ADMIN"))) {
-            m_erro = QStringLiteral("login ADMIN refused");
-            return false;
-        }
-        m_dm->vNumUsuario = 1;
-        m_dm->vCabecalho = QStringLiteral("Vorrelo 1.5");
-        m_dm->vCasasDecQtd = 2;
-        m_dm->vCasasDecVal = 2;
-        configuracao(12, QStringLiteral("Almoxarifado Central"));
-        m_principal = std::make_unique<QWidget>();
-        m_principal->setGeometry(40, 50, 900, 640);
-        m_principal->show();
-        TDM::DefineJanelaPrincipal(m_principal.get());
-        GanchosTeste::ativaRegistro();
-        m_cliente = std::make_unique<teste::Cliente>(m_srv->configTransporte());
-        if (m_cliente->entra() != QLatin1String("1")) {
-            m_erro = QStringLiteral("second login refused");
-            return false;
-        }
-        m_estoque = std::make_unique<teste::Estoque>(*m_cliente);
-        return true;
-    }
+    bool inicia() { return apoio::Ambiente::inicia(false); }
     void encerra()
     {
         GanchosRelatorio::defineVisualizacao(nullptr);
         GanchosRelatorio::defineDialogoImpressao(nullptr);
-        TDM::DefineJanelaPrincipal(nullptr);
-        m_principal.reset();
-        m_estoque.reset();
-        m_cliente.reset();
-        m_dm.reset();
-        m_srv.reset();
-    }
-    // The settings row the template reads (top margin, footer).
-    void configuracao(int margem, const QString& rodape)
-    {
-        TabelaMemoria& c = DM->MemConfig;
-        c.fecha();
-        c.defineCampos({DefCampo{QStringLiteral("T03_Rodape"), TipoCampo::Texto, 60, {}, {}, {}},
-                        DefCampo{QStringLiteral("T03_MargemSup"), TipoCampo::Inteiro, 0, {}, {}, {}},
-                        DefCampo{QStringLiteral("T03_RelTelaParcial"), TipoCampo::Booleano, 0, {}, {}, {}}});
-        c.abre();
-        c.adiciona();
-        c.defineValor(u"T03_Rodape", rodape);
-        c.defineValor(u"T03_MargemSup", margem);
-        c.defineValor(u"T03_RelTelaParcial", false);
-        c.grava();
+        apoio::Ambiente::encerra();
     }
     // Sets a deletion stamp straight in the database (a document or an item the server no longer counts).
     void carimba(const QString& tabela, const QString& coluna, const QString& chave, qint64 numero)
     {
         QString erro;
         const QString sql = QStringLiteral("Update %1 Set %2 = '2024-06-15' Where %3 = %4").arg(tabela, coluna, chave).arg(numero);
-        if (!m_srv->executaSql(sql, &erro))
+        if (!servidor().executaSql(sql, &erro))
             QTest::qFail(qPrintable(QStringLiteral("carimba: ") + erro), __FILE__, __LINE__);
     }
-
-    QString erro() const { return m_erro; }
-    ServidorTeste& servidor() { return *m_srv; }
-    teste::Cliente& cliente() { return *m_cliente; }
-    teste::Estoque& estoque() { return *m_estoque; }
-    QString pasta() const { return m_programa.path(); }
-
-private:
-    QTemporaryDir m_programa;
-    std::unique_ptr<ServidorTeste> m_srv;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<QWidget> m_principal;
-    std::unique_ptr<teste::Cliente> m_cliente;
-    std::unique_ptr<teste::Estoque> m_estoque;
-    QString m_erro;
 };
 
 // ---- dialogs ----
@@ -186,16 +119,7 @@ inline QString tamanhoPaginaPdf(const QString& arquivo)
             return l.mid(10).trimmed();
     return {};
 }
-// With VORRELO_GUARDA_PDF=<folder>, the PDFs written by the tests are kept there for a look.
-inline QString arquivoPdf(const QTemporaryDir& dir, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_GUARDA_PDF");
-    if (!pasta.isEmpty()) {
-        QDir().mkpath(pasta);
-        return pasta + QLatin1Char('/') + nome;
-    }
-    return dir.filePath(nome);
-}
+using apoio::arquivoPdf;
 
 // With VORRELO_GUARDA_JANELAS=<folder>, pictures of the windows are kept there for a look.
 inline void guardaJanela(QWidget* janela, const QString& nome)
