@@ -31,14 +31,6 @@ std::unique_ptr<TabelaMemoria> linhaServidor(ServidorTeste& s)
     return ServidorTeste::tabelaDe(s.chama(QStringLiteral("T03_CONF"), QStringLiteral("Consulta")));
 }
 
-QString textoDe(const QStringList& dialogos, const QString& tipo)
-{
-    for (const QString& d : dialogos)
-        if (d.startsWith(tipo + QLatin1Char('|')))
-            return d.mid(tipo.size() + 1);
-    return {};
-}
-
 void criaJpeg(const QString& caminho, const QColor& cor)
 {
     QImage img(64, 40, QImage::Format_RGB32);
