@@ -1,7 +1,9 @@
 // bench_servidor [linhas=100000] [clientes=8] [chamadas=2000]: figures of the server module, end to end
 // against the real ServerVorrelo1 (the tests' fixture starts it on a free loopback port).
 //  1. Round trip of a small event ("Consulta" of the settings row): p50 and p99 over `chamadas` calls
-//     spread over `clientes` concurrent clients, each with its own session.
+//     spread over `clientes` concurrent clients, each with its own session: through the client's own
+//     transport (a new connection per call), over kept-alive connections (one per client, HTTP/1.1
+//     keep-alive), and through the transport again with 32 clients.
 //  2. "QueryDinamica" of `linhas` rows of the movement view, end to end into the client's in-memory table,
 //     against the same SELECT run directly in SQLite (stepping every row and reading every column) in the
 //     same run; the ratio of the two.
@@ -10,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <httplib.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,37 +92,69 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // 1. Small event round trip.
-    {
-        std::vector<std::unique_ptr<ClienteREST>> rests;
-        for (int c = 0; c < clientes; ++c) {
-            rests.push_back(s.novoCliente());
-            s.login(*rests.back(), "ADMIN", "ADMIN");
-        }
+    // 1. Small event round trip. `chamada(c)` makes one call as client c.
+    auto idaEVolta = [&](const char* rotulo, int nClientes, const std::function<bool(int)>& chamada) {
         std::mutex m;
         std::vector<double> tempos;
+        int falhas = 0;
         QElapsedTimer total;
         total.start();
         std::vector<std::thread> fios;
-        for (int c = 0; c < clientes; ++c) {
+        for (int c = 0; c < nClientes; ++c) {
             fios.emplace_back([&, c] {
                 std::vector<double> meus;
-                for (int i = c; i < chamadas; i += clientes) {
+                int erradas = 0;
+                for (int i = c; i < chamadas; i += nClientes) {
                     QElapsedTimer t;
                     t.start();
-                    QString erro;
-                    s.chama(*rests[size_t(c)], "T03_CONF", "Consulta", {}, &erro);
+                    if (!chamada(c))
+                        ++erradas;
                     meus.push_back(double(t.nsecsElapsed()) / 1e6);
                 }
                 std::lock_guard<std::mutex> g(m);
                 tempos.insert(tempos.end(), meus.begin(), meus.end());
+                falhas += erradas;
             });
         }
         for (auto& f : fios)
             f.join();
         const double segundos = double(total.elapsed()) / 1000.0;
-        std::printf("evento pequeno (T03_CONF/Consulta), %d chamadas, %d clientes: p50 %.2f ms, p99 %.2f ms, %.0f chamadas/s\n",
-                    int(tempos.size()), clientes, percentil(tempos, 0.5), percentil(tempos, 0.99), double(tempos.size()) / segundos);
+        std::printf("evento pequeno (T03_CONF/Consulta), %s, %d chamadas, %d clientes: p50 %.2f ms, p99 %.2f ms,"
+                    " %.0f chamadas/s%s\n",
+                    rotulo, int(tempos.size()), nClientes, percentil(tempos, 0.5), percentil(tempos, 0.99),
+                    double(tempos.size()) / segundos, falhas ? qPrintable(QStringLiteral(", %1 falhas").arg(falhas)) : "");
+    };
+    {
+        std::vector<std::unique_ptr<ClienteREST>> rests;
+        for (int c = 0; c < std::max(clientes, 32); ++c) {
+            rests.push_back(s.novoCliente());
+            s.login(*rests.back(), "ADMIN", "ADMIN");
+        }
+        auto pelaTransporte = [&](int c) {
+            QString erro;
+            try {
+                s.chama(*rests[size_t(c)], "T03_CONF", "Consulta", {}, &erro);
+            } catch (const ErroVorrelo&) {
+                return false;
+            }
+            return erro.isEmpty();
+        };
+        std::vector<std::unique_ptr<httplib::Client>> mantidos;
+        for (int c = 0; c < clientes; ++c) {
+            auto cli = std::make_unique<httplib::Client>(s.host().toStdString(), s.porta());
+            cli->set_keep_alive(true);
+            cli->set_basic_auth("vorrelo", "pomvak5063");
+            cli->set_default_headers({{"X-Vorrelo-Sessao", rests[size_t(c)]->sessao().toStdString()},
+                                      {"Accept-Encoding", "gzip"}});
+            mantidos.push_back(std::move(cli));
+        }
+        auto mantida = [&](int c) {
+            const auto r = mantidos[size_t(c)]->Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+            return r && r->status == 200;
+        };
+        idaEVolta("conexão nova por chamada", clientes, pelaTransporte);
+        idaEVolta("conexão mantida", clientes, mantida);
+        idaEVolta("conexão nova por chamada", 32, pelaTransporte);
     }
 
     // 2. Big dynamic query: a movement report's SELECT (the view joined to materials and groups, in date

@@ -1,6 +1,7 @@
 #include "server/Servidor.h"
 #include "server/Esquema.h"
 #include "server/Senhas.h"
+#include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
 #include "platform/transport/Envelope.h"
 
@@ -25,6 +26,7 @@ namespace servidor {
 namespace {
 
 const char* const textoSessao = "Sessão inválida ou expirada. Entre novamente no programa.";
+const char* const textoGrande = "O pedido é grande demais.";
 
 // What the log line of the request being served on this thread says.
 struct Registro {
@@ -37,6 +39,14 @@ void respondeTexto(httplib::Response& res, int status, const QString& texto)
 {
     res.status = status;
     res.set_content(texto.toStdString(), "text/plain; charset=utf-8");
+}
+
+// A refusal before the body was read: the connection closes after the answer (what is left of the
+// body is not another request).
+void recusaSemCorpo(httplib::Response& res, int status, const QString& texto)
+{
+    respondeTexto(res, status, texto);
+    ServidorHttp::fechaAposResposta();
 }
 
 // Path text fit for the log: bounded, printable ASCII only.
@@ -113,7 +123,9 @@ void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bo
 } // namespace
 
 struct Servidor::Http {
-    httplib::Server svr;
+    // Workers serve requests whose head is complete; waiting connections hold none (ServidorHttp).
+    ServidorHttp svr{ServidorHttp::Limites{std::max<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))),
+                                           std::chrono::seconds(5), 2000}};
     std::string autorizacaoEsperada;   // "Basic <base64(user:password)>"
     int fdTrava = -1;
 };
@@ -195,6 +207,8 @@ int Servidor::prepara()
     } else {
         m_porta = svr.bind_to_port(endereco, m_config.porta) ? m_config.porta : 0;
     }
+    if (m_porta != 0)
+        svr.ampliaFilaDeEscuta();
     if (m_porta == 0) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível usar a porta %d em %s (outro servidor já está nela?).\n",
                      m_config.porta, endereco.c_str());
@@ -267,33 +281,38 @@ void Servidor::configuraHttp()
         const QByteArray par = (m_config.usuarioHttp + QLatin1Char(':') + m_config.senhaHttp).toUtf8();
         m_http->autorizacaoEsperada = "Basic " + par.toBase64().toStdString();
     }
-    const size_t fios = std::max<size_t>(16, 2 * std::max(1u, std::thread::hardware_concurrency()));
-    svr.new_task_queue = [fios] { return new httplib::ThreadPool(fios); };
     svr.set_keep_alive_max_count(100000);
-    svr.set_keep_alive_timeout(5);
-    svr.set_read_timeout(60);
+    svr.set_keep_alive_timeout(15);   // an idle kept-alive connection waits this long, holding no worker
+    svr.set_read_timeout(60);         // each wait for body bytes (the head has its own, shorter limit)
     svr.set_write_timeout(600);
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
 
+    // Every request starts its log line afresh, also one the library refuses before any handler runs.
+    svr.aoIniciarPedido = [] { registroAtual = Registro{std::chrono::steady_clock::now(), ""}; };
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        registroAtual = Registro{std::chrono::steady_clock::now(), ""};
         if (req.method != "POST") {
             res.set_header("Allow", "POST");
-            respondeTexto(res, 405, QStringLiteral("Método não permitido: os eventos são enviados por POST."));
+            recusaSemCorpo(res, 405, QStringLiteral("Método não permitido: os eventos são enviados por POST."));
             return httplib::Server::HandlerResponse::Handled;
         }
         if (!credenciaisConferem(req.get_header_value("Authorization"), m_http->autorizacaoEsperada)) {
             res.set_header("WWW-Authenticate", "Basic realm=\"Vorrelo\"");
-            respondeTexto(res, 401, QStringLiteral("Usuário ou senha de acesso ao servidor inválidos."));
+            recusaSemCorpo(res, 401, QStringLiteral("Usuário ou senha de acesso ao servidor inválidos."));
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.has_header("Content-Encoding")) {
             std::string cod = req.get_header_value("Content-Encoding");
             std::transform(cod.begin(), cod.end(), cod.begin(), [](unsigned char c) { return char(std::tolower(c)); });
             if (cod != "gzip" && cod != "identity") {
-                respondeTexto(res, 415, QStringLiteral("Codificação do conteúdo não suportada (use gzip ou nenhuma)."));
+                recusaSemCorpo(res, 415, QStringLiteral("Codificação do conteúdo não suportada (use gzip ou nenhuma)."));
                 return httplib::Server::HandlerResponse::Handled;
             }
+        }
+        // A body declared larger than the cap is refused before it is read.
+        if (req.has_header("Content-Length")
+            && req.get_header_value<uint64_t>("Content-Length") > uint64_t(m_config.limiteCorpoBytes)) {
+            recusaSemCorpo(res, 413, QString::fromUtf8(textoGrande));
+            return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -301,13 +320,15 @@ void Servidor::configuraHttp()
     svr.Post(R"(/[^/]+/[^/]+)", [this](const httplib::Request& req, httplib::Response& res,
                                         const httplib::ContentReader& leitor) { atende(req, res, leitor); });
     svr.Post(R"(.*)", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader&) {
-        respondeTexto(res, 404, QStringLiteral("Caminho desconhecido: use /<objeto>/<evento>."));
+        recusaSemCorpo(res, 404, QStringLiteral("Caminho desconhecido: use /<objeto>/<evento>."));
     });
 
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                                - registroAtual.inicio).count();
-        const std::string desfecho = registroAtual.desfecho.empty() ? "-" : registroAtual.desfecho;
+        const std::string desfecho = !registroAtual.desfecho.empty() ? registroAtual.desfecho
+                                     : res.status >= 400                ? "recusado"
+                                                                        : "-";
         const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(req.path).c_str(), res.status,
                      desfecho.c_str(), static_cast<long long>(ms));
@@ -326,11 +347,11 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
             evento = objeto->evento(nomeEvento);
     }
     if (!objeto) {
-        respondeTexto(res, 404, QStringLiteral("Objeto de eventos desconhecido."));
+        recusaSemCorpo(res, 404, QStringLiteral("Objeto de eventos desconhecido."));
         return;
     }
     if (!evento) {
-        respondeTexto(res, 404, QStringLiteral("Evento desconhecido."));
+        recusaSemCorpo(res, 404, QStringLiteral("Evento desconhecido."));
         return;
     }
 
@@ -346,13 +367,12 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
         corpo.append(dados, n);
         return true;
     });
-    if (grande) {
-        res.set_header("Connection", "close");
-        respondeTexto(res, 413, QStringLiteral("O pedido é grande demais."));
+    if (grande || (!lido && res.status == 413)) {
+        recusaSemCorpo(res, 413, QString::fromUtf8(textoGrande));
         return;
     }
     if (!lido) {
-        respondeTexto(res, 400, QStringLiteral("O corpo do pedido não pôde ser lido."));
+        recusaSemCorpo(res, 400, QStringLiteral("O corpo do pedido não pôde ser lido."));
         return;
     }
 

@@ -3,19 +3,63 @@
 #include "ServidorTeste.h"
 #include "platform/transport/Catalogo.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <httplib.h>
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 using Pedido = ServidorTeste::PedidoHttp;
+
+namespace {
+
+// A plain TCP connection to the server (-1 when it fails).
+int conecta(int porta)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(porta));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Whether the server ended the connection within `ms` (anything it sent before the end is read and dropped).
+bool encerradaPeloServidor(int fd, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    char buf[4096];
+    while (t.elapsed() < ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(ms - t.elapsed())) <= 0)
+            return false;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 class TstProtocolo : public QObject {
     Q_OBJECT
@@ -139,8 +183,13 @@ private slots:
         p.gzip = true;
         const auto grande = pequeno.http(p);
         QCOMPARE(grande.status, 413);
-        // Just under the cap still works.
+        // Uncompressed, the declared length is refused before the body is read.
+        p.gzip = false;
+        QCOMPARE(pequeno.http(p).status, 413);
+        // Just under the cap still works, both ways.
         p.corpo = "{\"Filtro\": \"" + QByteArray(1000000, 'A') + "\"}";
+        QCOMPARE(pequeno.http(p).status, 200);
+        p.gzip = true;
         QCOMPARE(pequeno.http(p).status, 200);
         QVERIFY(pequeno.rodando());
     }
@@ -289,10 +338,22 @@ private slots:
     }
 
     // One line per request with object, event, status and time; never credentials, tokens or passwords.
+    // A request refused before any handler ran is never logged as "ok".
     void log()
     {
-        s.post("T03_CONF", "Consulta", "{}");
+        for (int i = 0; i < 40; ++i) {
+            s.post("T03_CONF", "Consulta", "{}");
+            const int fd = conecta(s.porta());
+            QVERIFY(fd >= 0);
+            const QByteArray lixo = "ISTO NAO E HTTP\r\n\r\n";
+            ::send(fd, lixo.constData(), size_t(lixo.size()), MSG_NOSIGNAL);
+            ::shutdown(fd, SHUT_WR);
+            QVERIFY(encerradaPeloServidor(fd, 5000));
+            ::close(fd);
+        }
         const QString log = s.log();
+        QVERIFY(!log.contains(QRegularExpression(" [45][0-9][0-9] ok ")));
+        QVERIFY(log.contains(QRegularExpression(" 400 recusado [0-9]+ ms")));
         QVERIFY(log.contains(QRegularExpression("T03_CONF\\.Consulta 200 ok [0-9]+ ms")));
         QVERIFY(log.contains(QRegularExpression("T03_CONF\\.Consulta 401 ")));
         QVERIFY(!log.contains(QString::fromUtf8(s.sessao())));
@@ -326,6 +387,69 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), QByteArray("wal"));
         sqlite3_finalize(st);
         sqlite3_close(db);
+    }
+
+    // Peers that open connections and send half a request head (no credentials) hold no worker: a
+    // logged-in client is answered at once while they wait, and the server ends them within a few
+    // seconds.
+    void conexoesLentas()
+    {
+        std::vector<int> lentas;
+        for (int i = 0; i < 80; ++i) {
+            const int fd = conecta(s.porta());
+            QVERIFY(fd >= 0);
+            const QByteArray meio = "POST /TDM.DWServerEventsT03_CONF/Consulta HTTP/1.1\r\nHost: x\r\n";
+            QCOMPARE(::send(fd, meio.constData(), size_t(meio.size()), MSG_NOSIGNAL), ssize_t(meio.size()));
+            lentas.push_back(fd);
+        }
+        QElapsedTimer t;
+        t.start();
+        auto conf = ServidorTeste::tabelaDe(s.chama("T03_CONF", "Consulta"));
+        QVERIFY(conf && conf->contaRegistros() == 1);
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        for (int fd : lentas) {
+            QVERIFY(encerradaPeloServidor(fd, 15000));
+            ::close(fd);
+        }
+        QVERIFY(s.rodando());
+    }
+
+    // A kept-alive connection is answered at once (not after Nagle's delay), and idle kept-alive
+    // connections, however many, hold no worker.
+    void conexaoMantida()
+    {
+        auto cliente = [&] {
+            auto c = std::make_unique<httplib::Client>(s.host().toStdString(), s.porta());
+            c->set_keep_alive(true);
+            c->set_basic_auth("vorrelo", "pomvak5063");
+            c->set_default_headers({{"X-Vorrelo-Sessao", s.sessao().toStdString()}});
+            return c;
+        };
+        auto chama = [](httplib::Client& c) {
+            const auto r = c.Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+            return r && r->status == 200;
+        };
+        auto mantido = cliente();
+        std::vector<double> ms;
+        for (int i = 0; i < 30; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(chama(*mantido));
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        QVERIFY2(ms[ms.size() / 2] < 25, qPrintable(QStringLiteral("mediana %1 ms").arg(ms[ms.size() / 2])));
+
+        std::vector<std::unique_ptr<httplib::Client>> ociosos;
+        for (int i = 0; i < 60; ++i) {
+            ociosos.push_back(cliente());
+            QVERIFY(chama(*ociosos.back()));
+        }
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(chama(*cliente()));
+        QVERIFY(chama(*mantido));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()) + " ms"));
     }
 
     // A second server on the same database, or on a port in use, ends at once with one line and a

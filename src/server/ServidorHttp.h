@@ -1,0 +1,73 @@
+#pragma once
+// The server's connections: cpp-httplib parses requests and writes answers, this class keeps the
+// connections themselves.
+//  - A worker serves a connection only while a whole request head is in memory: bytes are read as
+//    they arrive, without waiting, and a connection whose head is not complete waits in the watcher
+//    (one epoll thread) holding no worker. A head must arrive whole within `prazoCabecalho` of the
+//    connection's start (or of the first byte of a kept-alive connection's next request); then the
+//    connection is closed. So peers that send half a head never hold a worker, however many.
+//  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
+//    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
+//  - Bodies are read and answers written by the worker with the library's read and write time-outs
+//    (set_read_timeout, set_write_timeout), after the request head passed the pre-routing handler.
+//  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay.
+//  - The listening backlog is the system's maximum, not the library's 5.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace servidor {
+
+class ServidorHttp : public httplib::Server {
+public:
+    struct Limites {
+        size_t trabalhadores = 32;
+        std::chrono::milliseconds prazoCabecalho{5000};
+        size_t maxEsperando = 2000;   // connections waiting for a head or idle; the oldest go beyond it
+    };
+    explicit ServidorHttp(Limites limites);
+    ~ServidorHttp() override;
+
+    // After bind_to_port: the listening backlog raised to the system's maximum.
+    void ampliaFilaDeEscuta();
+    // Called before each request is handed to the library (resets per-request state of the caller).
+    std::function<void()> aoIniciarPedido;
+    // From a handler: close the connection once this answer is written (its body was not read).
+    static void fechaAposResposta();
+
+private:
+    struct Conexao;
+    class Fluxo;
+    class Fila;
+    using Relogio = std::chrono::steady_clock;
+
+    bool process_and_close_socket(socket_t sock) override;
+    void atende(std::shared_ptr<Conexao> c);
+    void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
+    void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
+    void fecha(Conexao& c);
+    bool ativo() const;
+
+    void iniciaVigia(Fila* fila);
+    void paraVigia();
+    void vigia();
+
+    Limites m_limites;
+    int m_epoll = -1;
+    int m_aviso = -1;   // eventfd that wakes the watcher
+    std::mutex m_mutex;
+    std::map<int, std::shared_ptr<Conexao>> m_esperando;   // fd -> connection in the watcher
+    Fila* m_fila = nullptr;
+    bool m_parando = false;
+    std::atomic<bool> m_parandoAtomico{false};
+    std::thread m_vigia;
+};
+
+} // namespace servidor
