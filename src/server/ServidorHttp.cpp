@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -137,7 +138,7 @@ struct ServidorHttp::Conexao {
     void respondeEFecha(const char* status)
     {
         saida = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-        envia(1000);
+        envia(0);   // a few bytes into an empty socket buffer: never waits
     }
 };
 
@@ -244,6 +245,18 @@ ServidorHttp::ServidorHttp(Limites limites) : m_limites(limites)
         ev.events = EPOLLIN;
         ev.data.fd = m_aviso;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_aviso, &ev);
+    }
+    // Every waiting connection takes a file descriptor: the process's limit goes to its hard maximum,
+    // and at most half of it waits.
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+        if (lim.rlim_cur < lim.rlim_max) {
+            lim.rlim_cur = lim.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &lim);
+            ::getrlimit(RLIMIT_NOFILE, &lim);
+        }
+        if (lim.rlim_cur != RLIM_INFINITY)
+            m_limites.maxEsperando = std::max<size_t>(16, std::min<size_t>(m_limites.maxEsperando, size_t(lim.rlim_cur / 2)));
     }
     const size_t n = std::max<size_t>(1, m_limites.trabalhadores);
     new_task_queue = [this, n] { return new Fila(*this, n); };
