@@ -1,15 +1,12 @@
-// Parameter values and the HTTP event client over cpp-httplib.
+// Parameter values and the event client (its HTTP(S) connection is ConexaoServidor).
 #include "ClienteEventos.h"
+#include "ConexaoServidor.h"
 #include "Envelope.h"
 #include "JsonBruto.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <httplib.h>
-
-#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -341,6 +338,25 @@ const Parametro& ParametrosEvento::operator[](QStringView nome) const
 
 // ---------------------------------------------------------------------------------------------
 
+ClienteREST::ClienteREST() = default;
+ClienteREST::~ClienteREST() = default;
+
+void ClienteREST::configura(const ConfigTransporte& c)
+{
+    if (!(c == m_config))
+        m_conexao.reset();
+    m_config = c;
+}
+
+ConexaoServidor& ClienteREST::conexao()
+{
+    if (!m_conexao)
+        m_conexao = std::make_unique<ConexaoServidor>(m_config);
+    return *m_conexao;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 ClienteEventos::ClienteEventos(ClienteREST& rest, const QString& componente) : m_rest(rest)
 {
     m_objeto = Catalogo::porComponente(componente);
@@ -365,18 +381,11 @@ QString servidor(const ConfigTransporte& c)
     return QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
 }
 
-QString duracao(int ms)
-{
-    if (ms % 1000 == 0)
-        return QStringLiteral("%1 segundos").arg(ms / 1000);
-    return QStringLiteral("%1 milissegundos").arg(ms);
-}
-
 // The message of an HTTP error status: the server's own sentence (text/plain) when it sent one.
-QString mensagemStatus(const httplib::Response& r, const QString& evento, const QString& objeto)
+QString mensagemStatus(const ConexaoServidor::Resposta& r, const QString& evento, const QString& objeto)
 {
-    if (r.get_header_value("Content-Type").rfind("text/plain", 0) == 0) {
-        const QString texto = QString::fromUtf8(r.body.data(), qsizetype(r.body.size())).trimmed();
+    if (r.tipoConteudo.rfind("text/plain", 0) == 0) {
+        const QString texto = QString::fromUtf8(r.corpo.data(), qsizetype(r.corpo.size())).trimmed();
         if (!texto.isEmpty() && texto.size() <= 1000)
             return texto;
     }
@@ -435,55 +444,12 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
     }
     const QByteArray dados = Envelope::corpoPedido(corpo, tabelas);
 
-    httplib::Client cliente(cfg.host.toStdString(), cfg.porta);
-    cliente.set_connection_timeout(std::chrono::milliseconds(cfg.tempoConexaoMs));
-    cliente.set_read_timeout(std::chrono::milliseconds(cfg.tempoRequisicaoMs));
-    cliente.set_write_timeout(std::chrono::milliseconds(cfg.tempoRequisicaoMs));
-    cliente.set_basic_auth(cfg.usuario.toStdString(), cfg.senha.toStdString());
-    cliente.set_compress(true);
-    cliente.set_decompress(true);
-    cliente.set_keep_alive(false);
-    cliente.set_follow_location(false);
-
-    httplib::Headers cabecalhos{{"Accept-Encoding", "gzip"}};
-    if (!login && !m_rest.sessao().isEmpty())
-        cabecalhos.emplace(Envelope::cabecalhoSessao, m_rest.sessao().toStdString());
-
     const std::string caminho = Envelope::caminho(m_objeto->objeto, def->nome).toStdString();
-    QElapsedTimer relogio;
-    relogio.start();
-    const httplib::Result res = cliente.Post(caminho, cabecalhos, dados.constData(), size_t(dados.size()),
-                                             Envelope::tipoConteudo);
-    const qint64 decorrido = relogio.elapsed();
+    const ConexaoServidor::Resposta res = m_rest.conexao().envia(
+        caminho, dados, login ? QByteArray() : m_rest.sessao(), def->nome);
 
-    if (!res) {
-        const httplib::Error e = res.error();
-        switch (e) {
-        case httplib::Error::Connection:
-            if (decorrido + 50 >= cfg.tempoConexaoMs)
-                break;   // the connection time-out: told below
-            throw ErroVorrelo(QStringLiteral("Não foi possível conectar ao servidor %1.").arg(servidor(cfg)));
-        case httplib::Error::ConnectionTimeout:
-            break;
-        case httplib::Error::Read:
-        case httplib::Error::Write:
-            if (decorrido + 50 >= cfg.tempoRequisicaoMs)
-                throw ErroVorrelo(QStringLiteral("Tempo de espera esgotado: o servidor %1 não respondeu ao evento \"%2\" em %3.")
-                                      .arg(servidor(cfg), def->nome, duracao(cfg.tempoRequisicaoMs)));
-            throw ErroVorrelo(QStringLiteral("A conexão com o servidor %1 foi interrompida durante o evento \"%2\".")
-                                  .arg(servidor(cfg), def->nome));
-        case httplib::Error::Compression:
-            throw ErroVorrelo(QStringLiteral("Falha de compressão na comunicação com o servidor %1.").arg(servidor(cfg)));
-        default:
-            throw ErroVorrelo(QStringLiteral("Falha de comunicação com o servidor %1 (%2).")
-                                  .arg(servidor(cfg), QString::fromStdString(httplib::to_string(e))));
-        }
-        throw ErroVorrelo(QStringLiteral("Tempo de conexão esgotado: o servidor %1 não atendeu em %2.")
-                              .arg(servidor(cfg), duracao(cfg.tempoConexaoMs)));
-    }
-
-    if (res->status != 200)
-        throw ErroVorrelo(mensagemStatus(*res, def->nome, m_objeto->objeto));
+    if (res.status != 200)
+        throw ErroVorrelo(mensagemStatus(res, def->nome, m_objeto->objeto));
 
     const auto invalida = [&](const QString& motivo) {
         return ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" não está no formato esperado: %3.")
@@ -492,7 +458,7 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
     // The answer is checked whole without building Qt JSON values; a table's text goes on as bytes.
     QString motivo;
     const std::optional<Envelope::RespostaBruta> resposta =
-        Envelope::leRespostaBruta(QByteArrayView(res->body.data(), qsizetype(res->body.size())), &motivo);
+        Envelope::leRespostaBruta(QByteArrayView(res.corpo.data(), qsizetype(res.corpo.size())), &motivo);
     if (!resposta)
         throw invalida(motivo);
 
@@ -541,9 +507,8 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
             v.parametro->poe(v.json);
     }
     if (login) {
-        const std::string token = res->get_header_value(Envelope::cabecalhoSessao);
-        if (!token.empty())
-            m_rest.defineSessao(QByteArray::fromStdString(token));
+        if (!res.sessao.empty())
+            m_rest.defineSessao(QByteArray::fromStdString(res.sessao));
     }
     erro.clear();
 }

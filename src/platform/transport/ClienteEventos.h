@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <memory>
 #include <vector>
 
 // One parameter's value, kept in its wire form. A table is held either as a JSON dataset object or
@@ -84,19 +85,42 @@ struct ConfigTransporte {
     QString senha = QStringLiteral("pomvak5063");
     int tempoConexaoMs = 10000;
     int tempoRequisicaoMs = 1800000;
+    // HTTPS: on when either is set, and then the server proves itself in the handshake, before a byte
+    // of any request leaves: by a certificate that this certificate or CA file (PEM) vouches for and
+    // that names `host`, and/or by a certificate whose SHA-256 fingerprint is this one (64 hex
+    // digits; ':' and blanks allowed, as "openssl x509 -fingerprint -sha256" prints it).
+    QString certificadoHttps;
+    QString impressaoHttps;
+    // Largest answer taken, after decompression: a little over the server's own limit for a dynamic
+    // query's table (256 MiB), so a runaway or hostile answer cannot take the client's memory.
+    qint64 limiteRespostaBytes = qint64(264) << 20;
+
+    bool https() const { return !certificadoHttps.trimmed().isEmpty() || !impressaoHttps.trimmed().isEmpty(); }
+    bool operator==(const ConfigTransporte&) const = default;
 };
+
+class ConexaoServidor;
 
 // RESTClientPooler1: connection settings and the session token (kept in memory only).
 class ClienteREST {
 public:
-    void configura(const ConfigTransporte& c) { m_config = c; }
+    ClienteREST();
+    ~ClienteREST();
+    ClienteREST(const ClienteREST&) = delete;
+    ClienteREST& operator=(const ClienteREST&) = delete;
+
+    void configura(const ConfigTransporte& c);   // new settings take effect at the next event
     const ConfigTransporte& config() const { return m_config; }
     void defineSessao(const QByteArray& token) { m_sessao = token; }
     const QByteArray& sessao() const { return m_sessao; }
     void limpaSessao() { m_sessao.clear(); }
+    // The HTTP(S) client of the current settings, built at its first use (throws ErroVorrelo when the
+    // HTTPS settings cannot be used: then nothing is sent).
+    ConexaoServidor& conexao();
 private:
     ConfigTransporte m_config;
     QByteArray m_sessao;
+    std::unique_ptr<ConexaoServidor> m_conexao;
 };
 
 // One server-event client (DWClientEventsT04_MATE and its kind).
