@@ -47,7 +47,8 @@ bool Configuracao::carrega(const QStringList& argumentos, const QString& pastaPr
     // Command line first (it names the settings file and wins over it).
     QHash<QString, QString> linha;
     static const QStringList opcoes = {QStringLiteral("--porta"), QStringLiteral("--endereco"), QStringLiteral("--banco"),
-                                       QStringLiteral("--pasta-backup"), QStringLiteral("--config")};
+                                       QStringLiteral("--pasta-backup"), QStringLiteral("--config"),
+                                       QStringLiteral("--certificado"), QStringLiteral("--chave-privada")};
     for (int i = 1; i < argumentos.size(); ++i) {
         QString nome = argumentos[i];
         QString valor;
@@ -64,7 +65,7 @@ bool Configuracao::carrega(const QStringList& argumentos, const QString& pastaPr
         }
         if (!opcoes.contains(nome)) {
             erro = QStringLiteral("Opção desconhecida: %1. Opções: --porta N, --endereco ENDERECO, --banco ARQUIVO, "
-                                  "--pasta-backup PASTA, --config ARQUIVO.").arg(nome);
+                                  "--pasta-backup PASTA, --config ARQUIVO, --certificado ARQUIVO, --chave-privada ARQUIVO.").arg(nome);
             return false;
         }
         linha.insert(nome, valor);
@@ -112,6 +113,10 @@ bool Configuracao::carrega(const QStringList& argumentos, const QString& pastaPr
                      ini.contains(QStringLiteral("banco")) ? pastaConfig : pastaPrograma);
     pastaBackup = absoluto(ini.value(QStringLiteral("pastabackup"), QStringLiteral("Backups")),
                            ini.contains(QStringLiteral("pastabackup")) ? pastaConfig : pastaPrograma);
+    if (!ini.value(QStringLiteral("certificado")).isEmpty())
+        certificado = absoluto(ini.value(QStringLiteral("certificado")), pastaConfig);
+    if (!ini.value(QStringLiteral("chaveprivada")).isEmpty())
+        chavePrivada = absoluto(ini.value(QStringLiteral("chaveprivada")), pastaConfig);
 
     if (linha.contains(QStringLiteral("--porta"))) {
         bool ok = false;
@@ -128,6 +133,15 @@ bool Configuracao::carrega(const QStringList& argumentos, const QString& pastaPr
         banco = QFileInfo(linha.value(QStringLiteral("--banco"))).absoluteFilePath();
     if (linha.contains(QStringLiteral("--pasta-backup")))
         pastaBackup = QFileInfo(linha.value(QStringLiteral("--pasta-backup"))).absoluteFilePath();
+    if (linha.contains(QStringLiteral("--certificado")))
+        certificado = QFileInfo(linha.value(QStringLiteral("--certificado"))).absoluteFilePath();
+    if (linha.contains(QStringLiteral("--chave-privada")))
+        chavePrivada = QFileInfo(linha.value(QStringLiteral("--chave-privada"))).absoluteFilePath();
+    if (certificado.isEmpty() != chavePrivada.isEmpty()) {
+        erro = QStringLiteral("Para usar HTTPS informe o certificado e a chave privada juntos (Certificado e ChavePrivada, "
+                              "ou --certificado e --chave-privada).");
+        return false;
+    }
 
     if (usuarioInicial.trimmed().isEmpty() || usuarioInicial.trimmed().size() > 20 || senhaInicial.isEmpty()) {
         erro = QStringLiteral("UsuarioInicial e SenhaInicial não podem ficar vazios (nome com até 20 caracteres).");

@@ -12,6 +12,8 @@
 //   LimiteCorpoMB=64                             decompressed request body cap
 //   ConsultaSegundos=600, ConsultaLimiteMB=256   time and answer-size limits of "QueryDinamica"
 //   EsperaManutencaoSegundos=30                  how long an event waits for a restore/reorganisation
+//   Certificado=ARQUIVO        --certificado ARQUIVO    HTTPS: the certificate (PEM, chain allowed)
+//   ChavePrivada=ARQUIVO       --chave-privada ARQUIVO  and its private key (PEM); both or neither
 //   --config ARQUIVO reads another settings file instead of the one beside the program.
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,11 @@ struct Configuracao {
     int consultaSegundos = 600;
     qint64 consultaLimiteBytes = 256ll << 20;
     int esperaManutencaoSegundos = 30;
+    QString certificado;    // HTTPS when set (absolute path), with chavePrivada
+    QString chavePrivada;
     QString arquivoConfig;  // the settings file that was read (may not exist)
+
+    bool https() const { return !certificado.isEmpty(); }
 
     // Reads the settings; `erro` gets a Portuguese sentence for a bad command line (then false).
     // `pastaPrograma` is the folder of the program file (defaults of Banco and PastaBackup).

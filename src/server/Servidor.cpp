@@ -6,11 +6,16 @@
 #include "platform/transport/Envelope.h"
 
 #include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sodium.h>
 #include <zlib.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -124,8 +129,8 @@ void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bo
 
 struct Servidor::Http {
     // Workers serve requests whose head is complete; waiting connections hold none (ServidorHttp).
-    ServidorHttp svr{ServidorHttp::Limites{std::max<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))),
-                                           std::chrono::seconds(5), 2000}};
+    // Made by prepara(), over TLS when HTTPS is configured.
+    std::unique_ptr<ServidorHttp> svr;
     std::string autorizacaoEsperada;   // "Basic <base64(user:password)>"
     int fdTrava = -1;
 };
@@ -174,6 +179,62 @@ void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
         std::fprintf(stderr, "ServerVorrelo1: aviso: o administrador ainda usa a senha inicial; altere-a no cadastro de usuários.\n");
 }
 
+// "127.0.0.1", "::1", "localhost": only this computer reaches the server.
+bool enderecoLocal(const QString& endereco)
+{
+    const QString e = endereco.trimmed().toLower();
+    return e.startsWith(QLatin1String("127.")) || e == QLatin1String("::1") || e == QLatin1String("localhost");
+}
+
+QString erroOpenSsl()
+{
+    const unsigned long e = ERR_get_error();
+    ERR_clear_error();
+    if (e == 0)
+        return QStringLiteral("arquivo ilegível ou fora do formato PEM");
+    char texto[256];
+    ERR_error_string_n(e, texto, sizeof texto);
+    return QString::fromUtf8(texto);
+}
+
+// The TLS context of HTTPS: the configured certificate (chain) and private key. *impressao gets the
+// certificate's SHA-256 ("AB:CD:..."); nullptr, with erro saying why, when they cannot be used.
+SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& erro)
+{
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx) {
+        erro = QStringLiteral("a conexão segura (HTTPS) não pôde ser preparada (%1).").arg(erroOpenSsl());
+        return nullptr;
+    }
+    const auto falha = [&](const QString& texto) -> SSL_CTX* {
+        erro = texto;
+        ERR_clear_error();
+        SSL_CTX_free(ctx);
+        return nullptr;
+    };
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_num_tickets(ctx, 0);   // clients make a new session on each connection
+    ERR_clear_error();
+    const QByteArray certificado = QFile::encodeName(cfg.certificado);
+    const QByteArray chave = QFile::encodeName(cfg.chavePrivada);
+    const QString outraChave = QStringLiteral("a chave privada %1 não é a do certificado %2.").arg(cfg.chavePrivada, cfg.certificado);
+    if (SSL_CTX_use_certificate_chain_file(ctx, certificado.constData()) != 1)
+        return falha(QStringLiteral("não foi possível ler o certificado %1 (%2).").arg(cfg.certificado, erroOpenSsl()));
+    if (SSL_CTX_use_PrivateKey_file(ctx, chave.constData(), SSL_FILETYPE_PEM) != 1) {
+        if (ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH)
+            return falha(outraChave);
+        return falha(QStringLiteral("não foi possível ler a chave privada %1 (%2).").arg(cfg.chavePrivada, erroOpenSsl()));
+    }
+    if (SSL_CTX_check_private_key(ctx) != 1)
+        return falha(outraChave);
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (X509* x = SSL_CTX_get0_certificate(ctx); x && X509_digest(x, EVP_sha256(), md, &n) == 1)
+        impressao = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex(':').toUpper());
+    return ctx;
+}
+
 } // namespace
 
 int Servidor::prepara()
@@ -193,7 +254,20 @@ int Servidor::prepara()
         return 3;
     }
 
-    auto& svr = m_http->svr;
+    QString impressao, erroHttps;
+    SSL_CTX* tls = nullptr;
+    if (m_config.https()) {
+        tls = criaContextoTls(m_config, impressao, erroHttps);
+        if (!tls) {
+            std::fprintf(stderr, "ServerVorrelo1: HTTPS: %s\n", erroHttps.toUtf8().constData());
+            return 1;
+        }
+    }
+    m_http->svr = std::make_unique<ServidorHttp>(
+        ServidorHttp::Limites{std::max<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))),
+                              std::chrono::seconds(5), 2000},
+        tls);
+    auto& svr = *m_http->svr;
     // SO_REUSEADDR only: the library's default (SO_REUSEPORT) would let a second server share the port.
     svr.set_socket_options([](socket_t sock) {
         int sim = 1;
@@ -238,6 +312,13 @@ int Servidor::prepara()
 
     registraTodos(m_eventos);
     configuraHttp();
+    if (m_config.https())
+        std::fprintf(stderr, "ServerVorrelo1: HTTPS com o certificado %s (SHA-256 %s).\n",
+                     m_config.certificado.toUtf8().constData(), impressao.toUtf8().constData());
+    else if (!enderecoLocal(m_config.endereco))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: servindo a rede (%s) sem HTTPS: senhas, sessões e dados passam por ela "
+                             "sem criptografia; configure Certificado e ChavePrivada (veja docs/servidor.md).\n",
+                     endereco.c_str());
     std::fprintf(stderr, "ServerVorrelo1: escutando em %s:%d (banco %s)\n", endereco.c_str(), m_porta,
                  m_config.banco.toUtf8().constData());
     return 0;
@@ -245,8 +326,8 @@ int Servidor::prepara()
 
 void Servidor::escuta()
 {
-    if (!m_parar)
-        m_http->svr.listen_after_bind();
+    if (!m_parar && m_http->svr)
+        m_http->svr->listen_after_bind();
     m_terminou = true;
 }
 
@@ -255,9 +336,11 @@ void Servidor::escuta()
 void Servidor::para()
 {
     m_parar = true;
+    if (!m_http->svr)
+        return;
     while (!m_terminou) {
-        if (m_http->svr.is_running()) {
-            m_http->svr.stop();
+        if (m_http->svr && m_http->svr->is_running()) {
+            m_http->svr->stop();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -276,7 +359,7 @@ void Servidor::reiniciaAposRestauracao()
 
 void Servidor::configuraHttp()
 {
-    auto& svr = m_http->svr;
+    auto& svr = *m_http->svr;
     {
         const QByteArray par = (m_config.usuarioHttp + QLatin1Char(':') + m_config.senhaHttp).toUtf8();
         m_http->autorizacaoEsperada = "Basic " + par.toBase64().toStdString();

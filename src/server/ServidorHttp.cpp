@@ -1,7 +1,11 @@
 #include "server/ServidorHttp.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -75,6 +79,8 @@ void endereco(const sockaddr_storage& a, std::string& ip, int& porta)
 struct ServidorHttp::Conexao {
     enum class Estado { Cabecalho, Ociosa, Encerrando };
     int fd = -1;
+    SSL* ssl = nullptr;     // HTTPS: the connection's TLS state
+    bool seguro = false;    // HTTPS: the handshake is done
     std::string entrada;
     size_t consumido = 0;
     std::string saida;
@@ -85,7 +91,50 @@ struct ServidorHttp::Conexao {
     std::string ipRemoto, ipLocal;
     int portaRemota = 0, portaLocal = 0;
 
+    ~Conexao()
+    {
+        if (ssl)
+            SSL_free(ssl);
+    }
+
     size_t pendente() const { return entrada.size() - consumido; }
+    // HTTPS: bytes already decrypted that a read would give without waiting for the socket.
+    bool tlsPendente() const { return ssl && SSL_pending(ssl) > 0; }
+
+    // Reads what is there without waiting: > 0 bytes; 0 the peer closed; -1 with errno EAGAIN when
+    // nothing came yet, EINTR to try again, anything else a failure. Over TLS the handshake comes first.
+    ssize_t recebe(char* buf, size_t n)
+    {
+        if (!ssl)
+            return ::recv(fd, buf, n, 0);
+        ERR_clear_error();
+        if (!seguro) {
+            const int r = SSL_accept(ssl);
+            if (r != 1)
+                return falhaTls(r);
+            seguro = true;
+        }
+        const int r = SSL_read(ssl, buf, int(std::min<size_t>(n, INT_MAX)));
+        return r > 0 ? r : falhaTls(r);
+    }
+
+    ssize_t falhaTls(int r)
+    {
+        switch (SSL_get_error(ssl, r)) {
+        case SSL_ERROR_WANT_READ:
+            errno = EAGAIN;
+            return -1;
+        case SSL_ERROR_WANT_WRITE:   // handshake bytes wait for room in the socket: a moment, then again
+            errno = espera(fd, POLLOUT, 1000) ? EINTR : ETIMEDOUT;
+            return -1;
+        case SSL_ERROR_ZERO_RETURN:
+            return 0;
+        default:
+            ERR_clear_error();
+            errno = ECONNRESET;
+            return -1;
+        }
+    }
     bool cabecalhoCompleto() const { return entrada.find("\r\n\r\n", consumido) != std::string::npos; }
 
     // Reads what has arrived, without waiting, until a whole head is in memory. false when the peer
@@ -98,7 +147,7 @@ struct ServidorHttp::Conexao {
         }
         char buf[16384];
         for (;;) {
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            const ssize_t n = recebe(buf, sizeof buf);
             if (n > 0) {
                 entrada.append(buf, size_t(n));
                 if (cabecalhoCompleto() || pendente() > maxCabecalho)
@@ -118,6 +167,21 @@ struct ServidorHttp::Conexao {
     {
         size_t feito = 0;
         while (feito < saida.size()) {
+            if (ssl) {
+                ERR_clear_error();
+                const int r = SSL_write(ssl, saida.data() + feito, int(std::min<size_t>(saida.size() - feito, INT_MAX)));
+                const int e = r > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl, r);
+                if (r > 0)
+                    feito += size_t(r);
+                else if (e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) {
+                    if (!espera(fd, e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN, ms))
+                        return false;
+                } else {
+                    ERR_clear_error();
+                    return false;
+                }
+                continue;
+            }
             const ssize_t n = ::send(fd, saida.data() + feito, saida.size() - feito, MSG_NOSIGNAL);
             if (n > 0) {
                 feito += size_t(n);
@@ -137,6 +201,8 @@ struct ServidorHttp::Conexao {
     // A short answer of the connection layer itself, before closing (408, 431).
     void respondeEFecha(const char* status)
     {
+        if (ssl && !seguro)
+            return;   // no answer before the handshake is done
         saida = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         envia(0);   // a few bytes into an empty socket buffer: never waits
     }
@@ -151,7 +217,10 @@ class ServidorHttp::Fluxo : public httplib::Stream {
 public:
     Fluxo(Conexao& c, int msLeitura, int msEscrita) : m_c(c), m_msLeitura(msLeitura), m_msEscrita(msEscrita) {}
 
-    bool is_readable() const override { return m_c.pendente() > 0 || espera(m_c.fd, POLLIN, m_msLeitura); }
+    bool is_readable() const override
+    {
+        return m_c.pendente() > 0 || m_c.tlsPendente() || espera(m_c.fd, POLLIN, m_msLeitura);
+    }
     bool is_writable() const override { return m_ok; }
 
     ssize_t read(char* ptr, size_t size) override
@@ -163,16 +232,16 @@ public:
             m_c.consumido = 0;
             char buf[16384];
             for (;;) {
-                if (!espera(m_c.fd, POLLIN, m_msLeitura))
-                    return -1;
-                const ssize_t n = ::recv(m_c.fd, buf, sizeof buf, 0);
+                const ssize_t n = m_c.recebe(buf, sizeof buf);
                 if (n > 0) {
                     m_c.entrada.assign(buf, size_t(n));
                     break;
                 }
                 if (n == 0)
                     return 0;
-                if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                if (errno == EINTR)
+                    continue;
+                if ((errno != EAGAIN && errno != EWOULDBLOCK) || !espera(m_c.fd, POLLIN, m_msLeitura))
                     return -1;
             }
         }
@@ -236,7 +305,7 @@ private:
 
 // ------------------------------------------------------------------------------------------------
 
-ServidorHttp::ServidorHttp(Limites limites) : m_limites(limites)
+ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), m_tls(tls)
 {
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_aviso = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -269,6 +338,8 @@ ServidorHttp::~ServidorHttp()
         ::close(m_aviso);
     if (m_epoll >= 0)
         ::close(m_epoll);
+    if (m_tls)
+        SSL_CTX_free(m_tls);
 }
 
 void ServidorHttp::ampliaFilaDeEscuta()
@@ -299,6 +370,14 @@ bool ServidorHttp::process_and_close_socket(socket_t sock)
     n = sizeof a;
     if (::getsockname(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0)
         endereco(a, c->ipLocal, c->portaLocal);
+    if (m_tls) {
+        c->ssl = SSL_new(m_tls);
+        if (!c->ssl || SSL_set_fd(c->ssl, sock) != 1) {
+            fecha(*c);
+            return true;
+        }
+        SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    }
     c->inicioCabecalho = Relogio::now();
     atende(std::move(c));
     return true;
@@ -363,7 +442,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             return;
         }
         c->inicioCabecalho = Relogio::now();
-        if (c->pendente() == 0) {
+        if (c->pendente() == 0 && !c->tlsPendente()) {
             c->estado = Conexao::Estado::Ociosa;
             c->entrada.clear();
             c->entrada.shrink_to_fit();
@@ -380,6 +459,11 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
 // a reset while the peer is still sending a body the server did not read.
 void ServidorHttp::encerra(std::shared_ptr<Conexao> c)
 {
+    if (c->ssl && c->seguro) {
+        ERR_clear_error();
+        SSL_shutdown(c->ssl);   // close_notify: the answer ends here
+        ERR_clear_error();
+    }
     ::shutdown(c->fd, SHUT_WR);
     c->estado = Conexao::Estado::Encerrando;
     c->prazo = Relogio::now() + prazoEncerramento;

@@ -12,6 +12,9 @@
 //    (set_read_timeout, set_write_timeout), after the request head passed the pre-routing handler.
 //  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay.
 //  - The listening backlog is the system's maximum, not the library's 5.
+//  - HTTPS: with a TLS context every connection speaks TLS. Its handshake advances as bytes arrive,
+//    like a head (one that is not done waits in the watcher, holding no worker), and `prazoCabecalho`
+//    covers the handshake and the first head together.
 #include <httplib.h>
 
 #include <atomic>
@@ -32,7 +35,8 @@ public:
         std::chrono::milliseconds prazoCabecalho{5000};
         size_t maxEsperando = 2000;   // connections waiting for a head or idle; the oldest go beyond it
     };
-    explicit ServidorHttp(Limites limites);
+    // `tls`: the TLS context (taken over, freed with the server); nullptr for plain HTTP.
+    explicit ServidorHttp(Limites limites, SSL_CTX* tls = nullptr);
     ~ServidorHttp() override;
 
     // After bind_to_port: the listening backlog raised to the system's maximum.
@@ -60,6 +64,7 @@ private:
     void vigia();
 
     Limites m_limites;
+    SSL_CTX* m_tls = nullptr;
     int m_epoll = -1;
     int m_aviso = -1;   // eventfd that wakes the watcher
     std::mutex m_mutex;

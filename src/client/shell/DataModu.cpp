@@ -194,6 +194,7 @@ void TDM::ConfiguraAcessoServidor()
     const ConfigTransporte padrao;
     QString usuarioHTTP = padrao.usuario;
     QString senhaHTTP = padrao.senha;
+    QString certificadoHTTPS, impressaoHTTPS;
 
     ArquivoIni ini(ArquivoConfig());
     if (ini.existe()) {
@@ -206,6 +207,12 @@ void TDM::ConfiguraAcessoServidor()
         vFoto = ini.leTexto(kSecao, QStringLiteral("Foto"), QString());
         usuarioHTTP = ini.leTexto(kSecao, QStringLiteral("UsuarioHTTP"), padrao.usuario);
         senhaHTTP = ini.leTexto(kSecao, QStringLiteral("SenhaHTTP"), padrao.senha);
+        // HTTPS (both optional): the server's certificate or its CA (a file name, from the program
+        // folder when relative) and/or the SHA-256 fingerprint of its certificate.
+        certificadoHTTPS = ini.leTexto(kSecao, QStringLiteral("CertificadoHTTPS"), QString()).trimmed();
+        if (!certificadoHTTPS.isEmpty())
+            certificadoHTTPS = QDir(vPasta).absoluteFilePath(certificadoHTTPS);
+        impressaoHTTPS = ini.leTexto(kSecao, QStringLiteral("ImpressaoDigitalHTTPS"), QString()).trimmed();
     } else {
         ini.defineTexto(kSecao, QStringLiteral("Host"), vHost);
         ini.defineTexto(kSecao, QStringLiteral("ModuloServidor"), vModuloServer);
@@ -221,6 +228,8 @@ void TDM::ConfiguraAcessoServidor()
     ConfigTransporte c = RESTClientPooler1.config();
     c.usuario = usuarioHTTP;
     c.senha = senhaHTTP;
+    c.certificadoHttps = certificadoHTTPS;
+    c.impressaoHttps = impressaoHTTPS;
     RESTClientPooler1.configura(c);
 
     bool ok = false;

@@ -61,8 +61,15 @@ ServidorRoteiro::Resposta ServidorRoteiro::http(int status, const QString& texto
     return r;
 }
 
-ServidorRoteiro::ServidorRoteiro() : m_servidor(std::make_unique<httplib::Server>())
+ServidorRoteiro::ServidorRoteiro() : ServidorRoteiro(QString(), QString()) {}
+
+ServidorRoteiro::ServidorRoteiro(const QString& certificado, const QString& chave)
+    : m_servidor(certificado.isEmpty() ? std::make_unique<httplib::Server>()
+                                       : std::make_unique<httplib::SSLServer>(certificado.toUtf8().constData(),
+                                                                               chave.toUtf8().constData()))
 {
+    if (!m_servidor->is_valid())
+        throw std::runtime_error("ServidorRoteiro: the certificate or its key cannot be used");
     auto trata = [this](const httplib::Request& req, httplib::Response& res) {
         Resposta r;
         {

@@ -1,7 +1,8 @@
 #pragma once
 // Test servers for the event transport (tests only, never in the product).
 //  - ServidorRoteiro: a cpp-httplib server on a free loopback port that records every request and
-//    answers from a script, so every outcome and HTTP status can be provoked.
+//    answers from a script, so every outcome and HTTP status can be provoked; over HTTPS when given a
+//    certificate and its key (PEM files).
 //  - ServidorBruto: a plain socket that takes one request byte for byte and answers fixed bytes (or
 //    drops the connection), to see exactly what travels on the wire.
 #include <QByteArray>
@@ -42,6 +43,7 @@ public:
     static Resposta http(int status, const QString& texto = {});   // text/plain; charset=utf-8
 
     ServidorRoteiro();
+    ServidorRoteiro(const QString& certificado, const QString& chave);   // HTTPS
     ~ServidorRoteiro();
     int porta() const { return m_porta; }
 

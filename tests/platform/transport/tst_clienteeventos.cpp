@@ -88,6 +88,8 @@ private slots:
     void conexaoRecusada();
     void conexaoInterrompida();
     void tempoEsgotado();
+    void respostaLimitada_data();
+    void respostaLimitada();
     void nomesDesconhecidos();
     void valoresDeParametro();
     void conversoesRecusadas_data();
@@ -555,6 +557,48 @@ void TestClienteEventos::tempoEsgotado()
     QVERIFY(relogio.elapsed() < 10000);
     QVERIFY(params["Resposta"].nulo());
     m_servidor->libera();
+}
+
+// The answer is read through a cap on its size after decompression: a small gzip that inflates past
+// it (a "bomb") is dropped as soon as the cap is passed, and so is a plain answer that is too large.
+void TestClienteEventos::respostaLimitada_data()
+{
+    QTest::addColumn<int>("tamanho");    // bytes of the answer's JSON
+    QTest::addColumn<bool>("gzip");
+    QTest::addColumn<bool>("aceita");
+    const int limite = 1 << 20;
+    QTest::newRow("no limite") << limite << true << true;
+    QTest::newRow("no limite, sem compressão") << limite << false << true;
+    QTest::newRow("um byte além") << limite + 1 << true << false;
+    QTest::newRow("compactada, 64 vezes o limite") << 64 * limite << true << false;
+    QTest::newRow("sem compressão, 4 vezes o limite") << 4 * limite << false << false;
+}
+
+void TestClienteEventos::respostaLimitada()
+{
+    QFETCH(int, tamanho);
+    QFETCH(bool, gzip);
+    QFETCH(bool, aceita);
+    const QByteArray inicio = R"({"ok":true,"params":{"Resposta":")", fim = R"("}})";
+    const QByteArray envelope = inicio + QByteArray(tamanho - inicio.size() - fim.size(), 'A') + fim;
+    ServidorBruto bruto(gzip ? respostaHttp(gzipCompacta(envelope), "Content-Encoding: gzip\r\n") : respostaHttp(envelope));
+    aponta(bruto.porta());
+    ConfigTransporte c = m_rest.config();
+    c.limiteRespostaBytes = 1 << 20;
+    m_rest.configura(c);
+    ClienteEventos cliente(m_rest, "DWClientEventsFerramentas");
+    ParametrosEvento params = cliente.criaParametros("Sobre");
+    QString erro;
+    try {
+        cliente.enviaEvento("Sobre", params, erro);
+        QVERIFY(aceita);
+        QCOMPARE(params["Resposta"].comoTexto().size(), tamanho - inicio.size() - fim.size());
+    } catch (const ErroVorrelo& e) {
+        QVERIFY2(!aceita, qPrintable(e.mensagem()));
+        QCOMPARE(e.mensagem(), QStringLiteral("A resposta do servidor 127.0.0.1:%1 ao evento \"Sobre\" passou do limite de 1 MB e foi descartada.")
+                                   .arg(bruto.porta()));
+        QVERIFY(params["Resposta"].nulo());
+    }
 }
 
 void TestClienteEventos::nomesDesconhecidos()

@@ -1,0 +1,167 @@
+// The event client over HTTPS against a scripted TLS server that records every request that reaches
+// it: a server that proves itself (by the certificate or CA file with its name, or by the pinned
+// SHA-256) gets the event; one that does not is refused with the reason before anything is sent, so
+// the server never sees a request. Bad HTTPS settings never fall back to plain HTTP.
+#include "CertificadoTeste.h"
+#include "ServidorRoteiro.h"
+#include "platform/transport/ClienteEventos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+class TstHttps : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::map<QString, CertificadoTeste> m_cert;   // by name: what servers present and clients trust
+
+    QString pasta() const { return m_dir.path(); }
+
+    // Sends "Sobre" with these HTTPS settings; answers "" when it ran, else the failure's message.
+    static QString envia(int porta, const QString& host, const QString& certificado, const QString& impressao,
+                         QString* resposta = nullptr)
+    {
+        ClienteREST rest;
+        ConfigTransporte c;
+        c.host = host;
+        c.porta = porta;
+        c.tempoConexaoMs = 5000;
+        c.tempoRequisicaoMs = 10000;
+        c.certificadoHttps = certificado;
+        c.impressaoHttps = impressao;
+        rest.configura(c);
+        rest.defineSessao("token-de-teste");
+        ClienteEventos cliente(rest, QStringLiteral("DWClientEventsFerramentas"));
+        ParametrosEvento params = cliente.criaParametros("Sobre");
+        QString erro;
+        try {
+            cliente.enviaEvento("Sobre", params, erro);
+        } catch (const ErroVorrelo& e) {
+            return e.mensagem();
+        }
+        if (resposta)
+            *resposta = params["Resposta"].comoTexto();
+        return erro;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_cert["servidor"] = CertificadoTeste::gera(pasta(), "servidor");
+        m_cert["outro"] = CertificadoTeste::gera(pasta(), "outro");                      // same names, other key
+        m_cert["outroNome"] = CertificadoTeste::gera(pasta(), "outroNome", {"DNS:outro.exemplo"});
+        m_cert["vencido"] = CertificadoTeste::gera(pasta(), "vencido", {"DNS:localhost", "IP:127.0.0.1"}, -10);
+        for (const auto& [nome, c] : m_cert)
+            QVERIFY2(QFile::exists(c.certificado), qPrintable(nome));
+    }
+
+    void verificacao_data()
+    {
+        QTest::addColumn<QString>("apresentado");   // the certificate the server presents
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("confia");        // CertificadoHTTPS: the certificate the client trusts
+        QTest::addColumn<QString>("impressao");     // ImpressaoDigitalHTTPS
+        QTest::addColumn<QString>("motivo");        // "" when the event must go through
+
+        const QString fpServidor = m_cert["servidor"].impressaoTexto();
+        const QString fpOutro = m_cert["outro"].impressaoTexto();
+        const QString naoConfia = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido pela autoridade indicada ali");
+        const QString impressaoErrada = QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
+                                            .arg(QString::fromLatin1(m_cert["servidor"].impressao.toHex(':').toUpper()));
+
+        QTest::newRow("o próprio certificado") << "servidor" << "127.0.0.1" << "servidor" << "" << "";
+        QTest::newRow("pelo nome, em capitais") << "servidor" << "LOCALHOST" << "servidor" << "" << "";
+        QTest::newRow("impressão digital") << "servidor" << "127.0.0.1" << "" << fpServidor << "";
+        QTest::newRow("impressão em minúsculas, sem separadores")
+            << "servidor" << "127.0.0.1" << "" << QString::fromLatin1(m_cert["servidor"].impressao.toHex()) << "";
+        QTest::newRow("impressão de um certificado de outro nome")
+            << "outroNome" << "127.0.0.1" << "" << m_cert["outroNome"].impressaoTexto() << "";
+        QTest::newRow("certificado e impressão") << "servidor" << "localhost" << "servidor" << fpServidor << "";
+
+        QTest::newRow("outro certificado") << "servidor" << "127.0.0.1" << "outro" << "" << naoConfia;
+        QTest::newRow("outra impressão") << "servidor" << "127.0.0.1" << "" << fpOutro << impressaoErrada;
+        QTest::newRow("certificado certo, impressão errada") << "servidor" << "127.0.0.1" << "servidor" << fpOutro << impressaoErrada;
+        QTest::newRow("certificado de outro endereço")
+            << "outroNome" << "127.0.0.1" << "outroNome" << "" << "o certificado dele não é do endereço 127.0.0.1";
+        QTest::newRow("certificado vencido") << "vencido" << "127.0.0.1" << "vencido" << "" << "o certificado dele venceu";
+    }
+    void verificacao()
+    {
+        QFETCH(QString, apresentado);
+        QFETCH(QString, host);
+        QFETCH(QString, confia);
+        QFETCH(QString, impressao);
+        QFETCH(QString, motivo);
+        const CertificadoTeste& c = m_cert[apresentado];
+        ServidorRoteiro servidor(c.certificado, c.chave);
+        servidor.responde(ServidorRoteiro::sucesso({{"Resposta", "1.5"}}));
+        QString resposta;
+        const QString erro = envia(servidor.porta(), host, confia.isEmpty() ? QString() : m_cert[confia].certificado,
+                                   impressao, &resposta);
+        if (motivo.isEmpty()) {
+            QCOMPARE(erro, QString());
+            QCOMPARE(resposta, QStringLiteral("1.5"));
+            QCOMPARE(servidor.pedidos().size(), size_t(1));
+            QVERIFY(servidor.ultimo().cabecalho("Authorization").startsWith("Basic "));
+            QCOMPARE(servidor.ultimo().cabecalho("X-Vorrelo-Sessao"), QStringLiteral("token-de-teste"));
+        } else {
+            QCOMPARE(erro, QStringLiteral("O servidor %1:%2 não passou na verificação da conexão segura (HTTPS): %3. "
+                                          "Nada foi enviado a ele.").arg(host).arg(servidor.porta()).arg(motivo));
+            QVERIFY(servidor.pedidos().empty());   // not a byte of the request reached it
+        }
+    }
+
+    // HTTPS settings that cannot be used stop the call before it connects; never plain HTTP instead.
+    void configuracaoInvalida_data()
+    {
+        QTest::addColumn<QString>("confia");
+        QTest::addColumn<QString>("impressao");
+        QTest::addColumn<QString>("mensagem");
+        QFile lixo(pasta() + "/lixo.crt");
+        QVERIFY(lixo.open(QIODevice::WriteOnly));
+        lixo.write("isto não é um certificado\n");
+        lixo.close();
+        QTest::newRow("arquivo inexistente")
+            << pasta() + "/nada.crt" << ""
+            << QStringLiteral("O arquivo de certificado \"%1/nada.crt\" indicado em CertificadoHTTPS no Config1.ini não foi encontrado.").arg(pasta());
+        QTest::newRow("arquivo sem certificado")
+            << lixo.fileName() << ""
+            << QStringLiteral("O arquivo \"%1\" indicado em CertificadoHTTPS no Config1.ini não pôde ser lido ou não contém um certificado (PEM).")
+                   .arg(lixo.fileName());
+        const QString impressao = QStringLiteral("A impressão digital indicada em ImpressaoDigitalHTTPS no Config1.ini não é um SHA-256 (64 dígitos hexadecimais).");
+        QTest::newRow("impressão curta") << "" << "AB:CD" << impressao;
+        QTest::newRow("impressão com letra que não é hexadecimal") << "" << QString(63, 'A') + "G" << impressao;
+    }
+    void configuracaoInvalida()
+    {
+        QFETCH(QString, confia);
+        QFETCH(QString, impressao);
+        QFETCH(QString, mensagem);
+        for (bool https : {true, false}) {   // a TLS server and a plain one: neither hears anything
+            const CertificadoTeste& c = m_cert["servidor"];
+            auto servidor = https ? std::make_unique<ServidorRoteiro>(c.certificado, c.chave)
+                                  : std::make_unique<ServidorRoteiro>();
+            QCOMPARE(envia(servidor->porta(), "127.0.0.1", confia, impressao),
+                     mensagem + QStringLiteral(" Nada foi enviado ao servidor 127.0.0.1:%1.").arg(servidor->porta()));
+            QVERIFY(servidor->pedidos().empty());
+        }
+    }
+
+    // A client set for HTTPS meets a server that speaks plain HTTP: refused, nothing sent in the clear.
+    void servidorSemHttps()
+    {
+        ServidorRoteiro servidor;
+        QCOMPARE(envia(servidor.porta(), "127.0.0.1", m_cert["servidor"].certificado, QString()),
+                 QStringLiteral("Não foi possível estabelecer a conexão segura (HTTPS) com o servidor 127.0.0.1:%1: confira se "
+                                "ele usa HTTPS (certificado configurado) nessa porta. Nada foi enviado a ele.")
+                     .arg(servidor.porta()));
+        QVERIFY(servidor.pedidos().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHttps)
+#include "tst_https.moc"
