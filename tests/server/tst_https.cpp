@@ -30,6 +30,16 @@ private slots:
         QVERIFY2(t, qPrintable(erro));
         QCOMPARE(t->comoTexto(u"T06_Grupo"), QStringLiteral("LIMPEZA"));
 
+        // Large bodies both ways cross many TLS records.
+        const QString longo = QString(200000, QLatin1Char('A'));
+        t = s.consulta(QStringLiteral("Select length('%1') as N").arg(longo), &erro);
+        QVERIFY2(t, qPrintable(erro));
+        QCOMPARE(t->comoInteiro(u"N"), 200000);
+        t = s.consulta(QStringLiteral("With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 50000) "
+                                      "Select x, 'linha ' || x as T From n"), &erro);
+        QVERIFY2(t, qPrintable(erro));
+        QCOMPARE(t->contaRegistros(), 50000);
+
         // A client that pins the certificate's fingerprint instead works too.
         auto pinado = s.novoCliente();
         ConfigTransporte c = pinado->config();
