@@ -121,6 +121,9 @@ public:
     bool temParametroResposta(QStringView nome) const;
     // Set by ValidaUsuario: the session token to send back in X-Vorrelo-Sessao.
     std::string tokenSessao;
+    // Set by the dispatcher: the peer's address and the session token the request carried.
+    std::string enderecoRemoto;
+    std::string tokenRecebido;
 
 private:
     QJsonValue valor(QStringView nome) const;

@@ -516,6 +516,8 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
     const bool aceitaGzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
     const bool local = req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";
     Contexto ctx(*this, objeto, evento, params, usuario);
+    ctx.enderecoRemoto = req.remote_addr;
+    ctx.tokenRecebido = req.get_header_value(Envelope::cabecalhoSessao);
     auto falha = [&](const QString& texto) {
         registroAtual.desfecho = "falha";
         res.set_content(Envelope::respostaFalha(texto).toStdString(), Envelope::tipoConteudo);

@@ -29,6 +29,7 @@ constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
 constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head at most
 
 thread_local bool t_fechaAposResposta = false;
+thread_local std::chrono::milliseconds t_adiamento{0};
 
 int milissegundos(time_t seg, time_t useg) { return int(seg * 1000 + useg / 1000); }
 
@@ -77,7 +78,7 @@ void endereco(const sockaddr_storage& a, std::string& ip, int& porta)
 // A connection: its socket, the bytes read and not yet consumed, the answer bytes not yet sent.
 
 struct ServidorHttp::Conexao {
-    enum class Estado { Cabecalho, Ociosa, Encerrando };
+    enum class Estado { Cabecalho, Ociosa, Adiada, Encerrando };
     int fd = -1;
     SSL* ssl = nullptr;     // HTTPS: the connection's TLS state
     bool seguro = false;    // HTTPS: the handshake is done
@@ -88,6 +89,7 @@ struct ServidorHttp::Conexao {
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
     Relogio::time_point prazo;             // while waiting in the watcher
     size_t pedidos = 0;
+    bool fecharAposEnvio = false;          // Adiada: the connection ends once the answer is sent
     std::string ipRemoto, ipLocal;
     int portaRemota = 0, portaLocal = 0;
 
@@ -275,14 +277,17 @@ public:
 
     bool esvazia()
     {
+        m_enviou = m_enviou || !m_c.saida.empty();
         m_ok = m_ok && m_c.envia(m_msEscrita);
         return m_ok;
     }
+    bool enviouAlgo() const { return m_enviou; }
 
 private:
     Conexao& m_c;
     int m_msLeitura, m_msEscrita;
     bool m_ok = true;
+    bool m_enviou = false;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -350,6 +355,7 @@ void ServidorHttp::ampliaFilaDeEscuta()
 }
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
+void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
 
 bool ServidorHttp::ativo() const
 {
@@ -428,30 +434,57 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool encerrada = false;
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
+        t_adiamento = std::chrono::milliseconds(0);
         if (aoIniciarPedido)
             aoIniciarPedido();
         Fluxo fluxo(*c, milissegundos(read_timeout_sec_, read_timeout_usec_),
                     milissegundos(write_timeout_sec_, write_timeout_usec_));
         const bool ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
-        const bool enviado = fluxo.esvazia();
-        if (!ok || !enviado || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta) {
-            if (enviado && aberta)
-                encerra(std::move(c));
-            else
-                fecha(*c);
-            return;
-        }
-        c->inicioCabecalho = Relogio::now();
-        if (c->pendente() == 0 && !c->tlsPendente()) {
-            c->estado = Conexao::Estado::Ociosa;
-            c->entrada.clear();
-            c->entrada.shrink_to_fit();
-            c->consumido = 0;
+        const bool fechar = !ok || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta;
+        if (ok && t_adiamento.count() > 0 && !fluxo.enviouAlgo()) {
+            // The answer waits in memory, and the connection in the watcher, holding no worker.
+            c->fecharAposEnvio = fechar;
+            c->estado = Conexao::Estado::Adiada;
+            c->prazo = Relogio::now() + t_adiamento;
             aguarda(std::move(c));
             return;
         }
-        c->estado = Conexao::Estado::Cabecalho;   // the next request is already here (pipelining)
+        if (!concluiPedido(c, fluxo.esvazia(), fechar))
+            return;
     }
+}
+
+// After an answer was sent (or failed to go): ends the connection, or lets it wait for its next
+// request; true when the next request is already here and the caller goes on serving it.
+bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool fechar)
+{
+    if (!enviado) {
+        fecha(*c);
+        return false;
+    }
+    if (fechar) {
+        encerra(std::move(c));
+        return false;
+    }
+    c->inicioCabecalho = Relogio::now();
+    if (c->pendente() == 0 && !c->tlsPendente()) {
+        c->estado = Conexao::Estado::Ociosa;
+        c->entrada.clear();
+        c->entrada.shrink_to_fit();
+        c->consumido = 0;
+        aguarda(std::move(c));
+        return false;
+    }
+    c->estado = Conexao::Estado::Cabecalho;   // the next request is already here (pipelining)
+    return true;
+}
+
+// A postponed answer whose time has come.
+void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
+{
+    const bool enviado = c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_));
+    if (concluiPedido(c, enviado, c->fecharAposEnvio))
+        atende(std::move(c));
 }
 
 // After an answer that ends the connection: no more writes (the peer reads the answer and an end),
@@ -490,7 +523,8 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
     switch (c->estado) {
     case Conexao::Estado::Cabecalho: c->prazo = c->inicioCabecalho + m_limites.prazoCabecalho; break;
     case Conexao::Estado::Ociosa: c->prazo = agora + std::chrono::seconds(keep_alive_timeout_sec_); break;
-    case Conexao::Estado::Encerrando: break;   // set once by encerra()
+    case Conexao::Estado::Adiada:
+    case Conexao::Estado::Encerrando: break;   // set by the one who put it there
     }
     std::shared_ptr<Conexao> excedente;
     {
@@ -506,7 +540,10 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
             ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, menor->first, nullptr);
             m_esperando.erase(menor);
         }
-        if (!m_parando) {
+        if (!m_parando && c->estado == Conexao::Estado::Adiada) {
+            m_esperando[c->fd] = c;   // its deadline alone brings it back
+            c.reset();
+        } else if (!m_parando) {
             epoll_event ev{};
             ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
             ev.data.fd = c->fd;
@@ -564,7 +601,7 @@ void ServidorHttp::vigia()
     auto varredura = Relogio::now();
     for (;;) {
         const int n = ::epoll_wait(m_epoll, eventos, 64, int(intervaloVarredura.count()));
-        std::vector<std::shared_ptr<Conexao>> prontas, vencidas;
+        std::vector<std::shared_ptr<Conexao>> prontas, vencidas, retomadas;
         Fila* fila = nullptr;
         {
             std::lock_guard<std::mutex> t(m_mutex);
@@ -590,8 +627,12 @@ void ServidorHttp::vigia()
                 varredura = agora;
                 for (auto it = m_esperando.begin(); it != m_esperando.end();) {
                     if (it->second->prazo <= agora) {
-                        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
-                        vencidas.push_back(std::move(it->second));
+                        if (it->second->estado == Conexao::Estado::Adiada) {
+                            retomadas.push_back(std::move(it->second));
+                        } else {
+                            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+                            vencidas.push_back(std::move(it->second));
+                        }
                         it = m_esperando.erase(it);
                     } else {
                         ++it;
@@ -614,6 +655,8 @@ void ServidorHttp::vigia()
             }
             fila->enqueue([this, c] { atende(c); });
         }
+        for (auto& c : retomadas)
+            fila->enqueue([this, c] { retoma(c); });
         for (auto& c : vencidas) {
             if (c->estado == Conexao::Estado::Cabecalho && c->pendente() > 0)
                 c->respondeEFecha("408 Request Timeout");

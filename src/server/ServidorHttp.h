@@ -10,6 +10,8 @@
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
 //  - Bodies are read and answers written by the worker with the library's read and write time-outs
 //    (set_read_timeout, set_write_timeout), after the request head passed the pre-routing handler.
+//  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
+//    watcher.
 //  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay.
 //  - The listening backlog is the system's maximum, not the library's 5.
 //  - HTTPS: with a TLS context every connection speaks TLS. Its handshake advances as bytes arrive,
@@ -45,6 +47,9 @@ public:
     std::function<void()> aoIniciarPedido;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
+    // From a handler: send this answer only after `atraso`; meanwhile the connection waits in the
+    // watcher and the worker goes on to other requests.
+    static void adiaResposta(std::chrono::milliseconds atraso);
 
 private:
     struct Conexao;
@@ -54,6 +59,8 @@ private:
 
     bool process_and_close_socket(socket_t sock) override;
     void atende(std::shared_ptr<Conexao> c);
+    bool concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool fechar);
+    void retoma(std::shared_ptr<Conexao> c);
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);

@@ -8,9 +8,11 @@
 namespace servidor {
 
 namespace {
-constexpr int maxFalhas = 5;
-constexpr auto janelaFalhas = std::chrono::minutes(10);
-constexpr auto bloqueio = std::chrono::seconds(60);
+constexpr auto janelaFalhas = std::chrono::minutes(15);   // failures forgotten this long after the last
+constexpr int livresNome = 3;        // failures of a name answered without waiting
+constexpr int livresEndereco = 6;    // failures from an address (several users may share one)
+constexpr auto primeiroAtraso = std::chrono::milliseconds(250);
+constexpr auto atrasoMaximo = std::chrono::milliseconds(3000);
 constexpr auto intervaloGravacao = std::chrono::minutes(5);   // last use written at most this often
 
 std::string hexa(const unsigned char* p, size_t n)
@@ -23,8 +25,10 @@ std::string hexa(const unsigned char* p, size_t n)
 
 Sessoes::Sessoes(Banco& banco, int horasOciosas) : m_banco(banco), m_validade(std::chrono::hours(horasOciosas)) {}
 
-std::string Sessoes::hashToken(const std::string& token)
+std::string Sessoes::hashDe(const std::string& token)
 {
+    if (token.empty())
+        return {};
     unsigned char h[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(h, reinterpret_cast<const unsigned char*>(token.data()), token.size());
     return hexa(h, sizeof h);
@@ -60,7 +64,7 @@ std::string Sessoes::abre(int numUsuario)
     token.resize(std::strlen(token.c_str()));
     sodium_memzero(bruto, sizeof bruto);
 
-    const std::string h = hashToken(token);
+    const std::string h = hashDe(token);
     const QString agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m_banco.escrita([&](Conexao& c) {
         Comando(c, "INSERT INTO T00_SESSAO (T00_TokenHash, T00_NumUsuario, T00_Criada, T00_UltimoUso) VALUES (?,?,?,?)")
@@ -76,7 +80,7 @@ std::optional<int> Sessoes::valida(const std::string& token)
 {
     if (token.empty() || token.size() > 128)
         return std::nullopt;
-    const std::string h = hashToken(token);
+    const std::string h = hashDe(token);
     bool grava = false;
     bool expirou = false;
     int usuario = 0;
@@ -121,11 +125,12 @@ std::optional<int> Sessoes::valida(const std::string& token)
     return usuario;
 }
 
-void Sessoes::encerraUsuario(int numUsuario)
+void Sessoes::encerraUsuario(int numUsuario, const std::string& tokenMantido)
 {
+    const std::string mantida = hashDe(tokenMantido);
     std::lock_guard<std::mutex> t(m_mutex);
     for (auto it = m_sessoes.begin(); it != m_sessoes.end();) {
-        if (it->second.numUsuario == numUsuario)
+        if (it->second.numUsuario == numUsuario && it->first != mantida)
             it = m_sessoes.erase(it);
         else
             ++it;
@@ -138,40 +143,61 @@ void Sessoes::encerraTodas()
     m_sessoes.clear();
 }
 
-bool Sessoes::bloqueado(const QString& nome)
+namespace {
+
+std::chrono::milliseconds atrasoPara(int falhas, int livres)
 {
-    std::lock_guard<std::mutex> t(m_mutex);
-    auto it = m_tentativas.find(nome.trimmed().toUpper());
-    return it != m_tentativas.end() && Relogio::now() < it->second.bloqueadoAte;
+    if (falhas < livres)
+        return std::chrono::milliseconds(0);
+    return std::min(atrasoMaximo, primeiroAtraso * (1 << std::min(falhas - livres, 8)));
 }
 
-void Sessoes::registraFalha(const QString& nome)
+} // namespace
+
+std::chrono::milliseconds Sessoes::atrasoLogin(const QString& nome, const std::string& endereco)
 {
     std::lock_guard<std::mutex> t(m_mutex);
     const auto agora = Relogio::now();
-    // Forget names idle for longer than the window, so the map cannot grow without end.
-    if (m_tentativas.size() > 10000) {
-        for (auto it = m_tentativas.begin(); it != m_tentativas.end();) {
-            if (it->second.falhas.empty() || agora - it->second.falhas.back() > janelaFalhas)
-                it = m_tentativas.erase(it);
+    auto recentes = [&](const auto& mapa, const auto& chave) {
+        auto it = mapa.find(chave);
+        return it != mapa.end() && agora - it->second.ultima < janelaFalhas ? it->second.n : 0;
+    };
+    return std::max(atrasoPara(recentes(m_falhasNome, nome.trimmed().toUpper()), livresNome),
+                    atrasoPara(recentes(m_falhasEndereco, endereco), livresEndereco));
+}
+
+template <class Chave>
+void Sessoes::contaFalha(std::map<Chave, Falhas>& mapa, const Chave& chave)
+{
+    const auto agora = Relogio::now();
+    // Entries idle for longer than the window go, so the map cannot grow without end.
+    if (mapa.size() > 10000) {
+        for (auto it = mapa.begin(); it != mapa.end();) {
+            if (agora - it->second.ultima >= janelaFalhas)
+                it = mapa.erase(it);
             else
                 ++it;
         }
     }
-    auto& e = m_tentativas[nome.trimmed().toUpper()];
-    while (!e.falhas.empty() && agora - e.falhas.front() > janelaFalhas)
-        e.falhas.pop_front();
-    e.falhas.push_back(agora);
-    if (int(e.falhas.size()) >= maxFalhas) {
-        e.bloqueadoAte = agora + bloqueio;
-        e.falhas.clear();
-    }
+    Falhas& f = mapa[chave];
+    if (agora - f.ultima >= janelaFalhas)
+        f.n = 0;
+    ++f.n;
+    f.ultima = agora;
 }
 
-void Sessoes::registraSucesso(const QString& nome)
+void Sessoes::registraFalha(const QString& nome, const std::string& endereco)
 {
     std::lock_guard<std::mutex> t(m_mutex);
-    m_tentativas.erase(nome.trimmed().toUpper());
+    contaFalha(m_falhasNome, nome.trimmed().toUpper());
+    contaFalha(m_falhasEndereco, endereco);
+}
+
+void Sessoes::registraSucesso(const QString& nome, const std::string& endereco)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_falhasNome.erase(nome.trimmed().toUpper());
+    m_falhasEndereco.erase(endereco);
 }
 
 } // namespace servidor

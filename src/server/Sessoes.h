@@ -1,12 +1,13 @@
 #pragma once
 // Login sessions: a random 256-bit token per successful "ValidaUsuario"; the server keeps only its
 // SHA-256 (table T00_SESSAO, cached in memory), the user and the time of last use; idle sessions expire.
-// Also the failed-login throttle: after 5 failures of one user name within 10 minutes that name is
-// refused for 60 seconds with the normal refusal.
+// Also the failed-login brake: the answer to a login waits longer the more recent failures its user
+// name and its address have (from the third failure of a name, the sixth of an address: 0.25 s,
+// doubling up to 3 s; failures are forgotten 15 minutes after the last one or at a success). The
+// right password is never refused for failures, and the wait holds no worker (ServidorHttp).
 #include <QString>
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,15 +24,19 @@ public:
     void carrega();                                   // the stored sessions (after start or restore)
     std::string abre(int numUsuario);                 // new token (base64url text)
     std::optional<int> valida(const std::string& token);   // user of a live session; touches it
-    // Forgets every session of that user. The caller deletes the user's T00_SESSAO rows inside its own
-    // write transaction (deleting the user cascades) and calls this after the commit.
-    void encerraUsuario(int numUsuario);
+    // Forgets every session of that user but the one of `tokenMantido` (when given). The caller deletes
+    // the same T00_SESSAO rows inside its own write transaction (deleting the user cascades) and calls
+    // this after the commit.
+    void encerraUsuario(int numUsuario, const std::string& tokenMantido = {});
+    // What T00_SESSAO keeps of a token (SHA-256, hex); empty for an empty token.
+    static std::string hashDe(const std::string& token);
     void encerraTodas();                              // after a restore (the table is emptied by the caller)
 
-    // Throttle of failed logins, by trimmed upper-cased user name.
-    bool bloqueado(const QString& nome);
-    void registraFalha(const QString& nome);
-    void registraSucesso(const QString& nome);
+    // Failed logins, by trimmed upper-cased user name and by the peer's address; how long the answer
+    // to a login of that name from that address waits, after its own failure was counted.
+    std::chrono::milliseconds atrasoLogin(const QString& nome, const std::string& endereco);
+    void registraFalha(const QString& nome, const std::string& endereco);
+    void registraSucesso(const QString& nome, const std::string& endereco);
 
 private:
     using Relogio = std::chrono::steady_clock;
@@ -41,17 +46,19 @@ private:
         Relogio::time_point ultimoUso;    // in memory
         Relogio::time_point gravadoEm;    // last time ultimoUso was written to the table
     };
-    struct Tentativas {
-        std::deque<Relogio::time_point> falhas;
-        Relogio::time_point bloqueadoAte{};
+    struct Falhas {
+        int n = 0;
+        Relogio::time_point ultima{};
     };
-    static std::string hashToken(const std::string& token);
+    template <class Chave>
+    static void contaFalha(std::map<Chave, Falhas>& mapa, const Chave& chave);
 
     Banco& m_banco;
     std::chrono::seconds m_validade;
     std::mutex m_mutex;
     std::map<std::string, Sessao> m_sessoes;        // SHA-256 hex -> session
-    std::map<QString, Tentativas> m_tentativas;
+    std::map<QString, Falhas> m_falhasNome;
+    std::map<std::string, Falhas> m_falhasEndereco;
 };
 
 } // namespace servidor

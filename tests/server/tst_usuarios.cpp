@@ -2,7 +2,12 @@
 // and the rights the server enforces on write and tool events.
 #include "ServidorTeste.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,20 +97,109 @@ private slots:
         QCOMPARE(valida(nome, senha), aceito ? QString::number(carlos) : QStringLiteral("0"));
     }
 
-    // After 5 failures of a name within 10 minutes, that name is refused for a minute even with the
-    // right password; other names are not affected.
-    void limiteDeTentativas()
+    // Failures slow the next logins of that name (and address) down, up to a few seconds, but the
+    // right password is never refused; the waits hold no worker, so the other users go on meanwhile.
+    void freioDeTentativas()
     {
         ServidorTeste t;
         QVERIFY2(t.inicia(), qPrintable(t.erro()));
         QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "ALVO", "CERTA")}}).toInt() > 1);
         auto c = t.novoCliente();
-        QVERIFY(t.login(*c, "ALVO", "CERTA"));
+        auto tenta = [&](const QString& senha, qint64& ms) {
+            QElapsedTimer e;
+            e.start();
+            const bool ok = t.login(*c, " ALVO", senha);
+            ms = e.elapsed();
+            return ok;
+        };
+        qint64 primeira = 0, quinta = 0, ms = 0;
         for (int i = 0; i < 5; ++i)
-            QVERIFY(!t.login(*c, "ALVO", "ERRADA"));
-        QVERIFY(!t.login(*c, "ALVO", "CERTA"));
-        QVERIFY(!t.login(*c, " ALVO ", "CERTA"));
+            QVERIFY(!tenta("ERRADA", i == 0 ? primeira : i == 4 ? quinta : ms));
+        QVERIFY2(quinta >= 800 && quinta > primeira + 500, qPrintable(QStringLiteral("%1 / %2 ms").arg(primeira).arg(quinta)));
+        QVERIFY(tenta("CERTA", ms));
+        QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
+        QVERIFY(tenta("CERTA", ms));   // the success cleared the failures
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+
+        // Many wrong logins of the administrator at once: once the server has checked them all, their
+        // answers wait, and meanwhile another user's calls are answered at once.
+        const int linhasAntes = int(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")));
+        std::atomic<int> recusadas{0}, respondidas{0};
+        std::vector<std::thread> fios;
+        for (int i = 0; i < 40; ++i) {
+            fios.emplace_back([&] {
+                auto r = t.novoCliente();
+                try {
+                    if (!t.login(*r, "ADMIN", "CHUTE"))
+                        ++recusadas;
+                } catch (const ErroVorrelo&) {
+                }
+                ++respondidas;
+            });
+        }
+        QElapsedTimer e;
+        e.start();
+        while (t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")) < linhasAntes + 40 && e.elapsed() < 30000)
+            QTest::qWait(20);
+        e.restart();
+        bool respondeu = true;
+        for (int i = 0; i < 5; ++i)
+            respondeu = respondeu && ServidorTeste::tabelaDe(t.chama(*c, "T03_CONF", "Consulta"));
+        const qint64 outras = e.elapsed();
+        const int aindaEsperando = 40 - respondidas.load();
+        for (auto& f : fios)
+            f.join();
+        QVERIFY(respondeu);
+        QVERIFY2(aindaEsperando >= 20, qPrintable(QString::number(aindaEsperando)));
+        QVERIFY2(outras < 1000, qPrintable(QString::number(outras)));
+        QCOMPARE(recusadas.load(), 40);
         QVERIFY(t.login(*c, "ADMIN", "ADMIN"));
+    }
+
+    // A password change ends the user's other sessions (his own change keeps the session it was made
+    // in); an administrator's new password for him ends them all, also across a restart.
+    void senhaNovaEncerraSessoes()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const int n = t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "IARA", "UM")}}).toInt();
+        QVERIFY(n > 1);
+        auto sessao = [&](const QString& senha) {
+            auto c = t.novoCliente();
+            return t.login(*c, "IARA", senha) ? std::move(c) : nullptr;
+        };
+        auto viva = [&](ClienteREST& c) {
+            try {
+                return t.resposta(c, "Ferramentas", "Sobre") == QLatin1String("1.5 - Jan/2024");
+            } catch (const ErroVorrelo&) {
+                return false;
+            }
+        };
+        auto a = sessao("UM"), b = sessao("UM");
+        QVERIFY(a && b);
+        QCOMPARE(t.resposta(*a, "T01_USUA", "NovaSenha", {{"NumUsuario", QString::number(n)}, {"Senha1", "UM"}, {"Senha2", "DOIS"}}),
+                 QStringLiteral("OK"));
+        QVERIFY(viva(*a));
+        QVERIFY(!viva(*b));
+
+        // Saving his row without a new password ("(mantida)") ends nothing.
+        QCOMPARE(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(n, "IARA", "(mantida)")}}).toInt(), n);
+        QVERIFY(viva(*a));
+        QCOMPARE(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(n, "IARA", "TRES")}}).toInt(), n);
+        QVERIFY(!viva(*a));
+        auto c = sessao("TRES");
+        QVERIFY(c);
+        // What the server keeps of the sessions says the same after a restart (on a new port).
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        for (ClienteREST* r : {a.get(), b.get(), c.get()}) {
+            const QByteArray token = r->sessao();
+            r->configura(t.configTransporte());
+            r->defineSessao(token);
+        }
+        QVERIFY(viva(*c));
+        QVERIFY(!viva(*a));
+        QVERIFY(!viva(*b));
     }
 
     void consulta()

@@ -7,6 +7,7 @@
 #include "server/eventos/Eventos.h"
 #include "server/Senhas.h"
 #include "server/Servidor.h"
+#include "server/ServidorHttp.h"
 
 namespace servidor {
 namespace {
@@ -23,12 +24,14 @@ bool presente(const TabelaMemoria& t, QStringView campo) { return t.temCampo(cam
 
 QString textoDe(const TabelaMemoria& t, QStringView campo) { return presente(t, campo) ? t.comoTexto(campo) : QString(); }
 
+// The answer waits longer the more recent failures the name and the address have (Sessoes), this
+// one included; the right password is always accepted.
 void validaUsuario(Contexto& ctx)
 {
     const QString nome = ctx.texto(u"Usuario").trimmed();
     const QString senha = ctx.texto(u"Senha");
     Sessoes& sessoes = ctx.servidor().sessoes();
-    if (nome.isEmpty() || sessoes.bloqueado(nome)) {
+    if (nome.isEmpty()) {
         ctx.resposta(QStringLiteral("0"));
         return;
     }
@@ -51,11 +54,13 @@ void validaUsuario(Contexto& ctx)
     else
         Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
     if (!aceito) {
-        sessoes.registraFalha(nome);
+        sessoes.registraFalha(nome, ctx.enderecoRemoto);
+        ServidorHttp::adiaResposta(sessoes.atrasoLogin(nome, ctx.enderecoRemoto));
         ctx.resposta(QStringLiteral("0"));
         return;
     }
-    sessoes.registraSucesso(nome);
+    ServidorHttp::adiaResposta(sessoes.atrasoLogin(nome, ctx.enderecoRemoto));
+    sessoes.registraSucesso(nome, ctx.enderecoRemoto);
     ctx.tokenSessao = sessoes.abre(numero);
     ctx.resposta(QString::number(numero));
 }
@@ -109,6 +114,10 @@ void grava(Contexto& ctx)
 
     // The hash takes a while: computed before the write transaction.
     const std::string hash = mantemSenha ? std::string() : Senhas::hash(senha);
+    // A new password (or the deactivation) ends the user's sessions; one's own change keeps the
+    // session it was made in.
+    const std::string sessaoMantida =
+        !desativado && numero == ctx.numUsuario() ? Sessoes::hashDe(ctx.tokenRecebido) : std::string();
     const qint64 resultado = ctx.escrita([&](Conexao& c) -> qint64 {
         if (!novo && !c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", numero))
             throw Recusa(QStringLiteral("Registro não encontrado."));
@@ -131,12 +140,13 @@ void grava(Contexto& ctx)
         else
             u.liga(3, nullptr);
         u.executa();
-        if (desativado)
-            Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ?").liga(1, numero).executa();
+        if (desativado || !mantemSenha)
+            Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ? AND T00_TokenHash <> ?")
+                .liga(1, numero).liga(2, std::string_view(sessaoMantida)).executa();
         return numero;
     });
-    if (desativado)
-        ctx.servidor().sessoes().encerraUsuario(int(resultado));
+    if (desativado || !mantemSenha)
+        ctx.servidor().sessoes().encerraUsuario(int(resultado), desativado ? std::string() : ctx.tokenRecebido);
     ctx.resposta(QString::number(resultado));
 }
 
@@ -193,10 +203,14 @@ void novaSenha(Contexto& ctx)
         throw Recusa(QStringLiteral("É necessário informar a nova senha."));
     limitaTamanho(nova, 20, QStringLiteral("Senha"));
     const std::string hash = Senhas::hash(nova);
+    // The user's other sessions end with the old password; this one goes on.
     ctx.escrita([&](Conexao& c) {
         Comando(c, "UPDATE T01_USUA SET T01_Senha = ? WHERE T01_NumUsuario = ?")
             .liga(1, std::string_view(hash)).liga(2, qint64(ctx.numUsuario())).executa();
+        Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ? AND T00_TokenHash <> ?")
+            .liga(1, qint64(ctx.numUsuario())).liga(2, Sessoes::hashDe(ctx.tokenRecebido)).executa();
     });
+    ctx.servidor().sessoes().encerraUsuario(ctx.numUsuario(), ctx.tokenRecebido);
     ctx.resposta(QStringLiteral("OK"));
 }
 
