@@ -1,6 +1,8 @@
 #include "server/Esquema.h"
 #include "server/Banco.h"
 
+#include <map>
+
 namespace servidor {
 namespace {
 
@@ -289,6 +291,71 @@ bool temTabelasDoSistema(Conexao& c)
             return false;
     }
     return true;
+}
+
+namespace {
+
+struct Objeto {
+    QString tipo, tabela, sql;
+};
+
+// The schema objects of a database by name; SQLite's own bookkeeping tables (the AUTOINCREMENT
+// counters, ANALYZE's statistics) are left out.
+std::map<QString, Objeto> objetosDe(Conexao& c)
+{
+    std::map<QString, Objeto> r;
+    Comando q(c, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+    while (q.passo()) {
+        const QString nome = q.texto(1);
+        if (q.texto(0) == QLatin1String("table")
+            && (nome == QLatin1String("sqlite_sequence") || nome.startsWith(QLatin1String("sqlite_stat"))))
+            continue;
+        r[nome] = Objeto{q.texto(0), q.texto(2), q.texto(3).simplified()};
+    }
+    return r;
+}
+
+QString nomeDoTipo(const QString& tipo, const QString& nome)
+{
+    if (tipo == QLatin1String("table"))
+        return QStringLiteral("a tabela %1").arg(nome);
+    if (tipo == QLatin1String("view"))
+        return QStringLiteral("a visão %1").arg(nome);
+    if (tipo == QLatin1String("index"))
+        return QStringLiteral("o índice %1").arg(nome);
+    if (tipo == QLatin1String("trigger"))
+        return QStringLiteral("o gatilho %1").arg(nome);
+    return QStringLiteral("o objeto %1 (%2)").arg(nome, tipo);
+}
+
+} // namespace
+
+QString diferencaEstrutura(Conexao& c)
+{
+    const int versao = versaoDe(c);
+    if (versao < 1 || versao > versaoAtual())
+        return QStringLiteral("a versão do banco (%1) não é uma que este servidor conheça").arg(versao);
+    // The schema this program gives a database of that version, built in memory.
+    Conexao modelo(":memory:", Conexao::Modo::Escrita);
+    modelo.executa(esquemaBase);
+    for (const auto& m : migracoes) {
+        if (m.sql && m.versao <= versao)
+            modelo.executa(m.sql);
+    }
+    const auto esperados = objetosDe(modelo);
+    const auto presentes = objetosDe(c);
+    for (const auto& [nome, e] : esperados) {
+        auto it = presentes.find(nome);
+        if (it == presentes.end())
+            return QStringLiteral("falta %1").arg(nomeDoTipo(e.tipo, nome));
+        if (it->second.tipo != e.tipo || it->second.tabela != e.tabela || it->second.sql != e.sql)
+            return QStringLiteral("%1 não está como no sistema").arg(nomeDoTipo(e.tipo, nome));
+    }
+    for (const auto& [nome, p] : presentes) {
+        if (!esperados.count(nome))
+            return QStringLiteral("%1 não faz parte do banco do sistema").arg(nomeDoTipo(p.tipo, nome));
+    }
+    return QString();
 }
 
 void prepara(Conexao& c)

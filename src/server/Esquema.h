@@ -3,6 +3,8 @@
 // client's SQL texts use, plus the server's own bookkeeping (T00_VERSAO, T00_SESSAO).
 // The base schema is version 1; later changes are migration steps (Esquema.cpp, `migracoes`), each
 // run once, in order, in its own transaction, when a database of an older version is opened.
+#include <QString>
+
 namespace servidor {
 
 class Conexao;
@@ -17,6 +19,11 @@ void prepara(Conexao& c);
 int versaoDe(Conexao& c);
 // Whether the database has the application tables (a backup about to be restored).
 bool temTabelasDoSistema(Conexao& c);
+// Compares a database (a backup about to be restored) with the schema this program gives a database
+// of the same version: every table, column, index and view as the schema has them, and no other
+// object (no trigger, no extra table, view or index). Empty when they agree, otherwise what differs
+// first (a Portuguese phrase); an unknown version differs too. Throws ErroBanco when it cannot read.
+QString diferencaEstrutura(Conexao& c);
 }
 
 } // namespace servidor

@@ -313,18 +313,46 @@ private slots:
         QVERIFY(usuarios().contains("DEPOIS"));
     }
 
+    // A backup is restored only when it is whole and has exactly this system's schema of its version;
+    // anything else is refused with its reason and the live database stays as it was. "backup:" rows
+    // take a backup of the live database and change it with the SQL that follows.
     void restoreRecusas_data()
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QByteArray>("conteudo");   // written into the backup folder first (when not empty)
         QTest::addColumn<QString>("resposta");
-        const QString invalido = QStringLiteral("O arquivo informado não é um backup válido do Vorrelo.");
+        const QString invalido = QStringLiteral("O arquivo informado não é um backup válido do Vorrelo: ");
         QTest::newRow("inexistente") << "nao-existe.db3" << QByteArray() << "Arquivo de backup não encontrado.";
         QTest::newRow("sem .db3") << "ponto" << QByteArray() << "Nome de backup inválido.";
         QTest::newRow("o proprio banco") << "../VorreloDB.db3" << QByteArray() << "Nome de backup inválido.";
-        QTest::newRow("lixo") << "lixo.db3" << QByteArray("isto não é um banco de dados") << invalido;
-        QTest::newRow("banco alheio") << "alheio.db3" << QByteArray("sqlite:create table x(a)") << invalido;
+        QTest::newRow("lixo") << "lixo.db3" << QByteArray("isto não é um banco de dados") << invalido + "o arquivo não pôde ser lido.";
+        QTest::newRow("banco alheio") << "alheio.db3" << QByteArray("sqlite:create table x(a)") << invalido + "faltam as tabelas do sistema.";
         QTest::newRow("pasta") << "pasta.db3" << QByteArray("dir:") << "Arquivo de backup não encontrado.";
+        const struct {
+            const char* caso;
+            const char* sql;
+            const char* motivo;
+        } hostis[] = {
+            {"tabela a menos", "DROP TABLE T09_SETO", "falta a tabela T09_SETO"},
+            {"visao a menos", "DROP VIEW V04_MATE_Movimentacao", "falta a visão V04_MATE_Movimentacao"},
+            {"gatilho", "CREATE TRIGGER TG_GRUPO AFTER UPDATE ON T06_GRUP BEGIN UPDATE T05_LOTE SET T05_Entradas = 0; END",
+             "o gatilho TG_GRUPO não faz parte do banco do sistema"},
+            {"visao a mais", "CREATE VIEW V99_EXTRA AS SELECT 1 AS Um", "a visão V99_EXTRA não faz parte do banco do sistema"},
+            {"tabela a mais", "CREATE TABLE T99_EXTRA (a)", "a tabela T99_EXTRA não faz parte do banco do sistema"},
+            {"indice a mais", "CREATE INDEX I99_Extra ON T06_GRUP (T06_Grupo)", "o índice I99_Extra não faz parte do banco do sistema"},
+            {"indice a menos", "DROP INDEX I05_Material", "falta o índice I05_Material"},
+            {"coluna a mais", "ALTER TABLE T06_GRUP ADD COLUMN T06_Extra TEXT", "a tabela T06_GRUP não está como no sistema"},
+            {"coluna a menos", "ALTER TABLE T08_FORN DROP COLUMN T08_Site", "a tabela T08_FORN não está como no sistema"},
+            {"visao trocada", "DROP VIEW V04_MATE_Movimentacao; CREATE VIEW V04_MATE_Movimentacao AS SELECT 1 AS Data",
+             "a visão V04_MATE_Movimentacao não está como no sistema"},
+            {"versao futura", "UPDATE T00_VERSAO SET T00_Versao = 99", "a versão do banco (99) não é uma que este servidor conheça"},
+            {"sem versao", "DELETE FROM T00_VERSAO", "a versão do banco (0) não é uma que este servidor conheça"},
+            {"referencia quebrada", "PRAGMA foreign_keys = OFF; INSERT INTO T04_MATE (T04_Material, T04_NumGrupo) VALUES ('ORFAO', 999)",
+             "há registros que apontam para registros inexistentes"},
+        };
+        for (const auto& h : hostis)
+            QTest::newRow(h.caso) << QStringLiteral("hostil-%1.db3").arg(QString::fromUtf8(h.caso).replace(' ', '-'))
+                                  << QByteArray("backup:") + h.sql << invalido + QString::fromUtf8(h.motivo) + '.';
     }
     void restoreRecusas()
     {
@@ -332,11 +360,17 @@ private slots:
         QFETCH(QByteArray, conteudo);
         QFETCH(QString, resposta);
         const QString caminho = QDir(s.pastaBackup()).filePath(nome);
-        if (conteudo.startsWith("sqlite:")) {
+        if (conteudo.startsWith("sqlite:") || conteudo.startsWith("backup:")) {
+            if (conteudo.startsWith("backup:"))
+                QVERIFY(backup(nome).startsWith("Backup gerado com sucesso"));
             sqlite3* db = nullptr;
             QCOMPARE(sqlite3_open(caminho.toUtf8().constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, conteudo.mid(7).constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            char* erro = nullptr;
+            const int rc = sqlite3_exec(db, conteudo.mid(7).constData(), nullptr, nullptr, &erro);
+            const QString texto = QString::fromUtf8(erro ? erro : "");
+            sqlite3_free(erro);
             sqlite3_close(db);
+            QVERIFY2(rc == SQLITE_OK, qPrintable(texto));
         } else if (conteudo == "dir:") {
             QDir().mkpath(caminho);
         } else if (!conteudo.isEmpty()) {
@@ -345,8 +379,77 @@ private slots:
             f.write(conteudo.repeated(200));
         }
         const QStringList antes = usuarios();
+        const QStringList copias = QDir(s.pastaBackup()).entryList({"AntesRestore-*"});
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", nome}}), resposta);
         QCOMPARE(usuarios(), antes);   // still logged in, same data
+        QCOMPARE(QDir(s.pastaBackup()).entryList({"AntesRestore-*"}), copias);
+    }
+
+    // A restored database carries the lot figures and average costs its items give, whatever the
+    // backup said; every restore keeps its own safety copy, however close together.
+    void restoreRecalculaEstoque()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QString erro;
+        QVERIFY2(t.executaSql("INSERT INTO T06_GRUP (T06_Grupo) VALUES ('G');"
+                              "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo) VALUES ('SABAO', 1);"
+                              "INSERT INTO T08_FORN (T08_Fornecedor) VALUES ('FORN');"
+                              "INSERT INTO T07_CENC (T07_CentroCusto) VALUES ('CC');"
+                              "INSERT INTO T05_LOTE (T05_NumMaterial, T05_Lote, T05_Validade) VALUES (1, 'L1', '2025-01-01');"
+                              "INSERT INTO T05_LOTE (T05_NumMaterial, T05_Lote, T05_Validade, T05_Exclusao)"
+                              " VALUES (1, 'VELHO', '2025-01-01', '2024-01-01 10:00:00');"
+                              "INSERT INTO T12_ENT1 (T12_NumFornec, T12_Data, T12_NF) VALUES (1, '2024-01-10', 'NF1'), (1, '2024-01-11', 'NF2');"
+                              "INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) VALUES (1, 1, 10, 2), (2, 1, 10, 3);"
+                              "INSERT INTO T16_SAI1 (T16_NumCC, T16_Data) VALUES (1, '2024-01-12');"
+                              "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 4);", &erro),
+                 qPrintable(erro));
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "figuras.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QDir(t.pastaBackup()).filePath("figuras.db3").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE T05_LOTE SET T05_Entradas = 999, T05_Saidas = 1, T05_Custo = 7;"
+                                  "UPDATE T04_MATE SET T04_CustoMedio = 55", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "figuras.db3"}}), QStringLiteral("OK"));
+            QVERIFY(t.login("ADMIN", "ADMIN"));
+        }
+        auto lotes = t.consulta("Select T05_Lote, T05_Entradas, T05_Saidas, T05_Custo, T04_CustoMedio"
+                                " From T05_LOTE, T04_MATE Where T04_NumMaterial = T05_NumMaterial Order By T05_NumLote");
+        QVERIFY(lotes);
+        QCOMPARE(lotes->contaRegistros(), 2);
+        lotes->primeiro();
+        QCOMPARE(lotes->comoDecimal(u"T05_Entradas"), Decimal::deInteiro(20));
+        QCOMPARE(lotes->comoDecimal(u"T05_Saidas"), Decimal::deInteiro(4));
+        QCOMPARE(lotes->comoDecimal(u"T05_Custo"), Decimal::deTexto(u"2.5"));
+        QCOMPARE(lotes->comoDecimal(u"T04_CustoMedio"), Decimal::deTexto(u"2.5"));
+        lotes->proximo();   // the deleted lot carries no figures
+        QCOMPARE(lotes->comoDecimal(u"T05_Entradas"), Decimal());
+        QCOMPARE(lotes->comoDecimal(u"T05_Saidas"), Decimal());
+        QCOMPARE(lotes->comoDecimal(u"T05_Custo"), Decimal());
+        QCOMPARE(QDir(t.pastaBackup()).entryList({"AntesRestore-*"}).size(), 3);
+    }
+
+    // A backup of an earlier version of the schema is restored and brought up to date.
+    void restoreVersaoAnterior()
+    {
+        QVERIFY(backup("anterior.db3").startsWith("Backup gerado com sucesso"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QDir(s.pastaBackup()).filePath("anterior.db3").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
+                                  "UPDATE T00_VERSAO SET T00_Versao = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "anterior.db3"}}), QStringLiteral("OK"));
+        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
+        sqlite3_open_v2(s.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'", -1, &st, nullptr);
+        sqlite3_step(st);
+        QCOMPARE(sqlite3_column_int(st, 0), 3);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.

@@ -348,18 +348,26 @@ void restore(Contexto& ctx)
     const std::string caminhoBanco = ctx.banco().caminho();
     const QString novo = QString::fromStdString(caminhoBanco) + QStringLiteral(".restaurando");
     try {
-        // The backup is checked as it is, then copied next to the database as a complete new file.
+        // The backup is checked as it is: whole, with this system's schema of its version and no
+        // other object (a trigger or a view of its own would run inside the live database), and no
+        // broken reference. Then it is copied next to the database as a complete new file.
         Conexao backup(QFile::encodeName(origem).toStdString(), Conexao::Modo::Consulta);
-        bool valido = false;
+        QString problema;
         try {
-            valido = backup.texto("PRAGMA integrity_check").value_or(QString()) == QLatin1String("ok")
-                     && Esquema::temTabelasDoSistema(backup) && Esquema::versaoDe(backup) >= 1
-                     && Esquema::versaoDe(backup) <= Esquema::versaoAtual();
+            if (backup.texto("PRAGMA integrity_check").value_or(QString()) != QLatin1String("ok")) {
+                problema = QStringLiteral("o arquivo está danificado");
+            } else if (!Esquema::temTabelasDoSistema(backup)) {
+                problema = QStringLiteral("faltam as tabelas do sistema");
+            } else {
+                problema = Esquema::diferencaEstrutura(backup);
+                if (problema.isEmpty() && backup.texto("PRAGMA foreign_key_check").has_value())
+                    problema = QStringLiteral("há registros que apontam para registros inexistentes");
+            }
         } catch (const ErroBanco&) {
-            valido = false;
+            problema = QStringLiteral("o arquivo não pôde ser lido");
         }
-        if (!valido)
-            throw Recusa(invalido);
+        if (!problema.isEmpty())
+            throw Recusa(invalido.chopped(1) + QStringLiteral(": ") + problema + QLatin1Char('.'));
         try {
             copiaBanco(backup.bruto(), novo);
         } catch (const ErroArquivo& e) {
@@ -368,10 +376,32 @@ void restore(Contexto& ctx)
     } catch (const ErroBanco&) {
         throw Recusa(invalido);
     }
+    // Lot figures and average costs as the items give them (what the reorganisation computes); a
+    // deleted lot carries none. Done on the new file, so a failure leaves the live database as it is.
+    try {
+        Conexao copia(novo.toStdString(), Conexao::Modo::Escrita);
+        copia.executa("BEGIN IMMEDIATE");
+        try {
+            for (const auto& tarefa : tarefasReorganizacao())
+                tarefa(copia);
+            copia.executa("UPDATE T05_LOTE SET T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0"
+                          " WHERE T05_Exclusao IS NOT NULL AND (T05_Entradas <> 0 OR T05_Saidas <> 0 OR T05_Custo <> 0)");
+            copia.executa("COMMIT");
+        } catch (...) {
+            sqlite3_exec(copia.bruto(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (const ErroBanco& e) {
+        QFile::remove(novo);
+        throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
+    }
 
-    // A safety copy of the current database, then the swap.
-    const QString seguranca = QDir(pasta).absoluteFilePath(
-        QStringLiteral("AntesRestore-%1.db3").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    // A safety copy of the current database (each restore its own), then the swap.
+    QString seguranca;
+    const QString momento = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    for (int n = 1; seguranca.isEmpty() || QFileInfo::exists(seguranca); ++n)
+        seguranca = QDir(pasta).absoluteFilePath(n == 1 ? QStringLiteral("AntesRestore-%1.db3").arg(momento)
+                                                        : QStringLiteral("AntesRestore-%1-%2.db3").arg(momento).arg(n));
     try {
         copiaBanco(ctx.leitura().bruto(), seguranca);
     } catch (const ErroArquivo& e) {
