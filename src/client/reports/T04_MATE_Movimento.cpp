@@ -408,6 +408,7 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("Material"));
     g2.mantemJunto = true;
     Banda& c2 = g2.cabecalho;
+    c2.encolhe = true;   // synthetic: the headings are hidden and take no room under the name
     c2.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 0.6, LarguraUtil, l()), QStringLiteral("Material"), c10n);
     c2.altura = titulos(c2, 0.6 + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade      Quantidade Operação Valor Unit.     Valor Total"),
                         regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;

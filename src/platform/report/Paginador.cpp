@@ -165,6 +165,12 @@ Paginador::BandaPronta Paginador::instancia(Banda& banda, int linha, bool medind
     }
 
     double altura = banda.altura;
+    if (banda.encolhe) {
+        double fundo = 0;
+        for (size_t k = 0; k < n; ++k)
+            if (itens[k]->visivel) fundo = std::max(fundo, itens[k]->area.bottom());
+        altura = std::min(altura, fundo + std::max(0.0, banda.altura - banda.fundoItens()));
+    }
     if (algumEstica) {
         // Shift of each item: the growth of the stretching items above it that it overlaps horizontally,
         // items taken from the top down so that shifts chain.
@@ -187,6 +193,7 @@ Paginador::BandaPronta Paginador::instancia(Banda& banda, int linha, bool medind
             prep[k].desloc = d;
         }
         const double folga = std::max(0.0, banda.altura - banda.fundoItens());
+        if (banda.encolhe) altura = 0;
         for (size_t k : ordem)
             altura = std::max(altura, itens[k]->area.top() + prep[k].desloc + prep[k].altura + folga);
     }
@@ -445,6 +452,31 @@ double Paginador::medeGrupo(int nivel, int linha, int* fim, double limite) {
     return h;
 }
 
+double Paginador::medeRodapes(int linha) {
+    const int k = int(m_grupos.size());
+    const int fecha = linha + 1 < m_linhas ? m_quebra[size_t(linha + 1)] : 0;
+    double h = 0;
+    for (int n = k - 1; n >= fecha; --n) h += mede(m_grupos[size_t(n)]->rodape, linha);
+    return h;
+}
+
+double Paginador::espacoNovaColuna(int linha) {
+    double h = espacoColunaVazia();
+    for (size_t n = 0; n < m_grupos.size(); ++n)
+        if (m_grupoAberto[n] && m_grupos[n]->repeteCabecalho) h -= mede(m_grupos[n]->cabecalho, linha);
+    return h;
+}
+
+void Paginador::mantemRodapesComLinha(int linha) {
+    if (colunaVazia()) return;
+    const double rodapes = medeRodapes(linha);
+    if (rodapes <= Eps) return;
+    const double detalhe = mede(m_rel.detalhe(), linha);
+    if (detalhe <= Eps) return;   // nothing printed for the line: the group's own rules place the footer
+    const double h = detalhe + rodapes;
+    if (h > espacoRestante() + Eps && h <= espacoNovaColuna(linha) + Eps) avancaColuna(linha);
+}
+
 void Paginador::abreGrupos(int nivel, int linha) {
     const int k = int(m_grupos.size());
     for (int n = nivel; n < k; ++n) m_grupoAberto[size_t(n)] = false;
@@ -462,6 +494,7 @@ void Paginador::abreGrupos(int nivel, int linha) {
             double h = 0;
             for (int x = n; x < k; ++x) h += mede(m_grupos[size_t(x)]->cabecalho, linha);
             h += mede(m_rel.detalhe(), linha);
+            h += medeRodapes(linha);   // a group of one line keeps its footer too
             if (h > espacoRestante() + Eps && h <= espacoColunaVazia() + Eps) avancaColuna(linha);
         }
         imprimeNoFluxo(g->cabecalho, linha);
@@ -537,6 +570,7 @@ void Paginador::executa() {
                     abreGrupos(nivel, i);
                 }
                 acumulaSomas(i);
+                if (nivel == k) mantemRodapesComLinha(i);
                 imprimeNoFluxo(m_rel.detalhe(), i);
                 m_ultimaLinha = i;
             }

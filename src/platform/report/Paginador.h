@@ -37,6 +37,9 @@ private:
     void coloca(BandaPronta& b, double x, double y);
     void imprimeNoFluxo(Banda& banda, int linha);
 
+    double medeRodapes(int linha);          // the group footers that print after the line
+    double espacoNovaColuna(int linha);     // room on a new page or column under the headers repeated there
+    void mantemRodapesComLinha(int linha);  // a footer that would start a page takes the line along
     void abreGrupos(int nivel, int linha);
     void fechaGrupos(int nivel, int linha);
     double medeGrupo(int nivel, int linha, int* fim, double limite);

@@ -11,7 +11,7 @@
 //   const GradeColunas g("------------------------------------- ------ -------------");   // the heading's rule
 //   r.cabecalhoPagina().altura = 24;  ... adicionaRotulo / adicionaVariavel(PaginaNdeM) ...
 //   Grupo& gr = r.adicionaGrupo("ppGroup1", "T06_Grupo");          // breaks when the field changes
-//   gr.mantemJunto = true;                                          // or novaPagina, repeteCabecalho
+//   gr.mantemJunto = true;                                          // or novaPagina
 //   gr.rodape.adicionaSoma("ppTot", g.area(2), "T05_Qtd", "ppGroup1", Fonte::courier(10, true),
 //                          Alinhamento::Direita, ",0.00");         // reset per group; "" = whole report
 //   r.detalhe().altura = 2 * g.alturaLinha();
@@ -218,6 +218,9 @@ public:
     bool visivel = true;
     bool quebraAntes = false;   // starts on a new page (summary)
     bool quebraDepois = false;  // a new page follows it (title page)
+    // The height follows the visible items: items hidden at the band's foot take no room (the space
+    // under the lowest item is kept).
+    bool encolhe = false;
     // Runs before the band prints (and while it is measured): may change items, visibility, texts.
     std::function<void(const ContextoBanda&)> antesDeImprimir;
 
@@ -253,7 +256,8 @@ private:
     std::vector<std::unique_ptr<Item>> m_itens;
 };
 
-// A group: its rows share the value of `campo` (or of `chave`), in the order of the rows.
+// A group: its rows share the value of `campo` (or of `chave`), in the order of the rows. Its footer never
+// starts a page alone: it goes to the next page with (at least) the group's last line.
 class Grupo {
 public:
     Grupo(Relatorio* relatorio, QString nome, QString campo);
@@ -263,7 +267,7 @@ public:
     bool mantemJunto = false;       // moves to a new page when it does not fit the rest of the page but fits a page
     bool novaPagina = false;        // every group starts on a new page
     bool evitaOrfao = true;         // a group header never ends a page without its first line
-    bool repeteCabecalho = false;   // the header prints again at the top of a page the group runs on to
+    bool repeteCabecalho = true;    // the header prints again at the top of a page the group runs on to
     Banda cabecalho;
     Banda rodape;
 };

@@ -265,6 +265,24 @@ private slots:
         QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 65,00")});
         QCOMPARE(com(l, QStringLiteral("Entrada")).size(), analitico ? 2 : 0);
         QCOMPARE(com(l, QStringLiteral("No.Nota")).size(), analitico ? 3 : 0);
+        if (!analitico) {
+            // the material's balance line comes right under its name: the hidden headings leave no blank lines
+            int nomes = 0;
+            for (const auto& pagina : doc->paginas)
+                for (const auto& nome : pagina.operacoes) {
+                    if (nome.texto != QLatin1String("CANETA") && nome.texto != QLatin1String("LIXA")
+                        && nome.texto != QLatin1String("PREGO"))
+                        continue;
+                    ++nomes;
+                    double saldo = 1e9;
+                    for (const auto& op : pagina.operacoes)
+                        if (op.texto == QLatin1String("Saldo do Material:") && op.area.top() > nome.area.top())
+                            saldo = std::min(saldo, op.area.top());
+                    QVERIFY2(saldo - nome.area.top() < 1.5 * nome.area.height(),
+                             qPrintable(QStringLiteral("%1: %2 mm").arg(nome.texto).arg(saldo - nome.area.top())));
+                }
+            QCOMPARE(nomes, 3);
+        }
         // one group chosen
         j->frLookupGrupo->defineValorChave(h().escritorio);
         QVERIFY(j->TextoSQL().endsWith(QStringLiteral("and Data <= '2024-06-15' and T04_NumGrupo = %1").arg(h().escritorio)));

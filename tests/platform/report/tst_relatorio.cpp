@@ -40,6 +40,20 @@ private:
         const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(saida);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
+    // The body of a page: its lines under the page header's rule of dashes, without the page footer.
+    static QStringList corpo(const Documento& doc, int pagina) {
+        QStringList l = doc.textoDaPagina(pagina);
+        const int regua = l.indexOf(Regua);
+        l = l.mid(regua + 1);
+        if (!l.isEmpty() && l.last() == Rodape) l.removeLast();
+        for (QString& x : l) x = simplifica(x);
+        return l;
+    }
+    static QString texto(const Documento& doc) {
+        QStringList t;
+        for (int p = 0; p < doc.contaPaginas(); ++p) t += doc.textoDaPagina(p);
+        return t.join(QLatin1Char('\n'));
+    }
     static QString formata(double v) {   // ",0.00"
         return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
     }
@@ -158,13 +172,57 @@ private slots:
         QVERIFY(paginas[1].contains(QStringLiteral("Total Geral:")));
     }
 
-    void grupoMaiorQueAPaginaCorreNormalmente() {
+    void grupoMaiorQueAPaginaCorreERepeteOCabecalho() {
         auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {5, 150}));
         Relatorio r;
         monta(r, t.get(), true);
         const Documento doc = r.gera();
+        QVERIFY(doc.contaPaginas() >= 3);
         // B cannot fit any page: it starts right after A on page 1 instead of leaving the page blank
         QVERIFY(doc.textoDaPagina(0).join(QLatin1Char('\n')).contains(QStringLiteral("Material 6 de B")));
+        // and every page it runs on to opens with its heading again; its rows and sum are not repeated
+        for (int p = 1; p < doc.contaPaginas(); ++p)
+            QCOMPARE(corpo(doc, p).value(0), QStringLiteral("B"));
+        const QString tudo = texto(doc);
+        QCOMPARE(tudo.count(QStringLiteral("Material 80 de B")), 1);
+        QCOMPARE(tudo.count(QStringLiteral("Total do Grupo:")), 2);
+    }
+
+    // A group footer never starts a page: the group's last line goes along with it (and with the
+    // group's heading, repeated there); a group of one line keeps heading, line and footer together.
+    void rodapeDoGrupoLevaAUltimaLinha_data() {
+        QTest::addColumn<int>("linhasA");
+        QTest::addColumn<int>("linhasB");
+        QTest::addColumn<QStringList>("pagina2");   // the body of page 2
+        const double h = GradeColunas(Regua).alturaLinha();
+        const double corpo = 297 - 12 - 15 - 26 - 6;
+        // A's last line fits page 1 but its footer (6 mm) does not
+        const int n1 = int((corpo - 6) / h);
+        QTest::newRow("último de muitos") << n1 << 2
+            << QStringList{QStringLiteral("A"), QStringLiteral("Material %1 de A").arg(n1), QStringLiteral("Total do Grupo:"),
+                           QStringLiteral("B")};
+        // after A, B's heading and line fit page 1 but its footer does not
+        const int n2 = int((corpo - 12 - 6 - h) / h);
+        QTest::newRow("grupo de uma linha") << n2 << 1
+            << QStringList{QStringLiteral("B"), QStringLiteral("Material %1 de B").arg(n2 + 1), QStringLiteral("Total do Grupo:"),
+                           QStringLiteral("Total Geral:")};
+    }
+    void rodapeDoGrupoLevaAUltimaLinha() {
+        QFETCH(int, linhasA);
+        QFETCH(int, linhasB);
+        QFETCH(QStringList, pagina2);
+        auto t = tabela(linhas({QStringLiteral("A"), QStringLiteral("B")}, {linhasA, linhasB}));
+        Relatorio r;
+        monta(r, t.get());
+        const Documento doc = r.gera();
+        QCOMPARE(doc.contaPaginas(), 2);
+        const QStringList p2 = corpo(doc, 1);
+        QVERIFY2(p2.size() >= pagina2.size(), qPrintable(p2.join(QLatin1Char('|'))));
+        for (int i = 0; i < pagina2.size(); ++i)
+            QVERIFY2(p2[i] == pagina2[i] || p2[i].startsWith(pagina2[i] + QLatin1Char(' ')), qPrintable(p2.join(QLatin1Char('|'))));
+        // page 1 never ends with a heading
+        const QString ultima = corpo(doc, 0).last();
+        QVERIFY2(ultima != QLatin1String("A") && ultima != QLatin1String("B"), qPrintable(ultima));
     }
 
     void novaPaginaPorGrupo() {
