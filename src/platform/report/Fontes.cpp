@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,12 @@ QFont qfont(const Fonte& f) {
     if (f.familia.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ||
         f.familia.contains(QLatin1String("Mono"), Qt::CaseInsensitive))
         q.setStyleHint(QFont::Monospace);
+    return q;
+}
+
+QFont qfontReferencia(const Fonte& f) {
+    QFont q = qfont(f);
+    q.setPixelSize(std::max(1, qRound(f.pontos * DpiReferencia / 72.0)));
     return q;
 }
 
@@ -67,7 +74,7 @@ struct Metricas::Impl {
     explicit Impl(const QFont& f) : fm(f, &dispositivoReferencia()) {}
 };
 
-Metricas::Metricas(const Fonte& fonte) : d(std::make_unique<Impl>(qfont(fonte))) {
+Metricas::Metricas(const Fonte& fonte) : d(std::make_unique<Impl>(qfontReferencia(fonte))) {
     m_ascente = d->fm.ascent() * MmPorPx;
     m_descente = d->fm.descent() * MmPorPx;
     m_alturaLinha = d->fm.lineSpacing() * MmPorPx;

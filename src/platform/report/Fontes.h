@@ -11,6 +11,9 @@
 
 namespace Relatorios {
 
+// Reference resolution of the measurements (dots per inch).
+constexpr double DpiReferencia = 1200.0;
+
 struct Fonte {
     QString familia = QStringLiteral("Courier New");
     double pontos = 10;
@@ -42,6 +45,11 @@ void iniciaFontes();
 // The QFont of a layout font at its nominal point size.
 QFont qfont(const Fonte& fonte);
 
+// The QFont of a layout font in pixels of the reference resolution (DpiReferencia): the font the layout is
+// measured with. Every device draws the text with it, scaled to its own resolution, so that text lands where
+// the layout put it on any device (a screen font in whole pixels would run short or long over a line).
+QFont qfontReferencia(const Fonte& fonte);
+
 // Measurements of one font at the reference resolution, in millimetres.
 class Metricas {
 public:
@@ -67,8 +75,5 @@ private:
     double m_ascente = 0, m_descente = 0, m_alturaLinha = 0, m_avanco = 0;
     bool m_passoFixo = false;
 };
-
-// Reference resolution of the measurements (dots per inch).
-constexpr double DpiReferencia = 1200.0;
 
 }  // namespace Relatorios

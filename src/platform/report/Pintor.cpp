@@ -27,17 +27,20 @@ QPageLayout layoutDe(const Documento& doc) {
 
 void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, double pxPorMm) {
     if (pagina < 0 || pagina >= doc.contaPaginas()) return;
-    // Fonts are given in points against the device's own resolution; scale them to the requested size.
-    const double dpiDispositivo = p.device() ? p.device()->logicalDpiY() : 96.0;
-    const double fator = pxPorMm * 25.4 / dpiDispositivo;
+    // Text is drawn with the font the layout was measured with (reference pixels), scaled down or up to the
+    // device: glyphs then advance exactly as measured on the screen, the printer and the PDF alike.
+    const double escala = pxPorMm * 25.4 / DpiReferencia;
     std::vector<QFont> fontes;
     fontes.reserve(doc.fontes.size());
-    for (const FonteDocumento& f : doc.fontes) {
-        QFont q = qfont(f.fonte);
-        q.setPointSizeF(f.fonte.pontos * fator);
-        fontes.push_back(q);
-    }
+    for (const FonteDocumento& f : doc.fontes) fontes.push_back(qfontReferencia(f.fonte));
+    const QTransform transformacao = p.worldTransform();
     auto px = [&](double xmm, double ymm) { return QPointF(origem.x() + xmm * pxPorMm, origem.y() + ymm * pxPorMm); };
+    auto escreve = [&](double xmm, double basemm, const QString& texto) {
+        const QPointF alvo = px(xmm, basemm);
+        p.setWorldTransform(QTransform(escala, 0, 0, escala, alvo.x(), alvo.y()) * transformacao);
+        p.drawText(QPointF(0, 0), texto);
+        p.setWorldTransform(transformacao);
+    };
     auto rect = [&](const QRectF& r) { return QRectF(px(r.left(), r.top()), QSizeF(r.width() * pxPorMm, r.height() * pxPorMm)); };
 
     p.save();
@@ -55,14 +58,14 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
             if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
             const double base = op.area.top() + doc.fontes[op.fonte].ascente;
             if (op.tipo == Operacao::Tipo::Texto) {
-                p.drawText(px(op.area.left(), base), op.texto);
+                escreve(op.area.left(), base, op.texto);
             } else {
                 const QString t = doc.textoVariavel(op, pagina);
-                const double w = p.fontMetrics().horizontalAdvance(t) / pxPorMm;
+                const double w = Metricas::de(doc.fontes[op.fonte].fonte).largura(t);
                 double x = op.area.left();
                 if (op.alinhamento == 2) x = op.area.right() - w;
                 else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
-                p.drawText(px(x, base), t);
+                escreve(x, base, t);
             }
             break;
         }

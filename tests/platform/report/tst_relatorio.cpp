@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
@@ -561,6 +562,72 @@ private slots:
         QCOMPARE(paginasPdf(pdf), doc->contaPaginas());
         QVERIFY(!j.salvaPdf(arquivo(QStringLiteral("naoexiste/x.pdf"))));
         QCOMPARE(erros.size(), 1);
+        j.close();
+    }
+
+    // The preview draws every word where the PDF has it: both pictures of page 1 at the screen's resolution
+    // (the preview's own window, the PDF through pdftoppm) show the same word starts on every text line,
+    // also along a long run such as the column headings.
+    void visualizacaoEPdfPoemOTextoNoMesmoLugar() {
+        auto t = tabela(linhas({QStringLiteral("Ferragens")}, {3}));
+        Relatorio r;
+        monta(r, t.get());
+        auto doc = std::make_shared<Documento>(r.gera());
+        JanelaVisualizacao j(doc);
+        j.resize(1000, 1300);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        QWidget* paginas = j.findChild<QScrollArea*>(QStringLiteral("AreaPaginas"))->widget();
+        const double dpi = paginas->logicalDpiX(), pxPorMm = dpi / 25.4;
+        const QSize tamanho(qRound(doc->larguraPagina * pxPorMm), qRound(doc->alturaPagina * pxPorMm));
+        const QImage tela = paginas->grab(QRect(QPoint(8, 8), tamanho)).toImage();   // the page sits 8 px in
+        const QString pdf = arquivo(QStringLiteral("posicoes.pdf"));
+        gravaPdf(*doc, pdf);
+        const QString png = arquivo(QStringLiteral("posicoes"));
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                                 QStringLiteral("-r"), QString::number(dpi), pdf, png}), 0);
+        const QImage papel(png + QStringLiteral(".png"));
+        QCOMPARE(papel.size(), tela.size());
+        // the centre of each word's ink (words apart by 6 blank columns) between two heights of a line
+        auto palavras = [](const QImage& img, int y0, int y1) {
+            QList<double> r;
+            double soma = 0, peso = 0;
+            int branco = 100;
+            for (int x = 0; x <= img.width(); ++x) {
+                double tinta = 0;
+                for (int y = y0; y < y1 && x < img.width(); ++y) tinta += 255 - qGray(img.pixel(x, y));
+                if (tinta > 60) {
+                    if (branco >= 6 && peso > 0) { r << soma / peso; soma = peso = 0; }
+                    soma += tinta * x;
+                    peso += tinta;
+                    branco = 0;
+                } else {
+                    ++branco;
+                }
+            }
+            if (peso > 0) r << soma / peso;
+            return r;
+        };
+        QList<double> topos;
+        for (const Operacao& op : doc->paginas[0].operacoes)
+            if ((op.tipo == Operacao::Tipo::Texto || op.tipo == Operacao::Tipo::Variavel) && !topos.contains(op.area.top()))
+                topos << op.area.top();
+        const double linha = Metricas::de(Fonte::courier(10)).alturaLinha();
+        int contadas = 0;
+        for (double topo : topos) {
+            const int y0 = qRound((topo + 0.25 * linha) * pxPorMm), y1 = qRound((topo + 0.75 * linha) * pxPorMm);
+            const QList<double> a = palavras(tela, y0, y1), b = palavras(papel, y0, y1);
+            auto lista = [](const QList<double>& l) {
+                QStringList t;
+                for (double x : l) t << QString::number(x, 'f', 1);
+                return t.join(QLatin1Char(','));
+            };
+            const QString diz = QStringLiteral("%1 mm: tela %2, pdf %3").arg(topo).arg(lista(a), lista(b));
+            QVERIFY2(a.size() == b.size(), qPrintable(diz));
+            for (int i = 0; i < a.size(); ++i) QVERIFY2(qAbs(a[i] - b[i]) <= 1.5, qPrintable(diz));
+            contadas += int(a.size());
+        }
+        QVERIFY(contadas > 30);
         j.close();
     }
 
