@@ -96,7 +96,6 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget* pai)
                             ColunaGrade(QStringLiteral("Categoria"), QString(), Qt::AlignLeft | Qt::AlignVCenter, 200),
                             ColunaGrade(QStringLiteral("Opcao"))});
     DBGrid1->horizontalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     lista->addWidget(DBGrid1, 1);
     geral->addWidget(area, 1);
 

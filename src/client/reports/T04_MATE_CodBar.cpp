@@ -151,7 +151,6 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget* pai) : TModeloRelatorio(pai)
     DBGrid1->defineColunas({ColunaGrade(QStringLiteral("MEM_NumMaterial"), QStringLiteral("Número"), Qt::AlignLeft | Qt::AlignVCenter, 80),
                             ColunaGrade(QStringLiteral("MEM_Material"), QStringLiteral("Material"))});
     DBGrid1->setItemDelegateForColumn(0, new DelegadoNumero(DBGrid1));
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setMinimumWidth(330);
 
     auto* esquerda = new QVBoxLayout;

@@ -3,9 +3,18 @@
 // that act as buttons. The grid's current row and the table's cursor follow each other.
 // A title click sorts by that column: the first click after the grid is made sorts
 // descending and every further click flips the direction, whichever column is clicked.
+//
+// Column widths follow the shown (formatted) contents on every load, on every row added or
+// changed and on every resize: a number, a date or a flag is never cut; the spare width goes to
+// the widest text column (one without a `larguraMaxima`; with none, the last column); when the
+// width runs short the widest texts give way first (down to a few characters), and a cut text
+// shows whole in its tooltip. A column's `largura` is the least it takes, `larguraMaxima` the
+// most a text column's contents make it take.
 #include "ModeloTabela.h"
 
 #include <QTableView>
+
+#include <optional>
 
 class GradeDados : public QTableView {
     Q_OBJECT
@@ -35,6 +44,9 @@ public:
     // Makes the table's cursor row the grid's current row (done by itself on every change).
     void sincronizaComTabela();
 
+    // The width each column's contents and title ask for, as last measured.
+    const QList<int>& largurasNaturais() const { return m_naturais; }
+
 signals:
     void tituloClicado(int coluna, const QString& campo);
     void duploClique();   // a double click on a row
@@ -42,15 +54,29 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
 
 private:
-    void ajustaLarguras();
+    void ajustaLarguras();                                   // measures every column, then distributes
+    void ajustaLinhas(int primeira, int ultima);             // widens for the rows given, then distributes
+    void distribuiLarguras();
+    int larguraCelula(int linha, int coluna) const;
+    int larguraMaisLongo(int coluna) const;                   // the longest text of a column, over all rows
+    void varreNumeros();                                      // widens the figure columns for every row
+    std::optional<TipoCampo> tipoDaColuna(int coluna) const;
+    bool colunaDeTexto(int coluna) const;
+    bool colunaNumerica(int coluna) const;
     void aoMudarLinhaDaGrade(int linha);
 
     ModeloTabela* m_modelo;
     QString m_direcaoIndice;
     bool m_ordenaTitulo = true;
     int m_sincronizando = 0;
-    bool m_larguraPendente = true;
-    int m_colunasAjustadas = -1;
+    QList<int> m_naturais;       // per column: what title and contents ask for
+    QList<int> m_pisos;          // per text column: the least it may be given; -1 for the rest
+    int m_distribuindo = 0;
+    bool m_redistribuir = false;
+    bool m_varreduraAgendada = false;
 };

@@ -13,8 +13,8 @@ struct ColunaGrade {
     QString campo;
     QString titulo;                    // empty: the field's title or name
     Qt::Alignment alinhamentoTitulo = Qt::AlignLeft | Qt::AlignVCenter;
-    int largura = -1;                  // pixels; -1: fitted to the contents
-    int larguraMaxima = -1;            // limit of the fitted width; -1: none
+    int largura = -1;                  // the least width in pixels; -1: none (the contents decide)
+    int larguraMaxima = -1;            // a text column: the most its contents make it take; -1: none
     Qt::Alignment alinhamento = {};    // cells; empty: numbers right, flags centred, the rest left
     QString formato;                   // overrides the field's display format when set
     bool editavel = false;             // a column the grid may edit in place

@@ -397,8 +397,9 @@ private slots:
         QCOMPARE(janela.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Selecione o backup a ser restaurado"));
         QCOMPARE(janela.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Tamanho (em KB)"));
-        QCOMPARE(janela.DBGrid1->columnWidth(0), 250);
-        QVERIFY(janela.DBGrid1->columnWidth(1) >= 130);   // the last column fills the grid
+        QVERIFY(janela.DBGrid1->columnWidth(0) >= 250);   // the names take the grid's spare width
+        QVERIFY(janela.DBGrid1->columnWidth(1) >= 130);
+        QCOMPARE(janela.DBGrid1->columnWidth(0) + janela.DBGrid1->columnWidth(1), janela.DBGrid1->viewport()->width());
 
         // "Tamanho (em KB)" twice: descending, then ascending.
         QHeaderView* titulos = janela.DBGrid1->horizontalHeader();

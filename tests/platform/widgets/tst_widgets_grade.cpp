@@ -1,13 +1,15 @@
 // Grid model and view over the in-memory table: columns, formats and nulls, stripes, the
-// model kept consistent through every kind of table change, title-click sorting and the
-// cursor kept in step with the view both ways.
+// model kept consistent through every kind of table change, title-click sorting, the
+// cursor kept in step with the view both ways, and column widths that follow the contents.
 #include "Apoio.h"
 #include "platform/widgets/GradeDados.h"
+#include "TextoCortado.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 class TstWidgetsGrade : public QObject {
     Q_OBJECT
@@ -369,29 +371,78 @@ void TstWidgetsGrade::duploCliqueEColunaEditavel() {
 }
 
 void TstWidgetsGrade::largurasDasColunas() {
+    // A long list whose widest figure is far below the rows in view, with the balance's format
+    // set after the load, as the browse windows do.
     TabelaMemoria t;
-    preparaLista(t);
+    t.defineCampos({{QStringLiteral("T04_Material"), TipoCampo::Texto, 60, {}, {}, {}},
+                    {QStringLiteral("T04_NumMaterial"), TipoCampo::Inteiro, 0, {}, {}, {}},
+                    {QStringLiteral("T04_Saldo"), TipoCampo::Decimal, 0, {}, {}, {}},
+                    {QStringLiteral("T06_Grupo"), TipoCampo::Texto, 40, {}, {}, {}}});
+    t.abre();
+    t.iniciaAtualizacao();
+    for (int i = 0; i < 3000; ++i)
+        adicionaLinha(t, {QStringLiteral("MATERIAL %1").arg(i), i + 1,
+                          QVariant::fromValue(Decimal::deDouble(i == 2500 ? 987654321.5 : 150.5)), QStringLiteral("GERAL")});
+    t.terminaAtualizacao();
     const QByteArray dados = t.paraJson();
     t.fecha();
     FonteDados fonte(&t);
     GradeDados g;
     g.defineFonte(&fonte);
-    g.defineColunas({ColunaGrade(QStringLiteral("T06_NumGrupo"), QStringLiteral("Número"), Qt::AlignCenter, 120),
-                     ColunaGrade(QStringLiteral("T06_Grupo"), QStringLiteral("Nome do Grupo")).comLarguraMaxima(60),
-                     ColunaGrade(QStringLiteral("T06_Saldo"), QStringLiteral("Saldo"))});
-    g.horizontalHeader()->setStretchLastSection(false);
-    g.resize(600, 300);
+    g.defineColunas({ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Nome do Material")),
+                     ColunaGrade(QStringLiteral("T04_NumMaterial"), QStringLiteral("Número"), Qt::AlignCenter, 120),
+                     ColunaGrade(QStringLiteral("T04_Saldo"), QStringLiteral("Saldo")),
+                     ColunaGrade(QStringLiteral("T06_Grupo"), QStringLiteral("Grupo"))});
+    g.resize(900, 300);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    t.carregaJson(dados);                                // the first load with rows fits the columns
-    QCOMPARE(g.columnWidth(0), 120);
-    QCOMPARE(g.columnWidth(1), 60);
-    QVERIFY(g.columnWidth(2) >= 40);
-    g.setColumnWidth(2, 333);                            // the user's width survives reloads
-    t.fecha();
+    const auto semCorte = [&](int coluna) {
+        for (int r = 0; r < g.model()->rowCount(); ++r)
+            if (textoCortado(g, g.model()->index(r, coluna)))
+                return false;
+        return true;
+    };
+    const auto soma = [&] {
+        int s = 0;
+        for (int c = 0; c < g.model()->columnCount(); ++c)
+            s += g.columnWidth(c);
+        return s;
+    };
+
     t.carregaJson(dados);
-    QCOMPARE(g.columnWidth(2), 333);
-    QCOMPARE(g.columnWidth(0), 120);
+    t.defineFormato(u"T04_Saldo", QStringLiteral(",0.00"));   // "987.654.321,50" is wider than "987654321.5"
+    QTRY_VERIFY(semCorte(2));                                 // a long list's figures are read right after
+    QCOMPARE(g.columnWidth(1), 120);                          // the column's least width
+    // The spare width goes to the widest text column, not to the last one.
+    QCOMPARE(soma(), g.viewport()->width());
+    QVERIFY(g.columnWidth(0) > g.columnWidth(3) + 100);
+
+    // A row added with a wider figure widens its column.
+    t.adiciona();
+    t.defineValor(u"T04_Material", QStringLiteral("NOVO"));
+    t.defineValor(u"T04_Saldo", QVariant::fromValue(Decimal::deDouble(-999999999.99)));
+    t.grava();
+    QVERIFY(semCorte(2));
+
+    // Narrow: the texts give way, the figures keep their width, a cut text shows whole in its tooltip.
+    t.ultimo();
+    t.defineValor(u"T04_Material", QString(60, QLatin1Char('M')));
+    t.grava();
+    g.resize(420, 300);
+    QVERIFY(semCorte(1) && semCorte(2));
+    QCOMPARE(soma(), g.viewport()->width());
+    const QModelIndex longo = g.model()->index(g.model()->rowCount() - 1, 0);
+    g.scrollTo(longo);
+    QVERIFY(textoCortado(g, longo));
+    QHelpEvent ajuda(QEvent::ToolTip, g.visualRect(longo).center(), g.viewport()->mapToGlobal(g.visualRect(longo).center()));
+    QCoreApplication::sendEvent(g.viewport(), &ajuda);
+    QTRY_COMPARE(QToolTip::text(), QString(60, QLatin1Char('M')));
+    QToolTip::hideText();
+
+    // Wide again: the widths follow the resize.
+    g.resize(1300, 300);
+    QCOMPARE(soma(), g.viewport()->width());
+    QVERIFY(!textoCortado(g, longo));
 }
 
 QTEST_MAIN(TstWidgetsGrade)
