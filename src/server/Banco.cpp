@@ -360,6 +360,11 @@ Banco::Emprestimo Banco::consulta()
     try {
         auto c = std::make_unique<Conexao>(m_caminho, Conexao::Modo::Consulta);
         sqlite3_db_config(c->bruto(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        // What one query may hold in memory: no single value (text, blob, group_concat, printf)
+        // above the limit, a bounded page cache, and sorts and temporary tables spilled to files.
+        sqlite3_limit(c->bruto(), SQLITE_LIMIT_LENGTH, limiteValorConsulta);
+        c->executa("PRAGMA cache_size = -8192");
+        c->executa("PRAGMA temp_store = FILE");
         instalaAutorizadorConsulta(c->bruto());
         return Emprestimo(this, std::move(c));
     } catch (...) {

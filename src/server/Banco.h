@@ -193,7 +193,9 @@ public:
         std::unique_ptr<Conexao> m_c;
     };
     Emprestimo leitura();    // read connection (writes refused by query_only)
-    Emprestimo consulta();   // read-only connection with the dynamic query's authorizer
+    Emprestimo consulta();   // read-only connection with the dynamic query's authorizer and memory limits
+    // Largest single value (text or blob) a dynamic query may build.
+    static constexpr int limiteValorConsulta = 16 << 20;
     // The dynamic query's authorizer: reads and functions only; T01_USUA.T01_Senha reads as NULL; the
     // server's own tables (T00_*) and SQLite's internal, pragma and page tables cannot be read.
     static void instalaAutorizadorConsulta(sqlite3* db);

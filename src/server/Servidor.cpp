@@ -533,6 +533,15 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
             }
             ctx.resposta(r.texto);
             registroAtual.desfecho = "recusa";
+        } catch (const ErroVorrelo& e) {
+            // A value of a table that does not read as its column's kind: the reader's own sentence
+            // ("\"abc\" não é um valor válido para o campo ..."), as a refusal.
+            if (!ctx.temParametroResposta(u"Resposta")) {
+                falha(e.mensagem());
+                return;
+            }
+            ctx.resposta(e.mensagem());
+            registroAtual.desfecho = "recusa";
         }
         ctx.devolveLeitura();
         respondeJson(res, ctx.corpoResposta(), aceitaGzip, local);

@@ -99,6 +99,20 @@ private slots:
         QTest::newRow("valores 6") << linhaConf(com(5, 6)) << casas;
         QTest::newRow("quantidades 6") << linhaConf(com(6, 6)) << casas;
         QTest::newRow("rodape longo") << linhaConf(com(0, QString(61, 'R'))) << "O campo Rodapé aceita no máximo 60 caracteres.";
+        // Values that do not read as their column's kind.
+        auto so = [](const char* campo, const QJsonValue& valor) { return ServidorTeste::dataset({campo}, {QJsonArray{valor}}); };
+        QTest::newRow("margem em texto") << so("T03_MargemSup:text", "abc")
+                                         << "O valor informado para \"Margem Superior nos Relatórios\" não é válido.";
+        QTest::newRow("margem com fracao") << so("T03_MargemSup:decimal", 25.5)
+                                           << "O campo \"Margem Superior nos Relatórios\" aceita somente números inteiros.";
+        QTest::newRow("margem enorme") << so("T03_MargemSup:float", 1e30) << margem;
+        QTest::newRow("casas em texto") << so("T03_CasasDecV:text", "três")
+                                        << "O valor informado para \"Qtd. de casas decimais para os valores\" não é válido.";
+        QTest::newRow("casas nulas") << so("T03_CasasDecQ:integer", QJsonValue::Null) << casas;
+        QTest::newRow("marca em texto") << so("T03_RelTelaParcial:text", "talvez")
+                                        << "O valor informado para \"Exibir os relatórios com o mesmo tamanho da tela principal\" não é válido.";
+        QTest::newRow("pasta longa") << so("T03_PastaBackup:text", QString(251, 'p'))
+                                     << "O campo Pasta de Backup aceita no máximo 250 caracteres.";
         QTest::newRow("sem linha") << ServidorTeste::dataset(camposConf, {}) << "Dados inválidos: era esperado um registro.";
         QTest::newRow("duas linhas") << ServidorTeste::dataset(camposConf, {valida(), valida()})
                                      << "Dados inválidos: era esperado um registro.";
@@ -110,6 +124,20 @@ private slots:
         const qint64 margemAntes = consulta()->comoInteiro(u"T03_MargemSup");
         QCOMPARE(s.resposta("T03_CONF", "Grava", {{"Tabela", tabela}}), resposta);
         QCOMPARE(consulta()->comoInteiro(u"T03_MargemSup"), margemAntes);
+    }
+
+    // A text sent as an empty field (null) is saved as an empty text.
+    void textosVazios()
+    {
+        QCOMPARE(s.resposta("T03_CONF", "Grava", {{"Tabela", linhaConf(valida())}}), QStringLiteral("OK"));
+        const QJsonObject nulos = ServidorTeste::dataset({"T03_Rodape:text:60", "T03_PastaBackup:text", "T03_ArqFoto:text"},
+                                                         {QJsonArray{QJsonValue::Null, QJsonValue::Null, QJsonValue::Null}});
+        QCOMPARE(s.resposta("T03_CONF", "Grava", {{"Tabela", nulos}}), QStringLiteral("OK"));
+        auto t = consulta();
+        QCOMPARE(t->comoTexto(u"T03_Rodape"), QString());
+        QCOMPARE(t->comoTexto(u"T03_PastaBackup"), QString());
+        QCOMPARE(t->comoTexto(u"T03_ArqFoto"), QStringLiteral("foto1.jpg"));
+        QCOMPARE(t->comoInteiro(u"T03_MargemSup"), 25);
     }
 
     void serverTime()

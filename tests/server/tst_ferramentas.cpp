@@ -201,6 +201,25 @@ private slots:
         QVERIFY(t.consulta("Select 1 as Um"));
     }
 
+    // No query may build a value beyond the memory limit; the refusal says so, and the server goes on.
+    void queryMemoria_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("randomblob") << "Select length(randomblob(1000000000)) as N";
+        QTest::newRow("zeroblob") << "Select length(zeroblob(1000000000)) as N";
+        QTest::newRow("hex") << "Select length(hex(randomblob(10000000))) as N";
+        QTest::newRow("group_concat") << "With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < 100)"
+                                         " Select length(group_concat(randomblob(1000000))) as N From n";
+    }
+    void queryMemoria()
+    {
+        QFETCH(QString, sql);
+        QString erro;
+        QVERIFY(!s.consulta(sql, &erro));
+        QCOMPARE(erro, QStringLiteral("A consulta precisaria de mais memória do que o servidor permite (no máximo 16 MB por valor)."));
+        QVERIFY(s.consulta("Select length(randomblob(1000000)) as N"));
+    }
+
     // ---- backup, list, restore ----
 
     void backupNomesInvalidos_data()

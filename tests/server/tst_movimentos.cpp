@@ -503,6 +503,23 @@ private slots:
                             {QVariant(), fornecedor, QStringLiteral("2024-07-16")}),
                      itens({{"T11_NumMaterial", "integer"}, {"T11_Qtd", "decimal"}}, {{m, 1}}))
             << trinta;
+        // Nothing is dated before 01/01/2001, which the movement reports never count.
+        const QString antiga = QStringLiteral("A data informada não pode ser anterior a 01/01/2001.");
+        QTest::newRow("entrada de 2000-12-31") << t12 << "Grava" << entradaCom({{m, 1, 1, QStringLiteral("Z2")}}, QStringLiteral("2000-12-31")) << antiga;
+        QTest::newRow("saída de 1900-01-01") << t16 << "Grava" << saidaCom({{m, 1, lote}}, QStringLiteral("1900-01-01")) << antiga;
+        QTest::newRow("perda de 0001-01-01") << t18 << "Grava" << perdaCom({{m, 1, lote}}, QStringLiteral("0001-01-01")) << antiga;
+        QTest::newRow("pedido de 1900-01-01")
+            << "T10_PEDI" << "Grava"
+            << grava(mestre({{"T10_NumPedido", "integer"}, {"T10_NumFornec", "integer"}, {"T10_Data", "date"}},
+                            {QVariant(), fornecedor, QStringLiteral("1900-01-01")}),
+                     itens({{"T11_NumMaterial", "integer"}, {"T11_Qtd", "decimal"}}, {{m, 1}}))
+            << antiga;
+        QTest::newRow("requisição de 2000-12-31")
+            << "T14_REQU" << "Grava"
+            << grava(mestre({{"T14_NumRequis", "integer"}, {"T14_NumUsuario", "integer"}, {"T14_Data", "text"}},
+                            {QVariant(), 1, QStringLiteral("31/12/2000")}),
+                     itens({{"T15_NumMaterial", "integer"}, {"T15_Qtd", "decimal"}}, {{m, 1}}))
+            << antiga;
         QTest::newRow("requisição sem data")
             << "T14_REQU" << "Grava"
             << grava(mestre({{"T14_NumRequis", "integer"}, {"T14_NumUsuario", "integer"}, {"T14_Data", "date"}}, {QVariant(), 1, QVariant()}),
@@ -614,7 +631,7 @@ private slots:
         QCOMPARE(Estoque::numero(e->gravaPerda(0, QStringLiteral("2024-06-02"), {{m, 1, lote}})), p1 + 1);
     }
 
-    // Today + 30 is the last date accepted, for every document.
+    // Today + 30 is the last date accepted, for every document; 01/01/2001 the first.
     void limiteDeDatas()
     {
         const qint64 m = novoMaterial();
@@ -623,8 +640,8 @@ private slots:
         QVERIFY(Estoque::numero(e->gravaPerda(0, QStringLiteral("2024-07-15"), {{m, 1, loteDe(m, QStringLiteral("F1"))}})) > 0);
         QCOMPARE(e->gravaPerda(0, QStringLiteral("2024-07-16"), {{m, 1, loteDe(m, QStringLiteral("F1"))}}),
                  QStringLiteral("A data informada não pode ser com mais de 30 dias à frente."));
-        // Past dates are not limited.
-        QVERIFY(Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("1999-12-31"), {{m, 5, 1, QStringLiteral("F0")}})) > 0);
+        // 01/01/2001 is the first day accepted.
+        QVERIFY(Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2001-01-01"), {{m, 5, 1, QStringLiteral("F0")}})) > 0);
     }
 
     // Eight clients draw at once from one lot: it is never overdrawn, and each accepted exit counts.

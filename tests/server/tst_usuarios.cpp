@@ -428,7 +428,7 @@ private slots:
         QVERIFY(ServidorTeste::tabelaDe(s.chama(*r, "Ferramentas", "QueryDinamica", {{"SQL", "Select 1 as Um"}})));
     }
 
-    // Only the administrator changes the administrator's row; nobody changes his own rights.
+    // Only the administrator changes the administrator's row and the sectors; nobody changes his own rights.
     void protecoesDoAdministrador()
     {
         const int n = criaUsuario("IVO", "X");
@@ -441,6 +441,17 @@ private slots:
                  QStringLiteral("Não é possível alterar as próprias permissões de acesso."));
         // The administrator may change his own row (password included).
         QCOMPARE(grava(linhaUsuario(1, "ADMIN", "(mantida)")), QStringLiteral("1"));
+
+        // Sectors, which no action of the main window guards, are the administrator's alone.
+        const QJsonObject setor = ServidorTeste::dataset({"T09_NumSetor:integer", "T09_Setor:text:30", "T09_Desativado:boolean"},
+                                                         {QJsonArray{QJsonValue::Null, "ALMOXARIFADO", false}});
+        const QString negado = QStringLiteral("Acesso negado: somente o administrador do programa altera este cadastro.");
+        QCOMPARE(s.resposta(*ivo, "T09_SETO", "Grava", {{"Tabela", setor}}), negado);
+        const int numSetor = s.resposta("T09_SETO", "Grava", {{"Tabela", setor}}).toInt();
+        QVERIFY(numSetor > 0);
+        QCOMPARE(s.resposta(*ivo, "T09_SETO", "Exclui", {{"Flag", 9}, {"NumSetor", numSetor}, {"NumUsuario", n}}), negado);
+        QVERIFY(ServidorTeste::tabelaDe(s.chama(*ivo, "T09_SETO", "Consulta", {{"Filtro", ""}, {"Desativados", true}}))->contaRegistros() == 1);
+        QCOMPARE(s.resposta("T09_SETO", "Exclui", {{"Flag", 9}, {"NumSetor", numSetor}, {"NumUsuario", 1}}), QStringLiteral("OK"));
     }
 };
 

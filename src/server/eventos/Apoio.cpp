@@ -185,6 +185,10 @@ QDate dataDocumento(const Contexto& ctx, const TabelaMemoria& t, QStringView cam
         throw Recusa(QStringLiteral("A data precisa ser informada."));
     if (d > ctx.hoje().addDays(30))
         throw Recusa(QStringLiteral("A data informada não pode ser com mais de 30 dias à frente."));
+    // The movement reports count nothing before this day, so stock dated earlier would be in the lots
+    // and missing from every report.
+    if (d < QDate(2001, 1, 1))
+        throw Recusa(QStringLiteral("A data informada não pode ser anterior a 01/01/2001."));
     return d;
 }
 

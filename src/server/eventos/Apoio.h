@@ -50,7 +50,8 @@ inline constexpr qint64 limiteValor = 999999999;
 bool acimaDoLimite(const Decimal& d);
 
 // A document date: Recusa("A data precisa ser informada.") when empty and
-// Recusa("A data informada não pode ser com mais de 30 dias à frente.") when later than today + 30.
+// Recusa("A data informada não pode ser com mais de 30 dias à frente.") when later than today + 30;
+// Recusa("A data informada não pode ser anterior a 01/01/2001.") when earlier than that day.
 QDate dataDocumento(const Contexto& ctx, const TabelaMemoria& t, QStringView campo);
 
 // "000042"

@@ -107,6 +107,9 @@ void queryDinamica(Contexto& ctx)
         const int primario = e.codigo() & 0xff;
         if (primario == SQLITE_INTERRUPT)
             throw FalhaRelatada(QStringLiteral("A consulta passou do tempo máximo de %1 segundos.").arg(segundos));
+        if (primario == SQLITE_TOOBIG || primario == SQLITE_NOMEM)
+            throw FalhaRelatada(QStringLiteral("A consulta precisaria de mais memória do que o servidor permite"
+                                               " (no máximo %1 MB por valor).").arg(Banco::limiteValorConsulta >> 20));
         if (primario == SQLITE_AUTH)
             throw FalhaRelatada(QStringLiteral("Somente consultas (SELECT) às tabelas do sistema são permitidas."));
         if (e.ocupado())

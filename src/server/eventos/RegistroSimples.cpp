@@ -5,6 +5,16 @@
 
 namespace servidor {
 
+namespace {
+
+void exigeAdministrador(const Contexto& ctx, const DefRegistroSimples& def)
+{
+    if (def.somenteAdministrador && !ctx.administrador())
+        throw Recusa(QStringLiteral("Acesso negado: somente o administrador do programa altera este cadastro."));
+}
+
+} // namespace
+
 void registraRegistroSimples(RegistroEventos& r, const DefRegistroSimples& def)
 {
     const std::string tabela = def.tabela, chave = def.chave, nome = def.nome, desativado = def.desativado;
@@ -31,6 +41,7 @@ void registraRegistroSimples(RegistroEventos& r, const DefRegistroSimples& def)
     r.registra(QString::fromLatin1(def.objeto), QStringLiteral("Grava"), [=](Contexto& ctx) {
         auto t = ctx.tabelaUmRegistro(u"Tabela");
         const auto numero = apoio::chave(*t, QString::fromLatin1(def.chave));
+        exigeAdministrador(ctx, def);
         if (!def.entidade.isEmpty())
             ctx.exigeDireito(Direito::grava(!numero, def.entidade));
         const QString valorNome = apoio::texto(*t, QString::fromLatin1(def.nome)).trimmed();
@@ -66,6 +77,7 @@ void registraRegistroSimples(RegistroEventos& r, const DefRegistroSimples& def)
             throw Recusa(QStringLiteral("Operação inválida."));
         if (ctx.inteiro(u"NumUsuario") != ctx.numUsuario())
             throw Recusa(QStringLiteral("Usuário inválido."));
+        exigeAdministrador(ctx, def);
         if (!def.entidade.isEmpty())
             ctx.exigeDireito(Direito::exclusao(def.entidade));
         const qint64 numero = ctx.inteiro(QString::fromLatin1(def.parametroChave));

@@ -20,6 +20,7 @@ struct DefRegistroSimples {
     QString entidade;              // words of the rights captions ("Grupos"); empty = no right guards it
     const char* sqlReferencias;    // count of the records that use the row (? = its number)
     QString mensagemReferencias;
+    bool somenteAdministrador = false;   // saves and deletions by the administrator only
 };
 
 void registraRegistroSimples(RegistroEventos& r, const DefRegistroSimples& def);

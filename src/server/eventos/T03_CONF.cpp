@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace servidor {
 namespace {
 
@@ -40,18 +42,18 @@ void grava(Contexto& ctx)
         const char* nome;
         enum { Texto, Inteiro, Flag } tipo;
         int tamanho;   // Texto: maximum characters
-        const char* rotulo;
+        const char* rotulo;   // the caption of its field in the settings window
     };
     static const Coluna colunas[] = {
         {"T03_Rodape", Coluna::Texto, 60, "Rodapé"},
-        {"T03_MargemSup", Coluna::Inteiro, 0, nullptr},
-        {"T03_RelTelaParcial", Coluna::Flag, 0, nullptr},
+        {"T03_MargemSup", Coluna::Inteiro, 0, "Margem Superior nos Relatórios"},
+        {"T03_RelTelaParcial", Coluna::Flag, 0, "Exibir os relatórios com o mesmo tamanho da tela principal"},
         {"T03_PastaBackup", Coluna::Texto, 250, "Pasta de Backup"},
         {"T03_ArqFoto", Coluna::Texto, 250, "Foto"},
-        {"T03_CasasDecV", Coluna::Inteiro, 0, nullptr},
-        {"T03_CasasDecQ", Coluna::Inteiro, 0, nullptr},
-        {"T03_CriarAtalho", Coluna::Flag, 0, nullptr},
-        {"T03_AvisoEstqMin", Coluna::Flag, 0, nullptr},
+        {"T03_CasasDecV", Coluna::Inteiro, 0, "Qtd. de casas decimais para os valores"},
+        {"T03_CasasDecQ", Coluna::Inteiro, 0, "Qtd. de casas decimais para as quantidades"},
+        {"T03_CriarAtalho", Coluna::Flag, 0, "Criar atalho do programa na área de trabalho"},
+        {"T03_AvisoEstqMin", Coluna::Flag, 0, "Avisar se o item atingiu o estoque mínimo"},
     };
     struct Valor {
         const Coluna* coluna;
@@ -63,27 +65,42 @@ void grava(Contexto& ctx)
         const QString nome = QString::fromLatin1(c.nome);
         if (!t->temCampo(nome))
             continue;
+        const QString rotulo = QString::fromUtf8(c.rotulo);
+        const QString invalido = QStringLiteral("O valor informado para \"%1\" não é válido.").arg(rotulo);
         Valor v{&c, {}, 0};
-        switch (c.tipo) {
-        case Coluna::Texto:
-            v.texto = t->comoTexto(nome);
-            limitaTamanho(v.texto, c.tamanho, QString::fromUtf8(c.rotulo));
-            if (nome == QLatin1String("T03_ArqFoto") && v.texto.trimmed().isEmpty())
-                v.texto = QStringLiteral("foto1.jpg");
-            break;
-        case Coluna::Inteiro:
-            if (t->nulo(nome))
-                v.numero = -1;   // out of every range below
-            else
-                v.numero = t->comoInteiro(nome);
-            if (nome == QLatin1String("T03_MargemSup") && (v.numero < 10 || v.numero > 90))
-                throw Recusa(QStringLiteral("A margem superior dos relatórios deve estar entre 10 e 90."));
-            if (nome != QLatin1String("T03_MargemSup") && (v.numero < 0 || v.numero > 5))
-                throw Recusa(QStringLiteral("A quantidade de casas decimais deve estar entre 0 e 5."));
-            break;
-        case Coluna::Flag:
-            v.numero = t->comoBooleano(nome) ? 1 : 0;
-            break;
+        try {
+            switch (c.tipo) {
+            case Coluna::Texto:
+                // An empty field (null) is an empty text, as the settings window sends it.
+                v.texto = t->nulo(nome) ? QStringLiteral("") : t->comoTexto(nome);
+                limitaTamanho(v.texto, c.tamanho, rotulo);
+                if (nome == QLatin1String("T03_ArqFoto") && v.texto.trimmed().isEmpty())
+                    v.texto = QStringLiteral("foto1.jpg");
+                break;
+            case Coluna::Inteiro: {
+                v.numero = -1;   // null: out of every range below
+                if (!t->nulo(nome)) {
+                    bool ok = false;
+                    const double x = t->valor(nome).toDouble(&ok);
+                    if (!ok || !std::isfinite(x))
+                        throw Recusa(invalido);
+                    if (x != std::trunc(x))
+                        throw Recusa(QStringLiteral("O campo \"%1\" aceita somente números inteiros.").arg(rotulo));
+                    if (std::fabs(x) < 1e9)
+                        v.numero = qint64(x);
+                }
+                if (nome == QLatin1String("T03_MargemSup") && (v.numero < 10 || v.numero > 90))
+                    throw Recusa(QStringLiteral("A margem superior dos relatórios deve estar entre 10 e 90."));
+                if (nome != QLatin1String("T03_MargemSup") && (v.numero < 0 || v.numero > 5))
+                    throw Recusa(QStringLiteral("A quantidade de casas decimais deve estar entre 0 e 5."));
+                break;
+            }
+            case Coluna::Flag:
+                v.numero = t->comoBooleano(nome) ? 1 : 0;
+                break;
+            }
+        } catch (const ErroVorrelo&) {
+            throw Recusa(invalido);
         }
         valores.push_back(v);
     }

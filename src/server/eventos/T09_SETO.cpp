@@ -1,4 +1,5 @@
 // Server events of "TDM.DWServerEventsT09_SETO" (sectors: kept on the server, used by no window).
+// No action of the main window guards them, so only the administrator saves or deletes them.
 #include "server/eventos/Eventos.h"
 #include "server/eventos/RegistroSimples.h"
 
@@ -13,6 +14,7 @@ void registraT09_SETO(RegistroEventos& r)
         QString(),      // no action of the main window guards sectors
         nullptr,        // nothing refers to a sector
         QString(),
+        true,           // the administrator's alone
     });
 }
 
