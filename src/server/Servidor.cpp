@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -168,6 +170,49 @@ void garanteUsuarioInicial(Banco& banco, const Configuracao& cfg)
                      cfg.usuarioInicial.trimmed().toUtf8().constData());
 }
 
+// Two servers never open one database: an exclusive lock (flock) on the database file itself, so
+// another name for the same file (a hard or symbolic link) finds it taken too. SQLite's own locks
+// are of another kind (fcntl) and do not meet this one. Answers the descriptor that holds the lock,
+// or -1 with `erro` and the exit code: 3 when another server holds it, 1 when the file could not be
+// opened or locked. `criado` tells whether this call created the (empty) file.
+int travaArquivo(const QString& caminho, bool& criado, QString& erro, int& codigo)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    criado = false;
+    int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) {
+            erro = QStringLiteral("a pasta %1 não pôde ser criada").arg(QFileInfo(caminho).absolutePath());
+            codigo = 1;
+            return -1;
+        }
+        fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        criado = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        erro = QStringLiteral("não foi possível abrir o arquivo do banco %1: %2").arg(caminho, QString::fromLocal8Bit(strerror(errno)));
+        codigo = 1;
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (criado)
+            ::unlink(nome.constData());
+        if (e == EWOULDBLOCK) {
+            erro = QStringLiteral("o banco %1 já está em uso por outro servidor").arg(caminho);
+            codigo = 3;
+        } else {
+            erro = QStringLiteral("não foi possível travar o banco %1: %2").arg(caminho, QString::fromLocal8Bit(strerror(e)));
+            codigo = 1;
+        }
+        return -1;
+    }
+    return fd;
+}
+
 void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
 {
     if (cfg.senhaHttp == QLatin1String("pomvak5063"))
@@ -243,17 +288,8 @@ int Servidor::prepara()
         std::fprintf(stderr, "ServerVorrelo1: a biblioteca de criptografia não pôde ser iniciada.\n");
         return 1;
     }
-    QDir().mkpath(QFileInfo(m_config.banco).absolutePath());
-
-    // Two servers never open one database: an exclusive lock on a file beside it, held for the run.
-    const QByteArray trava = (m_config.banco + QStringLiteral(".lock")).toUtf8();
-    m_http->fdTrava = ::open(trava.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_http->fdTrava < 0 || ::flock(m_http->fdTrava, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "ServerVorrelo1: o banco %s já está em uso por outro servidor.\n",
-                     m_config.banco.toUtf8().constData());
-        return 3;
-    }
-
+    // Nothing on disk is touched before the port is ours and the database file locked; a start that
+    // fails after that removes the database file it created.
     QString impressao, erroHttps;
     SSL_CTX* tls = nullptr;
     if (m_config.https()) {
@@ -289,15 +325,30 @@ int Servidor::prepara()
         return 2;
     }
 
-    if (!QDir().mkpath(m_config.pastaBackup))
-        std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
-                     m_config.pastaBackup.toUtf8().constData());
+    bool criado = false;
+    {
+        QString erro;
+        int codigo = 1;
+        m_http->fdTrava = travaArquivo(m_config.banco, criado, erro, codigo);
+        if (m_http->fdTrava < 0) {
+            std::fprintf(stderr, "ServerVorrelo1: %s.\n", erro.toUtf8().constData());
+            return codigo;
+        }
+    }
+    auto desfaz = [&] {
+        m_banco.reset();
+        if (criado) {
+            for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(m_config.banco + QLatin1String(sufixo));
+        }
+    };
     try {
         m_banco = std::make_unique<Banco>(m_config.banco.toStdString());
         m_banco->abre();
         if (Esquema::versaoDe(*m_banco->leitura()) > Esquema::versaoAtual()) {
             std::fprintf(stderr, "ServerVorrelo1: o banco %s é de uma versão mais nova do servidor.\n",
                          m_config.banco.toUtf8().constData());
+            desfaz();
             return 1;
         }
         garanteUsuarioInicial(*m_banco, m_config);
@@ -307,8 +358,12 @@ int Servidor::prepara()
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
                      m_config.banco.toUtf8().constData(), e.what());
+        desfaz();
         return 1;
     }
+    if (!QDir().mkpath(m_config.pastaBackup))
+        std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
+                     m_config.pastaBackup.toUtf8().constData());
 
     registraTodos(m_eventos);
     configuraHttp();
@@ -349,6 +404,19 @@ void Servidor::para()
 
 void Servidor::reiniciaAposRestauracao()
 {
+    // The restored file is a new one under the same name: the lock moves to it.
+    {
+        bool criado = false;
+        QString erro;
+        int codigo = 0;
+        const int fd = travaArquivo(m_config.banco, criado, erro, codigo);
+        if (fd >= 0) {
+            ::close(m_http->fdTrava);
+            m_http->fdTrava = fd;
+        } else {
+            std::fprintf(stderr, "ServerVorrelo1: aviso: %s.\n", erro.toUtf8().constData());
+        }
+    }
     garanteUsuarioInicial(*m_banco, m_config);
     m_banco->escrita([](Conexao& c) { c.executa("DELETE FROM T00_SESSAO"); });
     m_sessoes->encerraTodas();

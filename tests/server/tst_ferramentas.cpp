@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -313,6 +314,12 @@ private slots:
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "ponto.db3"}}), QStringLiteral("OK"));
         // Every session was dropped: the client restarts and logs in again.
         QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.resposta("Ferramentas", "Sobre"));
+        // The restored file (a new one under the same name) is locked against a second server too.
+        QProcess segundo;
+        segundo.start(ServidorTeste::programa(), {"--porta", "0", "--banco", s.caminhoBanco(), "--pasta-backup",
+                                                  s.pastaBackup(), "--config", s.arquivoConfig()});
+        QVERIFY(segundo.waitForFinished(10000));
+        QCOMPARE(segundo.exitCode(), 3);
         QVERIFY(s.login("ADMIN", "ADMIN"));
         QVERIFY(usuarios().contains("ANTES"));
         QVERIFY(!usuarios().contains("DEPOIS"));

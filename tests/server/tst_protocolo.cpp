@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <httplib.h>
@@ -452,25 +453,67 @@ private slots:
         QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()) + " ms"));
     }
 
-    // A second server on the same database, or on a port in use, ends at once with one line and a
-    // non-zero code, and the first one goes on.
+    // A second server on the same database (under its own name, a hard link or a symbolic link) or on
+    // a port in use ends at once with one line naming what failed and a non-zero code, touching
+    // nothing; the first one goes on. A start that fails for any other reason says why.
+    void segundaCopia_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("mesmo banco") << "mesmo" << 3 << "já está em uso por outro servidor";
+        QTest::newRow("link fisico") << "link" << 3 << "já está em uso por outro servidor";
+        QTest::newRow("link simbolico") << "simbolico" << 3 << "já está em uso por outro servidor";
+        QTest::newRow("porta em uso") << "porta" << 2 << "não foi possível usar a porta";
+        QTest::newRow("banco ilegivel") << "lixo" << 1 << "não foi possível abrir o banco";
+        QTest::newRow("pasta impossivel") << "sob arquivo" << 1 << "não foi possível abrir o arquivo do banco";
+    }
     void segundaCopia()
     {
-        QProcess p;
-        p.start(ServidorTeste::programa(), {"--porta", "0", "--banco", s.caminhoBanco(), "--pasta-backup",
-                                            s.pastaBackup(), "--config", s.arquivoConfig()});
-        QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitCode(), 3);
-        QVERIFY(p.readAllStandardError().contains("em uso"));
-
+        QFETCH(QString, caso);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensagem);
         QTemporaryDir outra;
-        p.start(ServidorTeste::programa(), {"--porta", QString::number(s.porta()), "--banco",
-                                            outra.filePath("x.db3"), "--pasta-backup", outra.filePath("b"), "--config", s.arquivoConfig()});
+        QString banco = outra.filePath("x.db3");
+        QString porta = "0";
+        if (caso == "mesmo") {
+            banco = s.caminhoBanco();
+        } else if (caso == "link") {
+            QCOMPARE(::link(QFile::encodeName(s.caminhoBanco()).constData(), QFile::encodeName(banco).constData()), 0);
+        } else if (caso == "simbolico") {
+            QVERIFY(QFile::link(s.caminhoBanco(), banco));
+        } else if (caso == "porta") {
+            porta = QString::number(s.porta());
+        } else if (caso == "lixo") {
+            QFile f(banco);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("isto não é um banco de dados").repeated(100));
+        } else if (caso == "sob arquivo") {
+            QFile f(outra.filePath("arquivo"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            banco = outra.filePath("arquivo/x.db3");
+        }
+        const QStringList antes = QDir(outra.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QByteArray conteudo = [&] {
+            QFile f(banco);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QProcess p;
+        p.start(ServidorTeste::programa(), {"--porta", porta, "--banco", banco, "--pasta-backup", outra.filePath("b"),
+                                            "--config", s.arquivoConfig()});
         QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitCode(), 2);
-        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), codigo);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(mensagem), qPrintable(err));
         QCOMPARE(err.count('\n'), 1);
-        QVERIFY(!QFile::exists(outra.filePath("x.db3")));   // nothing was touched
+        // Nothing was touched: no new file, no backup folder, the database as it was.
+        QCOMPARE(QDir(outra.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), antes);
+        if (caso != "mesmo" && caso != "porta" && caso != "sob arquivo") {
+            QFile f(banco);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), conteudo);
+        }
+        QVERIFY(!QFile::exists(s.caminhoBanco() + ".lock"));
         QCOMPARE(s.post("T03_CONF", "Consulta", "{}").status, 200);
     }
 
