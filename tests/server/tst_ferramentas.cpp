@@ -16,6 +16,20 @@ QJsonObject linhaUsuario(const QString& nome)
                                   {QJsonArray{QJsonValue::Null, nome, "X", false}});
 }
 
+// Runs SQL straight on a database file (a backup to damage); SQLite's message when it fails.
+QString executaEm(const QString& arquivo, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    char* erro = nullptr;
+    int rc = sqlite3_open(arquivo.toUtf8().constData(), &db);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &erro);
+    const QString texto = rc == SQLITE_OK ? QString() : QString::fromUtf8(erro ? erro : sqlite3_errstr(rc));
+    sqlite3_free(erro);
+    sqlite3_close(db);
+    return texto;
+}
+
 } // namespace
 
 class TstFerramentas : public QObject {
@@ -389,14 +403,8 @@ private slots:
         if (conteudo.startsWith("sqlite:") || conteudo.startsWith("backup:")) {
             if (conteudo.startsWith("backup:"))
                 QVERIFY(backup(nome).startsWith("Backup gerado com sucesso"));
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(caminho.toUtf8().constData(), &db), SQLITE_OK);
-            char* erro = nullptr;
-            const int rc = sqlite3_exec(db, conteudo.mid(7).constData(), nullptr, nullptr, &erro);
-            const QString texto = QString::fromUtf8(erro ? erro : "");
-            sqlite3_free(erro);
-            sqlite3_close(db);
-            QVERIFY2(rc == SQLITE_OK, qPrintable(texto));
+            const QString erro = executaEm(caminho, conteudo.mid(7));
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
         } else if (conteudo == "dir:") {
             QDir().mkpath(caminho);
         } else if (!conteudo.isEmpty()) {
@@ -431,11 +439,10 @@ private slots:
                               "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 4);", &erro),
                  qPrintable(erro));
         QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "figuras.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QDir(t.pastaBackup()).filePath("figuras.db3").toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "UPDATE T05_LOTE SET T05_Entradas = 999, T05_Saidas = 1, T05_Custo = 7;"
-                                  "UPDATE T04_MATE SET T04_CustoMedio = 55", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        QCOMPARE(executaEm(QDir(t.pastaBackup()).filePath("figuras.db3"),
+                           "UPDATE T05_LOTE SET T05_Entradas = 999, T05_Saidas = 1, T05_Custo = 7;"
+                           "UPDATE T04_MATE SET T04_CustoMedio = 55"),
+                 QString());
 
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "figuras.db3"}}), QStringLiteral("OK"));
@@ -461,11 +468,11 @@ private slots:
     void restoreVersaoAnterior()
     {
         QVERIFY(backup("anterior.db3").startsWith("Backup gerado com sucesso"));
+        QCOMPARE(executaEm(QDir(s.pastaBackup()).filePath("anterior.db3"),
+                           "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
+                           "UPDATE T00_VERSAO SET T00_Versao = 1"),
+                 QString());
         sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QDir(s.pastaBackup()).filePath("anterior.db3").toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
-                                  "UPDATE T00_VERSAO SET T00_Versao = 1", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "anterior.db3"}}), QStringLiteral("OK"));
         QVERIFY(s.login("ADMIN", "ADMIN"));
         QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
