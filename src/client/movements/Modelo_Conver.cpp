@@ -3,6 +3,7 @@
 #include "Modelo_RelNot.h"
 
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/Prog000.h"
 #include "shell/templates/ComponentesModelo.h"
 #include "shell/templates/Protegido.h"
@@ -97,8 +98,10 @@ TModeloConversao::TModeloConversao(QWidget* pai)
     barra->addWidget(BotaoFechar);
     geral->addWidget(PanelBotoes);
 
-    setStyleSheet(QStringLiteral("#PanelCorpo { background: white; }"
-                                 "#PanelBotoes { background: #F0FBFF; border-top: 1px solid #C9D8E4; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#PanelCorpo"), QStringLiteral("base"), QStringLiteral("texto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#PanelBotoes"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + QStringLiteral("#PanelBotoes { border-top: 1px solid @borda; }"));
 
     connect(BotaoOK, &QPushButton::clicked, this, [this] {
         Protegido::executa(this, nullptr, [this] { BotaoOKClick(); });

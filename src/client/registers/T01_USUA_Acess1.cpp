@@ -2,6 +2,7 @@
 
 #include "shell/CatalogoAcoes.h"
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/FuncTAB_USUA.h"
 #include "shell/Prog000.h"
 #include "shell/templates/ComponentesModelo.h"
@@ -118,8 +119,11 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget* pai)
     barra->addWidget(BotaoFechar);
     geral->addWidget(baixo);
 
-    setStyleSheet(QStringLiteral("#Panel1 { background: #EEF3F8; border-bottom: 1px solid #D0D9E3; }"
-                                 "#Panel2 { background: rgb(240, 251, 255); border-top: 1px solid #C9D8E4; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#Panel1"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#Panel2"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + QStringLiteral("#Panel1 { border-bottom: 1px solid @borda; }"
+                                   "#Panel2 { border-top: 1px solid @borda; }"));
 
     auto guardado = [this](void (TFormT01_USUA_Acess1::*passo)()) {
         return [this, passo] { Protegido::executa(this, nullptr, [this, passo] { (this->*passo)(); }); };

@@ -27,6 +27,7 @@
 #include "registers/T08_FORN.h"
 
 #include "shell/CatalogoAcoes.h"
+#include "shell/Estilos.h"
 #include "shell/Prog000.h"
 #include "shell/templates/Protegido.h"
 
@@ -209,6 +210,18 @@ TMenuRelatorios1::TMenuRelatorios1(QWidget* pai) : QWidget(pai)
     }
     linhas->addStretch(1);
     ScrollBox1->setWidget(conteudo);
+    // The panels: a ground of the base colour, a title bar in the strip colours, buttons in bold.
+    GerenciadorEstilos::AplicaFolha(
+        this, QStringLiteral(
+                  "#ScrollBox1, #ConteudoRelatorios { background: @janela; }"
+                  "QFrame[painelRelatorios=\"true\"] { background: @base; border: 1px solid @borda; border-radius: 4px; }"
+                  "QLabel[tituloPainel=\"true\"] { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @faixaInicio,"
+                  "  stop:1 @faixaFim); color: @faixaTexto; font-family: Arial, 'Liberation Sans', sans-serif;"
+                  "  font-weight: bold; font-size: 13px; border-top-left-radius: 3px; border-top-right-radius: 3px; }"
+                  "QFrame[painelRelatorios=\"true\"] QPushButton { font-family: Arial, 'Liberation Sans', sans-serif;"
+                  "  font-weight: bold; font-size: 12px; color: @texto; background: @base; text-align: center; border: none; }"
+                  "QFrame[painelRelatorios=\"true\"] QPushButton:hover { background: @listra; color: @listraTexto; }"
+                  "QFrame[painelRelatorios=\"true\"] QPushButton:disabled { color: @desabilitado; }"));
 
     QHash<QString, QFrame*> paineis;
     for (const DefPainel& p : kPaineis)
@@ -222,11 +235,6 @@ TMenuRelatorios1::TMenuRelatorios1(QWidget* pai) : QWidget(pai)
         botao->setFixedHeight(30);
         botao->setFocusPolicy(Qt::NoFocus);
         botao->setCursor(Qt::PointingHandCursor);
-        botao->setStyleSheet(QStringLiteral(
-            "QPushButton { font-family: Arial, 'Liberation Sans', sans-serif; font-weight: bold; font-size: 12px;"
-            " color: #1F3F66; text-align: center; border: none; }"
-            "QPushButton:hover { background: #E4EEF8; }"
-            "QPushButton:disabled { color: #9AA6B2; }"));
         static_cast<QVBoxLayout*>(painel->layout())->addWidget(botao);
         // the named click handler of the button
         const QByteArray slot = QByteArray("1") + b.botao + "Click()";
@@ -241,8 +249,7 @@ QFrame* TMenuRelatorios1::adicionaPainel(int coluna, const QString& nome, const 
     auto* painel = new QFrame;
     painel->setObjectName(nome);
     painel->setFixedWidth(kLarguraPainel);
-    painel->setStyleSheet(QStringLiteral(
-        "#%1 { background: white; border: 1px solid #B9C8D8; border-radius: 4px; }").arg(nome));
+    painel->setProperty("painelRelatorios", true);
     auto* v = new QVBoxLayout(painel);
     v->setContentsMargins(1, 1, 1, 6);
     v->setSpacing(0);
@@ -251,10 +258,7 @@ QFrame* TMenuRelatorios1::adicionaPainel(int coluna, const QString& nome, const 
     barra->setObjectName(nome + QStringLiteral("_Titulo"));
     barra->setFixedHeight(26);
     barra->setAlignment(Qt::AlignCenter);
-    barra->setStyleSheet(QStringLiteral(
-        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4F8FD0, stop:1 #22609F);"
-        "color: white; font-family: Arial, 'Liberation Sans', sans-serif; font-weight: bold; font-size: 13px;"
-        "border-top-left-radius: 3px; border-top-right-radius: 3px;"));
+    barra->setProperty("tituloPainel", true);
     v->addWidget(barra);
 
     m_colunas[coluna]->insertWidget(m_colunas[coluna]->count() - 1, painel);

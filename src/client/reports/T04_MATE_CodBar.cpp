@@ -1,6 +1,7 @@
 #include "T04_MATE_CodBar.h"
 
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/templates/ComponentesModelo.h"
 #include "shell/templates/Protegido.h"
 #include "shell/tools/FuncSIS_FERR.h"
@@ -127,8 +128,9 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget* pai) : TModeloRelatorio(pai)
     PanelNotas = new QWidget(ScrollBoxInterno);
     PanelNotas->setObjectName(QStringLiteral("PanelNotas"));
     PanelNotas->setAttribute(Qt::WA_StyledBackground, true);
-    PanelNotas->setStyleSheet(QStringLiteral(
-        "#PanelNotas { background: rgb(255, 252, 232); border: 1px solid rgb(222, 210, 160); border-radius: 3px; }"));
+    GerenciadorEstilos::AplicaFolha(
+        PanelNotas, GerenciadorEstilos::Fundo(QStringLiteral("#PanelNotas"), QStringLiteral("dicaBase"), QStringLiteral("dicaTexto"))
+                        + QStringLiteral("#PanelNotas { border: 1px solid @borda; border-radius: 3px; }"));
     auto* ln = new QVBoxLayout(PanelNotas);
     ln->setContentsMargins(8, 6, 8, 6);
     ln->setSpacing(2);

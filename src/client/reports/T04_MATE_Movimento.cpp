@@ -5,6 +5,7 @@
 #include "movements/FuncTAB_LOTE.h"
 #include "registers/Frame_Material.h"
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/templates/ComponentesModelo.h"
 #include "shell/templates/Protegido.h"
 
@@ -380,7 +381,7 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     Label2 = new QLabel(QStringLiteral("Utilize com cautela."), ScrollBoxInterno);
     Label2->setObjectName(QStringLiteral("Label2"));
     for (QLabel* r : {Label1, Label2}) {
-        r->setStyleSheet(QStringLiteral("color: #B00000; font-weight: bold;"));
+        GerenciadorEstilos::AplicaFolha(r, QStringLiteral("QLabel { color: @aviso; font-weight: bold; }"));
         adicionaFiltro(r);
     }
     adicionaPeriodo();

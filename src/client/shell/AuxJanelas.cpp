@@ -1,5 +1,7 @@
 #include "AuxJanelas.h"
 
+#include "Estilos.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -15,31 +17,35 @@ namespace AuxJanelas {
 
 namespace {
 
+// The strip's ground: a gradient in the style's strip colours with two soft circles for depth.
 class Faixa : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit Faixa(QWidget* pai) : QWidget(pai)
+    {
+        connect(GerenciadorEstilos::Notificador(), &GerenciadorEstilos::estiloAlterado, this, [this] { update(); });
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const CoresEstilo c = GerenciadorEstilos::Cores();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0x2C, 0x76, 0xC6));
-        g.setColorAt(1, QColor(0x15, 0x4F, 0x91));
+        g.setColorAt(0, c.faixaInicio);
+        g.setColorAt(1, c.faixaFim);
         p.fillRect(rect(), g);
-        // Two soft circles give the strip some depth.
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 18));
+        p.setBrush(QColor(255, 255, 255, 16));
         p.drawEllipse(QPointF(width() - 40, -10), height() * 0.9, height() * 0.9);
-        p.setBrush(QColor(255, 255, 255, 12));
+        p.setBrush(QColor(255, 255, 255, 10));
         p.drawEllipse(QPointF(width() - 130, height() + 20), height() * 0.7, height() * 0.7);
     }
 };
 
 } // namespace
 
-QWidget* faixaTitulo(QWidget* pai, const QString& titulo, const QString& subtitulo, int altura)
+QWidget* faixaTitulo(QWidget* pai, const QString& titulo, const QString& subtitulo, int altura, int pxTitulo)
 {
     iniciaRecursos();
     auto* f = new Faixa(pai);
@@ -61,23 +67,44 @@ QWidget* faixaTitulo(QWidget* pai, const QString& titulo, const QString& subtitu
     textos->addStretch(1);
     auto* t = new QLabel(titulo, f);
     t->setObjectName(QStringLiteral("TituloFaixa"));
-    t->setStyleSheet(QStringLiteral("color: white; font-size: 24px; font-weight: bold; background: transparent;"));
     textos->addWidget(t);
     if (!subtitulo.isEmpty()) {
         auto* s = new QLabel(subtitulo, f);
         s->setObjectName(QStringLiteral("SubtituloFaixa"));
-        s->setStyleSheet(QStringLiteral("color: rgba(255,255,255,215); font-size: 12px; background: transparent;"));
         textos->addWidget(s);
     }
     textos->addStretch(1);
     h->addLayout(textos, 1);
+    GerenciadorEstilos::AplicaFolha(
+        f, QStringLiteral("#FaixaTitulo QLabel { color: @faixaTexto; font-size: 12px; background: transparent; }"
+                          "#FaixaTitulo #TituloFaixa { font-size: %1px; font-weight: bold; }")
+               .arg(pxTitulo));
     return f;
 }
 
-QIcon icone(const QString& nome)
+QString folhaDialogo()
+{
+    return GerenciadorEstilos::Fundo(QStringLiteral("#Corpo"), QStringLiteral("base"), QStringLiteral("texto"))
+           + GerenciadorEstilos::Fundo(QStringLiteral("#Rodape"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+           + GerenciadorEstilos::Fundo(QStringLiteral("#Barra"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+           + QStringLiteral(
+               "#Corpo QLabel { font-size: 13px; }"
+               "QLineEdit { border: 1px solid @contorno; border-radius: 4px; padding: 6px 6px; font-size: 14px;"
+               "  background: @base; color: @texto; min-height: 20px; }"
+               "QLineEdit:focus { border: 1px solid @destaque; }"
+               "QLineEdit:disabled { background: @janela; color: @desabilitado; }"
+               "QPushButton[principal=\"true\"] { background: @destaque; color: @destaqueTexto; border: none;"
+               "  border-radius: 4px; font-size: 14px; font-weight: bold; padding: 0 18px; }"
+               "QPushButton[principal=\"true\"]:hover, QPushButton[principal=\"true\"]:focus,"
+               "  QPushButton[principal=\"true\"]:pressed { border: 2px solid @texto; }"
+               "#Rodape, #Barra { border-top: 1px solid @borda; }"
+               "#Rodape QLabel { font-size: 11px; }");
+}
+
+QIcon icone(const QString& nome, const QString& cor)
 {
     iniciaRecursos();
-    return QIcon(QStringLiteral(":/vorrelo/icones/") + nome + QStringLiteral(".svg"));
+    return GerenciadorEstilos::Icone(QStringLiteral(":/vorrelo/icones/") + nome + QStringLiteral(".svg"), cor);
 }
 
 void iniciaRecursos()

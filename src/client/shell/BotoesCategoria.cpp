@@ -3,26 +3,11 @@
 #include "Estilos.h"
 
 #include <QAction>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const char* const kLegenda = "legendaCategoria";
-const char* const kIconeOriginal = "iconeOriginal";
-
-// The icon drawn in one colour (the menus' pictures are single-colour line drawings).
-QIcon tinge(const QIcon& icone, const QColor& cor)
-{
-    if (icone.isNull())
-        return icone;
-    QPixmap pm = icone.pixmap(64, 64);
-    QPainter p(&pm);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(pm.rect(), cor);
-    p.end();
-    return QIcon(pm);
-}
 }
 
 BotoesCategoria::BotoesCategoria(QWidget* pai) : QWidget(pai), m_layout(new QVBoxLayout(this))
@@ -44,7 +29,6 @@ QPushButton* BotoesCategoria::adicionaBotao(const QString& nome, const QString& 
     b->setProperty(kLegenda, legenda);
     b->setText(m_compacto ? QString() : legenda);
     b->setToolTip(dica);
-    b->setProperty(kIconeOriginal, icone);
     b->setIcon(icone);
     b->setFlat(true);
     b->setAutoDefault(false);
@@ -55,8 +39,6 @@ QPushButton* BotoesCategoria::adicionaBotao(const QString& nome, const QString& 
     b->setCursor(Qt::PointingHandCursor);
     m_layout->insertWidget(m_layout->count() - 1, b);
     m_botoes << b;
-    if (GerenciadorEstilos::Cores().escuro)
-        b->setIcon(tinge(icone, GerenciadorEstilos::Cores().menuTexto));
     return b;
 }
 
@@ -91,12 +73,6 @@ void BotoesCategoria::defineCompacto(bool compacto)
     aplicaEstilo();
 }
 
-void BotoesCategoria::defineCorDestaque(const QColor& cor)
-{
-    m_destaque = cor;
-    aplicaEstilo();
-}
-
 void BotoesCategoria::defineDeslocamento(int pixels)
 {
     m_layout->setContentsMargins(0, -pixels, 0, 0);
@@ -111,25 +87,19 @@ void BotoesCategoria::defineTamanhoImagem(int pixels)
 
 void BotoesCategoria::aplicaEstilo()
 {
-    // Grounds and text follow the style in use; in a dark style its own hot colour replaces the
-    // configured one, and the pictures are drawn in the menu's text colour.
-    const CoresEstilo estilo = GerenciadorEstilos::Cores();
-    const QColor c = estilo.escuro ? estilo.menuDestaque : m_destaque;
-    const QString cor = c.name();
+    // Grounds, text and the button under the mouse follow the style in use (the pictures, drawn in
+    // one of its colours, follow it by themselves).
+    const QColor c = GerenciadorEstilos::Cores().menuDestaque;
     const QString fundo = QStringLiteral("rgba(%1,%2,%3,26)").arg(c.red()).arg(c.green()).arg(c.blue());
     GerenciadorEstilos::AplicaFolha(this, QStringLiteral(
         "BotoesCategoria { background: @menu; }"
         "QPushButton { border: none; border-left: 3px solid transparent; border-radius: 0px;"
         "  background: transparent; color: @menuTexto; text-align: left; padding: 0px 0px 0px %1px;"
         "  font-family: 'Segoe UI', 'Liberation Sans', 'DejaVu Sans', sans-serif; font-size: 15px; }"
-        "QPushButton:hover { color: %2; background: %3; border-left-color: %2; }"
+        "QPushButton:hover { color: @menuDestaque; background: %2; border-left-color: @menuDestaque; }"
         "QPushButton:pressed { background: rgba(0,0,0,28); }"
-        "QPushButton:focus { background: %3; }"
+        "QPushButton:focus { background: %2; }"
         "QPushButton:disabled { color: @desabilitado; }")
                       .arg(m_compacto ? 4 : 6)
-                      .arg(cor, fundo));
-    for (QPushButton* b : m_botoes) {
-        const QIcon original = b->property(kIconeOriginal).value<QIcon>();
-        b->setIcon(estilo.escuro ? tinge(original, estilo.menuTexto) : original);
-    }
+                      .arg(fundo));
 }

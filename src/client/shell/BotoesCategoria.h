@@ -30,8 +30,6 @@ public:
     // Compact: images only (the main window's closed side menu).
     void defineCompacto(bool compacto);
     bool compacto() const { return m_compacto; }
-    // Colour of the button under the mouse (text and image side bar).
-    void defineCorDestaque(const QColor& cor);
     // Moves the column up by `pixels` (a page whose header lies above the visible area).
     void defineDeslocamento(int pixels);
     // Image size (32 by default; 0 for captions only).
@@ -43,6 +41,5 @@ private:
     QVBoxLayout* m_layout;
     QList<QPushButton*> m_botoes;
     bool m_compacto = false;
-    QColor m_destaque = QColor(20, 100, 190);
     int m_tamanhoImagem = 32;
 };

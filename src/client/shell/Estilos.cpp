@@ -4,7 +4,12 @@
 #include "platform/widgets/ModeloTabela.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QHash>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -33,42 +38,42 @@ const DefEstilo kEstilos[] = {
     {"Auric", true,
      0x2A2520, 0xEDE3CF, 0x1E1A16, 0x28221C, 0x3A3128, 0xF2E8D2, 0xC99A2E, 0x1A1510, 0xE6BE55, 0x3A3128, 0xF2E8D2,
      0x8F8472, 0x9C907A,
-     0x9A7420, 0x4E3A12, 0x211D18, 0xE8DCC2, 0xE6BE55, 0x332C24, 0xDCD0B8, 0x4A4036, 0xC99A2E, 0x1A1510, 0x3A3128,
+     0x946F1F, 0x4E3A12, 0x211D18, 0xE8DCC2, 0xE6BE55, 0x332C24, 0xDCD0B8, 0x4A4036, 0xC99A2E, 0x1A1510, 0x3A3128,
      0xDCD0B8, 0xB8AB92, 0x2E2822, 0xEDE3CF, 0xFF9A8A},
     // Cyan Night: deep navy with cyan.
     {"Cyan Night", true,
      0x17222D, 0xDCE9F0, 0x0F1922, 0x172531, 0x213345, 0xE3F1F7, 0x22B8CF, 0x04181D, 0x5CD6E6, 0x213345, 0xE3F1F7,
      0x6F8494, 0x7F94A4,
-     0x0F8397, 0x0B3A52, 0x111C26, 0xD3E4EC, 0x4FD1E3, 0x1C2B38, 0xC7D9E3, 0x2C4152, 0x22B8CF, 0x04181D, 0x213345,
+     0x0F8094, 0x0B3A52, 0x111C26, 0xD3E4EC, 0x4FD1E3, 0x1C2B38, 0xC7D9E3, 0x2C4152, 0x22B8CF, 0x04181D, 0x213345,
      0xC7D9E3, 0x9DB3C1, 0x172A38, 0xDCE9F0, 0xFF9494},
     // Iceberg Classico: white and ice blue.
     {"Iceberg Classico", false,
      0xE8F1F8, 0x12324A, 0xFFFFFF, 0xEEF6FB, 0xD9E9F5, 0x12324A, 0x23709F, 0xFFFFFF, 0x1F6A9A, 0xFFFFFF, 0x12324A,
-     0x8FA6B8, 0x7F97AA,
-     0x3B93C9, 0x1C5D8A, 0xFFFFFF, 0x12324A, 0x1E78B4, 0xDCEAF5, 0x2A4A62, 0xB9D0E2, 0x8FD0EE, 0x0B2A40, 0xD3E4F1,
-     0x2A4A62, 0x4F6C82, 0xE6F1F9, 0x12324A, 0xB3261E},
+     0x6B8498, 0x7F97AA,
+     0x327BA9, 0x1C5D8A, 0xFFFFFF, 0x12324A, 0x1E78B4, 0xDCEAF5, 0x2A4A62, 0xB9D0E2, 0x8FD0EE, 0x0B2A40, 0xD3E4F1,
+     0x2A4A62, 0x486379, 0xE6F1F9, 0x12324A, 0xB3261E},
     // Luna: beige window, blue title strips, sky-blue tabs.
     {"Luna", false,
      0xECE9D8, 0x1B1B1B, 0xFFFFFF, 0xF5F3E8, 0xF4F2E6, 0x1B1B1B, 0x316AC5, 0xFFFFFF, 0x0B4FB8, 0xFFFFE1, 0x1B1B1B,
-     0xA19E8E, 0x8C8A7E,
-     0x3A80E0, 0x1A4DB5, 0xFFFFFF, 0x1E2A36, 0x1459C2, 0xE2DECB, 0x3A3A30, 0xC9C4AE, 0x87CEEB, 0x0E2A47, 0xDCD8C4,
+     0x7E7C70, 0x8C8A7E,
+     0x3574CC, 0x1A4DB5, 0xFFFFFF, 0x1E2A36, 0x1459C2, 0xE2DECB, 0x3A3A30, 0xC9C4AE, 0x87CEEB, 0x0E2A47, 0xDCD8C4,
      0x33332B, 0x5E5B4E, 0xDCE6DC, 0x1B1B1B, 0xB3261E},
     // Silver: neutral light greys, steel-blue selection.
     {"Silver", false,
      0xE4E6E9, 0x1F2328, 0xFFFFFF, 0xF2F3F5, 0xEEF0F2, 0x1F2328, 0x4F6F95, 0xFFFFFF, 0x2F5C8F, 0xFFFFFF, 0x1F2328,
-     0xA0A5AC, 0x8C9299,
-     0x8A949F, 0x4F5964, 0xF7F8F9, 0x1F2328, 0x3F6390, 0xD9DCE0, 0x33383E, 0xBFC4CA, 0xC9D6E3, 0x14202C, 0xD6D9DD,
+     0x757A80, 0x8C9299,
+     0x6E767F, 0x4F5964, 0xF7F8F9, 0x1F2328, 0x3F6390, 0xD9DCE0, 0x33383E, 0xBFC4CA, 0xC9D6E3, 0x14202C, 0xD6D9DD,
      0x33383E, 0x5B6168, 0xEDEEF0, 0x1F2328, 0xB3261E},
     // Slate Classico: blue-grey slate, darker panels.
     {"Slate Classico", false,
      0xCDD3DA, 0x18212A, 0xF5F7F9, 0xE6EAEE, 0xBCC5CF, 0x18212A, 0x41596F, 0xFFFFFF, 0x2C4A66, 0xF5F7F9, 0x18212A,
-     0x7F8A95, 0x6F7A85,
+     0x5E6873, 0x6F7A85,
      0x5B7186, 0x34475A, 0xE3E7EB, 0x18212A, 0x2F4F6D, 0xB9C2CC, 0x1F2933, 0x9EA9B5, 0x4F677D, 0xFFFFFF, 0xC3CBD4,
      0x24303B, 0x3E4A56, 0xE3E8ED, 0x18212A, 0x9E1C14},
     // TabletDark: near-black greys with a clear blue.
     {"TabletDark", true,
      0x262626, 0xEAEAEA, 0x1B1B1B, 0x232323, 0x353535, 0xF0F0F0, 0x2A6FBF, 0xFFFFFF, 0x6AAEF2, 0x353535, 0xF0F0F0,
-     0x7A7A7A, 0x8A8A8A,
+     0x808080, 0x8A8A8A,
      0x2E5F99, 0x1A2B40, 0x1F1F1F, 0xE0E0E0, 0x5AA2EC, 0x2E2E2E, 0xCFCFCF, 0x444444, 0x2A6FBF, 0xFFFFFF, 0x353535,
      0xCFCFCF, 0xA8A8A8, 0x262626, 0xEAEAEA, 0xFF8A80},
 };
@@ -232,6 +237,9 @@ CoresEstilo coresDe(const DefEstilo& d)
     c.listra = QColor(d.listra);
     c.listraTexto = QColor(d.listraTexto);
     c.aviso = QColor(d.aviso);
+    c.contorno = mistura(QColor(d.base), QColor(d.texto), 0.38);
+    c.sucesso = QColor(0x87, 0xCE, 0xEB);
+    c.sucessoTexto = QColor(Qt::black);
     return c;
 }
 
@@ -258,6 +266,9 @@ CoresEstilo coresSistema()
     c.listra = p.color(QPalette::AlternateBase);
     c.listraTexto = p.color(QPalette::Text);
     c.aviso = QColor(0xB3, 0x26, 0x1E);
+    c.contorno = mistura(p.color(QPalette::Base), p.color(QPalette::Text), 0.38);
+    c.sucesso = QColor(0x87, 0xCE, 0xEB);
+    c.sucessoTexto = QColor(Qt::black);
     return c;
 }
 
@@ -341,11 +352,14 @@ CoresEstilo GerenciadorEstilos::Cores()
     return CoresDe(g_atual);
 }
 
-QString GerenciadorEstilos::Folha(const QString& modelo)
+namespace {
+
+// The colours of the style in use by their @names.
+QHash<QString, QColor> coresPorNome()
 {
-    const QPalette p = Paleta(g_atual);
-    const CoresEstilo c = Cores();
-    const QHash<QString, QColor> cores{
+    const QPalette p = GerenciadorEstilos::Paleta(g_atual);
+    const CoresEstilo c = GerenciadorEstilos::Cores();
+    return {
         {QStringLiteral("janela"), p.color(QPalette::Window)},
         {QStringLiteral("texto"), p.color(QPalette::WindowText)},
         {QStringLiteral("base"), p.color(QPalette::Base)},
@@ -359,6 +373,7 @@ QString GerenciadorEstilos::Folha(const QString& modelo)
         {QStringLiteral("dicaTexto"), p.color(QPalette::ToolTipText)},
         {QStringLiteral("faixaInicio"), c.faixaInicio},
         {QStringLiteral("faixaFim"), c.faixaFim},
+        {QStringLiteral("faixaTexto"), QColor(Qt::white)},
         {QStringLiteral("menu"), c.menu},
         {QStringLiteral("menuTexto"), c.menuTexto},
         {QStringLiteral("menuDestaque"), c.menuDestaque},
@@ -373,7 +388,90 @@ QString GerenciadorEstilos::Folha(const QString& modelo)
         {QStringLiteral("listra"), c.listra},
         {QStringLiteral("listraTexto"), c.listraTexto},
         {QStringLiteral("aviso"), c.aviso},
+        {QStringLiteral("contorno"), c.contorno},
+        {QStringLiteral("sucesso"), c.sucesso},
+        {QStringLiteral("sucessoTexto"), c.sucessoTexto},
     };
+}
+
+// A single-colour SVG drawn in a colour of the style in use, looked up at every drawing.
+class MotorIcone : public QIconEngine {
+public:
+    MotorIcone(QByteArray svg, QString cor) : m_svg(std::move(svg)), m_cor(std::move(cor)) {}
+
+    QIconEngine* clone() const override { return new MotorIcone(m_svg, m_cor); }
+    QString key() const override { return QStringLiteral("vorreloIcone"); }
+    QSize actualSize(const QSize& tamanho, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = std::min(tamanho.width(), tamanho.height());
+        return QSize(lado, lado);
+    }
+    void paint(QPainter* pintor, const QRect& r, QIcon::Mode modo, QIcon::State estado) override
+    {
+        const qreal escala = pintor->device() ? pintor->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(r.size() * escala, modo, estado);
+        pm.setDevicePixelRatio(escala);
+        const QSize s = pm.deviceIndependentSize().toSize();
+        pintor->drawPixmap(QRect(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2, s.width(),
+                                 s.height()),
+                           pm);
+    }
+    QPixmap pixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::State) override
+    {
+        const int lado = std::min(tamanho.width(), tamanho.height());
+        if (lado <= 0)
+            return {};
+        const QColor cor = GerenciadorEstilos::Cor(modo == QIcon::Disabled ? QStringLiteral("desabilitado") : m_cor);
+        const quint64 chave = (quint64(cor.rgba()) << 16) | quint64(lado);
+        if (const auto it = m_feitas.constFind(chave); it != m_feitas.constEnd())
+            return *it;
+        static const QRegularExpression corSvg(QStringLiteral("(stroke|fill)=\"#[0-9A-Fa-f]{3,6}\""));
+        QByteArray svg = QString::fromUtf8(m_svg).replace(corSvg, QStringLiteral("\\1=\"%1\"").arg(cor.name())).toUtf8();
+        QBuffer buffer(&svg);
+        QImageReader leitor(&buffer, "svg");
+        leitor.setScaledSize(QSize(lado, lado));
+        const QPixmap pm = QPixmap::fromImage(leitor.read());
+        if (m_feitas.size() > 32)
+            m_feitas.clear();
+        m_feitas.insert(chave, pm);
+        return pm;
+    }
+
+private:
+    QByteArray m_svg;
+    QString m_cor;
+    QHash<quint64, QPixmap> m_feitas;
+};
+
+} // namespace
+
+QColor GerenciadorEstilos::Cor(const QString& nome)
+{
+    return coresPorNome().value(nome);
+}
+
+QIcon GerenciadorEstilos::Icone(const QString& recurso, const QString& cor)
+{
+    QFile f(recurso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QIcon(new MotorIcone(f.readAll(), cor));
+}
+
+QString GerenciadorEstilos::Fundo(const QString& seletor, const QString& fundo, const QString& texto)
+{
+    QStringList legendas, apagadas;
+    for (const char* tipo : {"QLabel", "QCheckBox", "QRadioButton", "QGroupBox"}) {
+        legendas << seletor + QLatin1Char(' ') + QLatin1String(tipo);
+        apagadas << seletor + QLatin1Char(' ') + QLatin1String(tipo) + QStringLiteral(":disabled");
+    }
+    return QStringLiteral("%1 { background: @%2; } %3 { color: @%4; } %5 { color: @desabilitado; }")
+        .arg(seletor, fundo, legendas.join(QStringLiteral(", ")), texto, apagadas.join(QStringLiteral(", ")));
+}
+
+QString GerenciadorEstilos::Folha(const QString& modelo)
+{
+    const QHash<QString, QColor> cores = coresPorNome();
     static const QRegularExpression nomeCor(QStringLiteral("@([A-Za-z]+)"));
     QString r;
     r.reserve(modelo.size() + 64);

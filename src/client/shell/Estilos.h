@@ -6,13 +6,17 @@
 // "Slate Classico", "TabletDark" and, last, the plain "Sistema". Each is Fusion with a palette of its
 // own and the "#" password character; "Sistema" is Fusion's own palette.
 //
-// Windows that colour parts of themselves (title strips, side menus, panels) should take the colours
-// from the style in use, so that a dark style stays dark everywhere:
-//  - palette roles in style sheets ("background: palette(base)") follow the style by themselves;
-//  - for the style's other colours, AplicaFolha(widget, "#Menu { background: @menu; color: @menuTexto; }")
-//    sets the sheet with the @names replaced and sets it again whenever the style changes;
-//  - Cores() gives the same colours for painting code (connect to Notificador()'s estiloAlterado()).
+// Every colour a window uses comes from here, so that a dark style stays dark everywhere and every
+// text keeps its contrast:
+//  - AplicaFolha(widget, "#Menu { background: @menu; color: @menuTexto; }") sets a style sheet with
+//    the @names replaced and sets it again whenever the style changes; a sheet that gives a part a
+//    ground gives the captions drawn on it their colour too (Fundo() writes both);
+//  - Icone() gives the program's single-colour pictures drawn in one of those colours (the button
+//    text by default, muted on a disabled button), always in the style in use;
+//  - Cores() and Cor() give the same colours for painting code (connect to Notificador()'s
+//    estiloAlterado()).
 #include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QPalette>
 #include <QString>
@@ -39,6 +43,9 @@ struct CoresEstilo {
     QColor listra;                // every second grid row
     QColor listraTexto;
     QColor aviso;                 // text that warns (red family, readable on the window colour)
+    QColor contorno;              // frames of edits and of boxes drawn on the base colour
+    QColor sucesso;               // the success toast (sky blue in every style)...
+    QColor sucessoTexto;          // ...with dark text
 };
 
 class GerenciadorEstilos : public QObject {
@@ -67,6 +74,16 @@ public:
     static QString Folha(const QString& modelo);
     // Sets Folha(modelo) on the widget now and again after every change of style.
     static void AplicaFolha(QWidget* widget, const QString& modelo);
+    // Sheet rules (with @names) that give the parts matching `seletor` the ground @`fundo` and the
+    // labels, check boxes, radio buttons and group-box titles drawn on it the text colour @`texto`
+    // (@desabilitado while disabled).
+    static QString Fundo(const QString& seletor, const QString& fundo, const QString& texto);
+    // The colour of one @name (without the "@") in the style in use; invalid for an unknown name.
+    static QColor Cor(const QString& nome);
+    // A single-colour picture of the program's resources (an SVG file drawn in one colour) drawn in
+    // the colour @`cor` of the style in use, and in @desabilitado on a disabled control. It follows
+    // every change of style by itself.
+    static QIcon Icone(const QString& recurso, const QString& cor = QStringLiteral("botaoTexto"));
 
     // Emits estiloAlterado(nome) after every Aplica.
     static GerenciadorEstilos* Notificador();

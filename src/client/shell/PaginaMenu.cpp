@@ -23,7 +23,6 @@ PaginaMenu::PaginaMenu(const QString& nome, QWidget* pai) : QWidget(pai)
 
     catMenuItems = new BotoesCategoria(SplitView);
     catMenuItems->defineTamanhoImagem(0);
-    catMenuItems->defineCorDestaque(QColor(20, 100, 190));
     dentro->addWidget(catMenuItems);
     fora->addWidget(SplitView, 1, Qt::AlignLeft);
 }

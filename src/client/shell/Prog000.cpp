@@ -326,46 +326,45 @@ void TForm000::montaMenu()
 {
     using AuxJanelas::icone;
     auto* m = catMenuItems;
-    m->defineCorDestaque(QColor(20, 100, 190));
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Menu"), QStringLiteral(" "), QStringLiteral("Abre/Fecha Menu"),
-                             icone(QStringLiteral("menu"))),
+                             icone(QStringLiteral("menu"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, &TForm000::AbreFechaMenu);
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Cadastros"), QStringLiteral("Cadastros"),
-                             QStringLiteral("Cadastros Gerais"), icone(QStringLiteral("cadastros"))),
+                             QStringLiteral("Cadastros Gerais"), icone(QStringLiteral("cadastros"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuCadastGeral)
                     MenuCadastGeral = new TMenuCadastGeral;
                 MostraSubMenu(MenuCadastGeral);
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Estoque"), QStringLiteral("Estoque"),
-                             QStringLiteral("Movimentação do Estoque"), icone(QStringLiteral("estoque"))),
+                             QStringLiteral("Movimentação do Estoque"), icone(QStringLiteral("estoque"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuEstoque)
                     MenuEstoque = new TMenuEstoque;
                 MostraSubMenu(MenuEstoque);
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Relatorios"), QStringLiteral("Relatórios"),
-                             QStringLiteral("Relatórios e Gráficos"), icone(QStringLiteral("relatorios"))),
+                             QStringLiteral("Relatórios e Gráficos"), icone(QStringLiteral("relatorios"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] {
                 EscondeSubMenu();
                 AbreForm<TMenuRelatorios1>(QStringLiteral("Relatórios"));
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ferramentas"), QStringLiteral("Ferramentas"),
-                             QStringLiteral("Backup, Restore, Altera Senha ..."), icone(QStringLiteral("ferramentas"))),
+                             QStringLiteral("Backup, Restore, Altera Senha ..."), icone(QStringLiteral("ferramentas"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuFerramentas)
                     MenuFerramentas = new TMenuFerramentas;
                 MostraSubMenu(MenuFerramentas);
             });
     m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Configuracao"), QStringLiteral("Configuração"),
-                                    QStringLiteral("Configuração do Sistema"), icone(QStringLiteral("configuracao"))),
+                                    QStringLiteral("Configuração do Sistema"), icone(QStringLiteral("configuracao"), QStringLiteral("menuDestaque"))),
                    acao(QStringLiteral("FER_Configura")));
     m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Atualizacao"), QStringLiteral("Atualização"),
                                     QStringLiteral("Atualiza para a revisão mais recente do Vorrelo 1"),
-                                    icone(QStringLiteral("atualizacao"))),
+                                    icone(QStringLiteral("atualizacao"), QStringLiteral("menuDestaque"))),
                    acao(QStringLiteral("FER_Atualiza")));
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ajuda"), QStringLiteral("Ajuda"), QStringLiteral("Ajuda"),
-                             icone(QStringLiteral("ajuda"))),
+                             icone(QStringLiteral("ajuda"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [] {
                 // The help program is optional: when it is missing nothing happens.
                 const QString ajuda = DM->vPasta + QStringLiteral("Help1");
@@ -373,10 +372,10 @@ void TForm000::montaMenu()
                     AbreArquivo(ajuda, QString());
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sobre"), QStringLiteral("Sobre..."),
-                             QStringLiteral("Informações Sobre o Programa"), icone(QStringLiteral("sobre"))),
+                             QStringLiteral("Informações Sobre o Programa"), icone(QStringLiteral("sobre"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] { Ligacoes::AbreSobre(this); });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sair"), QStringLiteral("Sair"),
-                             QStringLiteral("Sair do Programa"), icone(QStringLiteral("sair"))),
+                             QStringLiteral("Sair do Programa"), icone(QStringLiteral("sair"), QStringLiteral("menuDestaque"))),
             &QPushButton::clicked, this, [this] {
                 EscondeSubMenu();
                 close();

@@ -1,6 +1,7 @@
 #include "ProgMensagem.h"
 
 #include "DataModu.h"
+#include "Estilos.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,8 +24,9 @@ TFormMensagem::TFormMensagem(QWidget* pai)
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(0, 0, Largura, Altura);
     Shape1->setAutoFillBackground(true);
+    const CoresEstilo cores = GerenciadorEstilos::Cores();
     QPalette pal = Shape1->palette();
-    pal.setColor(QPalette::Window, QColor(0x87, 0xCE, 0xEB));   // sky blue
+    pal.setColor(QPalette::Window, cores.sucesso);   // sky blue
     Shape1->setPalette(pal);
 
     frMensagem = new QLabel(this);
@@ -36,7 +38,7 @@ TFormMensagem::TFormMensagem(QWidget* pai)
     fonte.setBold(true);
     frMensagem->setFont(fonte);
     QPalette palTexto = frMensagem->palette();
-    palTexto.setColor(QPalette::WindowText, Qt::black);
+    palTexto.setColor(QPalette::WindowText, cores.sucessoTexto);
     frMensagem->setPalette(palTexto);
 
     Timer1 = new QTimer(this);
@@ -63,6 +65,18 @@ TFormMensagem::~TFormMensagem()
         QGuiApplication::restoreOverrideCursor();
 }
 
+void TFormMensagem::defineMensagem(const QString& texto)
+{
+    frMensagem->setText(texto);
+    // A text wider than the strip widens it, so that it shows whole (the face asked for may be
+    // missing and its stand-in wider).
+    const int largura = std::max<int>(Largura, frMensagem->fontMetrics().horizontalAdvance(texto) + 2 * MargemTexto);
+    setFixedSize(largura, Altura);
+    Shape1->setGeometry(0, 0, largura, Altura);
+    frMensagem->setGeometry(0, 8, largura, 19);
+    aplicaMascara(1.0);
+}
+
 void TFormMensagem::aplicaMascara(double fracao)
 {
     // Without a window system (offscreen tests) there is no shape to give.
@@ -73,11 +87,12 @@ void TFormMensagem::aplicaMascara(double fracao)
     // The rounded strip (corner ellipses of 40 x 40), cut to a centred rectangle that grows to the
     // whole window: the window unfolds from its centre.
     QPainterPath arredondado;
-    arredondado.addRoundedRect(QRectF(0, 0, Largura, Altura), 20, 20);
+    const int largura = width();
+    arredondado.addRoundedRect(QRectF(0, 0, largura, Altura), 20, 20);
     const QRegion forma(arredondado.toFillPolygon().toPolygon());
-    const int w = qMax(1, int(Largura * fracao + 0.5));
+    const int w = qMax(1, int(largura * fracao + 0.5));
     const int h = qMax(1, int(Altura * fracao + 0.5));
-    const QRegion centro((Largura - w) / 2, (Altura - h) / 2, w, h);
+    const QRegion centro((largura - w) / 2, (Altura - h) / 2, w, h);
     setMask(forma.intersected(centro));
 }
 
@@ -123,20 +138,20 @@ void TFormMensagem::done(int r)
     QDialog::done(r);
 }
 
-QPoint TFormMensagem::Posicao(const QRect& j)
+QPoint TFormMensagem::Posicao(const QRect& j, int largura)
 {
-    return QPoint(j.left() + (j.width() - Largura) / 2 + 150, j.top() + j.height() - 100);
+    return QPoint(j.left() + (j.width() - largura) / 2 + 150, j.top() + j.height() - 100);
 }
 
 void TFormMensagem::AbreForm(const QVariant& pMensagem)
 {
     TFormMensagem f;
-    f.frMensagem->setText(pMensagem.toString());
+    f.defineMensagem(pMensagem.toString());
     if (QWidget* principal = TDM::JanelaPrincipal(); principal && principal->isVisible()) {
-        f.move(Posicao(principal->frameGeometry()));
+        f.move(Posicao(principal->frameGeometry(), f.width()));
     } else if (QScreen* tela = QGuiApplication::primaryScreen()) {
         const QRect g = tela->availableGeometry();
-        f.move(g.center() - QPoint(Largura / 2, Altura / 2));
+        f.move(g.center() - QPoint(f.width() / 2, Altura / 2));
     }
     f.exec();
 }

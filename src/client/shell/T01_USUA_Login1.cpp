@@ -2,6 +2,7 @@
 
 #include "AuxJanelas.h"
 #include "DataModu.h"
+#include "Estilos.h"
 #include "FuncTAB_USUA.h"
 #include "Ligacoes.h"
 #include "Prog000.h"
@@ -49,22 +50,24 @@ public:
         auto* topo = new QWidget(this);
         topo->setObjectName(QStringLiteral("TopoDica"));
         topo->setAttribute(Qt::WA_StyledBackground, true);
-        topo->setStyleSheet(QStringLiteral("#TopoDica { background: #FFF7DB; border-bottom: 1px solid #EBD9A0; }"));
+        GerenciadorEstilos::AplicaFolha(topo, GerenciadorEstilos::Fundo(QStringLiteral("#TopoDica"), QStringLiteral("dicaBase"),
+                                                                         QStringLiteral("dicaTexto"))
+                                                  + QStringLiteral("#TopoDica { border-bottom: 1px solid @borda; }"
+                                                                   "#CabecalhoDica { font-size: 16px; font-weight: bold; }"
+                                                                   "#TextoDica { font-size: 13px; }"));
         auto* h = new QHBoxLayout(topo);
         h->setContentsMargins(18, 14, 18, 14);
         auto* img = new QLabel(topo);
-        img->setPixmap(AuxJanelas::icone(QStringLiteral("senha")).pixmap(36, 36));
+        img->setPixmap(AuxJanelas::icone(QStringLiteral("senha"), QStringLiteral("dicaTexto")).pixmap(36, 36));
         h->addWidget(img, 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout;
         auto* cab = new QLabel(QStringLiteral("Senha inicial"), topo);
         cab->setObjectName(QStringLiteral("CabecalhoDica"));
-        cab->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #6B4E00;"));
         textos->addWidget(cab);
         auto* dica = new QLabel(TFormT01_USUA_Login1::TextoDica().replace(QLatin1Char('\r'), QLatin1Char('\n')), topo);
         dica->setObjectName(QStringLiteral("TextoDica"));
         dica->setWordWrap(true);
         dica->setMinimumWidth(340);
-        dica->setStyleSheet(QStringLiteral("font-size: 13px; color: #3B3320;"));
         textos->addWidget(dica);
         h->addLayout(textos, 1);
         v->addWidget(topo);
@@ -173,7 +176,7 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     c->addWidget(lNome);
     frNome = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frNome->setObjectName(QStringLiteral("frNome"));
-    frNome->addAction(AuxJanelas::icone(QStringLiteral("usuario")), QLineEdit::LeadingPosition);
+    frNome->addAction(AuxJanelas::icone(QStringLiteral("usuario"), QStringLiteral("suave")), QLineEdit::LeadingPosition);
     lNome->setBuddy(frNome);
     c->addWidget(frNome);
     c->addSpacing(8);
@@ -184,7 +187,7 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     frSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frSenha->setObjectName(QStringLiteral("frSenha"));
     frSenha->setEchoMode(QLineEdit::Password);
-    frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
+    frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha"), QStringLiteral("suave")), QLineEdit::LeadingPosition);
     lSenha->setBuddy(frSenha);
     c->addWidget(frSenha);
     c->addSpacing(18);
@@ -193,7 +196,7 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     BotaoConfig = new QToolButton(corpo);
     BotaoConfig->setObjectName(QStringLiteral("BotaoConfig"));
     BotaoConfig->setToolTip(QStringLiteral("Configuração"));
-    BotaoConfig->setIcon(AuxJanelas::icone(QStringLiteral("configuracao")));
+    BotaoConfig->setIcon(AuxJanelas::icone(QStringLiteral("configuracao"), QStringLiteral("texto")));
     BotaoConfig->setIconSize(QSize(22, 22));
     BotaoConfig->setAutoRaise(true);
     BotaoConfig->setFocusPolicy(Qt::NoFocus);
@@ -203,7 +206,8 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     botoes->addStretch(1);
     PngSpeedButton1 = new QPushButton(QStringLiteral("Entrar"), corpo);
     PngSpeedButton1->setObjectName(QStringLiteral("PngSpeedButton1"));
-    PngSpeedButton1->setIcon(AuxJanelas::icone(QStringLiteral("entrar")));
+    PngSpeedButton1->setProperty("principal", true);
+    PngSpeedButton1->setIcon(AuxJanelas::icone(QStringLiteral("entrar"), QStringLiteral("destaqueTexto")));
     PngSpeedButton1->setIconSize(QSize(18, 18));
     PngSpeedButton1->setAutoDefault(false);
     PngSpeedButton1->setMinimumSize(132, 36);
@@ -228,19 +232,7 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     r->addWidget(autor);
     v->addWidget(rodape);
 
-    setStyleSheet(QStringLiteral(
-        "#Corpo { background: white; }"
-        "#Corpo QLabel { color: #3A4856; font-size: 13px; }"
-        "QLineEdit { border: 1px solid #C3CEDA; border-radius: 4px; padding: 6px 6px; font-size: 14px;"
-        "  background: white; min-height: 20px; }"
-        "QLineEdit:focus { border: 1px solid #2C76C6; }"
-        "#PngSpeedButton1 { background: #1F6BBD; color: white; border: none; border-radius: 4px;"
-        "  font-size: 14px; font-weight: bold; padding: 0 18px; }"
-        "#PngSpeedButton1:hover { background: #2A7BD0; }"
-        "#PngSpeedButton1:pressed { background: #175A9F; }"
-        "#PngSpeedButton1:focus { border: 2px solid #9CC3EC; }"
-        "#Rodape { background: #F1F4F8; border-top: 1px solid #DDE4EC; }"
-        "#Rodape QLabel { color: #6B7785; font-size: 11px; }"));
+    GerenciadorEstilos::AplicaFolha(this, AuxJanelas::folhaDialogo());
 
     setFixedSize(420, sizeHint().height());
     // Enter moves to the next control; on a button it presses it.

@@ -2,6 +2,7 @@
 
 #include "AuxJanelas.h"
 #include "DataModu.h"
+#include "Estilos.h"
 #include "FuncTAB_USUA.h"
 #include "Prog000.h"
 #include "platform/widgets/EditTexto.h"
@@ -31,6 +32,7 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
 
     auto* corpo = new QWidget(this);
     corpo->setObjectName(QStringLiteral("Corpo"));
+    corpo->setAttribute(Qt::WA_StyledBackground, true);
     auto* g = new QGridLayout(corpo);
     g->setContentsMargins(26, 20, 26, 10);
     g->setHorizontalSpacing(14);
@@ -44,15 +46,15 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
     frUsuario->setObjectName(QStringLiteral("frUsuario"));
     frUsuario->setReadOnly(true);
     frUsuario->setEnabled(false);
-    frUsuario->addAction(AuxJanelas::icone(QStringLiteral("usuario")), QLineEdit::LeadingPosition);
+    frUsuario->addAction(AuxJanelas::icone(QStringLiteral("usuario"), QStringLiteral("suave")), QLineEdit::LeadingPosition);
     frSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frSenha->setObjectName(QStringLiteral("frSenha"));
     frSenha->setEchoMode(QLineEdit::Password);
-    frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
+    frSenha->addAction(AuxJanelas::icone(QStringLiteral("senha"), QStringLiteral("suave")), QLineEdit::LeadingPosition);
     frNovaSenha = new EditTexto(EditTexto::Caixa::Maiusculas, 20, corpo);
     frNovaSenha->setObjectName(QStringLiteral("frNovaSenha"));
     frNovaSenha->setEchoMode(QLineEdit::Password);
-    frNovaSenha->addAction(AuxJanelas::icone(QStringLiteral("senha")), QLineEdit::LeadingPosition);
+    frNovaSenha->addAction(AuxJanelas::icone(QStringLiteral("senha"), QStringLiteral("suave")), QLineEdit::LeadingPosition);
 
     g->addWidget(rotulo(QStringLiteral("Nome do Usuário")), 0, 0);
     g->addWidget(frUsuario, 1, 0);
@@ -70,7 +72,8 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
     BotaoOK = new QPushButton(QStringLiteral("Gravar"), barra);
     BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
     BotaoOK->setToolTip(QStringLiteral("Grava informações no banco de dados."));
-    BotaoOK->setIcon(AuxJanelas::icone(QStringLiteral("gravar")));
+    BotaoOK->setIcon(AuxJanelas::icone(QStringLiteral("gravar"), QStringLiteral("destaqueTexto")));
+    BotaoOK->setProperty("principal", true);
     BotaoOK->setAutoDefault(false);
     BotaoOK->setMinimumSize(112, 34);
     BotaoFechar = new QPushButton(QStringLiteral("Fechar"), barra);
@@ -85,18 +88,7 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget* pai) : QDialog(pai ? pai : T
     h->addWidget(BotaoOK);
     v->addWidget(barra);
 
-    setStyleSheet(QStringLiteral(
-        "#Corpo { background: white; }"
-        "#Corpo QLabel { color: #3A4856; font-size: 13px; }"
-        "QLineEdit { border: 1px solid #C3CEDA; border-radius: 4px; padding: 5px 6px; font-size: 14px;"
-        "  background: white; min-height: 20px; }"
-        "QLineEdit:disabled { background: #F1F4F8; color: #3A4856; }"
-        "QLineEdit:focus { border: 1px solid #2C76C6; }"
-        "#BotaoOK { background: #1F6BBD; color: white; border: none; border-radius: 4px; font-weight: bold;"
-        "  padding: 0 14px; }"
-        "#BotaoOK:hover { background: #2A7BD0; }"
-        "#BotaoOK:focus { border: 2px solid #9CC3EC; }"
-        "#Barra { background: #F1F4F8; border-top: 1px solid #DDE4EC; }"));
+    GerenciadorEstilos::AplicaFolha(this, AuxJanelas::folhaDialogo());
     setFixedSize(400, sizeHint().height());
     // Enter moves to the next control; on a button it presses it.
     EnterComoTab::instala(this);

@@ -1,5 +1,7 @@
 #include "ComponentesModelo.h"
 
+#include "shell/Estilos.h"
+
 #include "platform/dataset/TabelaMemoria.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/GradeDados.h"
@@ -20,10 +22,10 @@ static void iniciaRecursosModelos()
 
 namespace ComponentesModelo {
 
-QIcon icone(const QString& nome)
+QIcon icone(const QString& nome, const QString& cor)
 {
     iniciaRecursosModelos();
-    return QIcon(QStringLiteral(":/modelos/icones/") + nome + QStringLiteral(".svg"));
+    return GerenciadorEstilos::Icone(QStringLiteral(":/modelos/icones/") + nome + QStringLiteral(".svg"), cor);
 }
 
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& nomeIcone, const QString& texto,
@@ -63,7 +65,9 @@ BarraFiltro montaBarraFiltro(QWidget* barra)
 
     r.PanelFiltro1 = new QWidget(barra);
     r.PanelFiltro1->setObjectName(QStringLiteral("PanelFiltro1"));
-    r.PanelFiltro1->setFixedWidth(336);
+    // 336 wide, wider when the subclass's caption needs it: the caption always shows whole.
+    r.PanelFiltro1->setMinimumWidth(336);
+    r.PanelFiltro1->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto* l1 = new QVBoxLayout(r.PanelFiltro1);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->setSpacing(1);

@@ -14,15 +14,16 @@ class TabelaMemoria;
 namespace ComponentesModelo {
 
 // A picture of the templates (":/modelos/icones/<nome>.svg"): incluir, alterar, excluir,
-// imprimir, converter, fechar, filtrar, retorna, ok, cancelar, gravar.
-QIcon icone(const QString& nome);
+// imprimir, converter, fechar, filtrar, retorna, ok, cancelar, gravar; drawn in the style's colour
+// @`cor` (the button text by default).
+QIcon icone(const QString& nome, const QString& cor = QStringLiteral("botaoTexto"));
 
 // A push button with a picture and a hint; the name becomes its objectName.
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& icone, const QString& texto,
                    const QString& dica);
 
-// The filter bar: PanelFiltro0 ("Filtro", 64 wide), PanelFiltro1 (336 wide: Label1 above frFiltro,
-// capitals, at most 60 characters) and PanelFiltro2 (BotaoFiltrar, 50 x 44). The pieces are
+// The filter bar: PanelFiltro0 ("Filtro", 64 wide), PanelFiltro1 (336 wide, or as wide as a longer
+// caption: Label1 above frFiltro, capitals, at most 60 characters) and PanelFiltro2 (BotaoFiltrar, 50 x 44). The pieces are
 // returned through the pointers; the bar's layout is `linha`.
 struct BarraFiltro {
     QWidget* PanelFiltro0 = nullptr;

@@ -4,6 +4,7 @@
 #include "Protegido.h"
 
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/Prog000.h"
 
 #include "platform/widgets/EditTexto.h"
@@ -79,9 +80,12 @@ TFormModal_Consultas1::TFormModal_Consultas1(QWidget* pai)
     barra->addWidget(BotaoFechar);
     geral->addWidget(Panel3);
 
-    setStyleSheet(QStringLiteral("#Panel1 { background: #EEF3F8; border-bottom: 1px solid #D0D9E3; }"
-                                 "#Panel3 { background: rgb(240, 251, 255); border-top: 1px solid #C9D8E4; }"
-                                 "#LblPesq { color: #7A2E2E; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#Panel1"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#Panel3"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + QStringLiteral("#Panel1 { border-bottom: 1px solid @borda; }"
+                                   "#Panel3 { border-top: 1px solid @borda; }"
+                                   "QLabel#LblPesq { color: @aviso; }"));
 
     connect(BotaoFiltrar, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { BotaoFiltrarClick(); }); });
     connect(BotaoOK, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { accept(); }); });

@@ -6,6 +6,7 @@
 #include "Protegido.h"
 
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/Prog000.h"
 #include "shell/Relogio.h"
 
@@ -147,7 +148,7 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
     faixa->setContentsMargins(4, 2, 8, 2);
     BotaoFecharSplit = new QToolButton(PanelSplit);
     BotaoFecharSplit->setObjectName(QStringLiteral("BotaoFecharSplit"));
-    BotaoFecharSplit->setIcon(ComponentesModelo::icone(QStringLiteral("retorna")));
+    BotaoFecharSplit->setIcon(ComponentesModelo::icone(QStringLiteral("retorna"), QStringLiteral("abaAtivaTexto")));
     BotaoFecharSplit->setIconSize(QSize(26, 26));
     BotaoFecharSplit->setAutoRaise(true);
     BotaoFecharSplit->setToolTip(QStringLiteral("Retorna"));
@@ -170,14 +171,20 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
     m_pilha->addWidget(SplitView1);
     m_pilha->setCurrentWidget(PanelCadastro);   // closed at creation
 
-    setStyleSheet(QStringLiteral(
-        "#PanelFiltro { background: #EEF3F8; border-bottom: 1px solid #D0D9E3; }"
-        "#PanelCadastro > #Panel1 { background: #EEF3F8; border-top: 1px solid #D0D9E3; }"
-        "#PanelSplit { background: #87CEEB; }"
-        "#PanelSplit QLabel { color: #0E2A47; }"
-        "#SplitView1 { background: #E4ECF3; }"
-        "#PanelBox { background: white; border: 1px solid #B9C9D8; }"
-        "#LblPesq { color: #7A2E2E; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#PanelCadastro"), QStringLiteral("janela"), QStringLiteral("texto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#PanelFiltro"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#PanelCadastro > #Panel1"), QStringLiteral("painel"),
+                                              QStringLiteral("painelTexto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#SplitView1"), QStringLiteral("janela"), QStringLiteral("texto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#PanelSplit"), QStringLiteral("abaAtiva"),
+                                              QStringLiteral("abaAtivaTexto"))
+                  + QStringLiteral("#PanelFiltro { border-bottom: 1px solid @borda; }"
+                                   "#PanelCadastro > #Panel1 { border-top: 1px solid @borda; }"
+                                   "#PanelBox { border: 1px solid @borda; }"
+                                   "#PanelSplit QToolButton { border: 1px solid transparent; border-radius: 4px; background: transparent; }"
+                                   "#PanelSplit QToolButton:hover, #PanelSplit QToolButton:pressed { border-color: @abaAtivaTexto; }"
+                                   "#PanelCadastro #LblPesq { color: @aviso; }"));
 
     // ---- handlers: each runs guarded (failure -> error dialog, focus on frFiltro) ----
     auto liga = [this](QAbstractButton* b, void (TModeloCadastro::*passo)()) {

@@ -3,6 +3,8 @@
 #include "ComponentesModelo.h"
 #include "Protegido.h"
 
+#include "shell/Estilos.h"
+
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/EnterComoTab.h"
 #include "platform/widgets/FonteDados.h"
@@ -50,8 +52,10 @@ TModeloPainel::TModeloPainel(QWidget* pai) : QWidget(pai)
     barra->addStretch(1);
     geral->addWidget(Panel11);
 
-    setStyleSheet(QStringLiteral("#Panel1 { background: white; }"
-                                 "#Panel11 { background: #F0FBFF; border-top: 1px solid #C9D8E4; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#Panel1"), QStringLiteral("base"), QStringLiteral("texto"))
+                  + GerenciadorEstilos::Fundo(QStringLiteral("#Panel11"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + QStringLiteral("#Panel11 { border-top: 1px solid @borda; }"));
 
     JvEnterAsTab1 = EnterComoTab::instala(this);
 

@@ -4,6 +4,7 @@
 #include "Protegido.h"
 
 #include "shell/DataModu.h"
+#include "shell/Estilos.h"
 #include "shell/Prog000.h"
 #include "shell/Relogio.h"
 
@@ -100,7 +101,7 @@ static void iniciaRecursosRelatorio()
 static QIcon iconeRelatorio(const QString& nome)
 {
     iniciaRecursosRelatorio();
-    return QIcon(QStringLiteral(":/relatorio/icones_relatorio/%1.svg").arg(nome));
+    return GerenciadorEstilos::Icone(QStringLiteral(":/relatorio/icones_relatorio/%1.svg").arg(nome));
 }
 
 #ifdef VORRELO_TEST_HOOKS
@@ -179,7 +180,9 @@ TModeloRelatorio::TModeloRelatorio(QWidget* pai)
     barra->addStretch(1);
     barra->addWidget(BotaoFechar);
     geral->addWidget(Panel1);
-    setStyleSheet(QStringLiteral("#Panel1 { background: rgb(240, 251, 255); border-top: 1px solid #C9D8E4; }"));
+    GerenciadorEstilos::AplicaFolha(
+        this, GerenciadorEstilos::Fundo(QStringLiteral("#Panel1"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+                  + QStringLiteral("#Panel1 { border-top: 1px solid @borda; }"));
 
     setTabOrder(BotaoVisualiza, BotaoImprime);
     setTabOrder(BotaoImprime, BotaoExcel);

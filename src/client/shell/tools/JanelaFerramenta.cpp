@@ -6,16 +6,9 @@
 
 #include "platform/widgets/EnterComoTab.h"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 static void iniciaRecursosFerramentas()
@@ -26,64 +19,6 @@ static void iniciaRecursosFerramentas()
         Q_INIT_RESOURCE(ferramentas);
     }
 }
-
-namespace {
-
-const char* const kIcone = "vorreloIcone";
-const char* const kPrincipal = "vorreloPrincipal";
-
-// The title strip: a gradient in the style's strip colours, the product's mark, title and subtitle.
-class FaixaTitulo : public QWidget {
-public:
-    FaixaTitulo(QWidget* pai, const QString& titulo, const QString& subtitulo) : QWidget(pai)
-    {
-        setObjectName(QStringLiteral("FaixaTitulo"));
-        setFixedHeight(subtitulo.isEmpty() ? 56 : 68);
-        auto* h = new QHBoxLayout(this);
-        h->setContentsMargins(20, 0, 20, 0);
-        h->setSpacing(14);
-        auto* marca = new QLabel(this);
-        marca->setObjectName(QStringLiteral("Marca"));
-        marca->setPixmap(QIcon(QStringLiteral(":/vorrelo/logo.svg")).pixmap(40, 40));
-        marca->setFixedSize(40, 40);
-        h->addWidget(marca, 0, Qt::AlignVCenter);
-        auto* textos = new QVBoxLayout;
-        textos->setSpacing(1);
-        textos->addStretch(1);
-        auto* t = new QLabel(titulo, this);
-        t->setObjectName(QStringLiteral("TituloFaixa"));
-        t->setStyleSheet(QStringLiteral("color: white; font-size: 19px; font-weight: bold; background: transparent;"));
-        textos->addWidget(t);
-        if (!subtitulo.isEmpty()) {
-            auto* s = new QLabel(subtitulo, this);
-            s->setObjectName(QStringLiteral("SubtituloFaixa"));
-            s->setStyleSheet(QStringLiteral("color: rgba(255,255,255,225); font-size: 12px; background: transparent;"));
-            textos->addWidget(s);
-        }
-        textos->addStretch(1);
-        h->addLayout(textos, 1);
-        connect(GerenciadorEstilos::Notificador(), &GerenciadorEstilos::estiloAlterado, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const CoresEstilo c = GerenciadorEstilos::Cores();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, c.faixaInicio);
-        g.setColorAt(1, c.faixaFim);
-        p.fillRect(rect(), g);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 16));
-        p.drawEllipse(QPointF(width() - 36, -12), height() * 0.9, height() * 0.9);
-        p.setBrush(QColor(255, 255, 255, 10));
-        p.drawEllipse(QPointF(width() - 120, height() + 18), height() * 0.7, height() * 0.7);
-    }
-};
-
-} // namespace
 
 JanelaFerramenta::JanelaFerramenta(const QString& nome, const QString& titulo, const QString& subtitulo, QWidget* pai,
                                    const QString& tituloFaixa)
@@ -99,7 +34,8 @@ JanelaFerramenta::JanelaFerramenta(const QString& nome, const QString& titulo, c
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    Faixa = new FaixaTitulo(this, tituloFaixa.isEmpty() ? titulo : tituloFaixa, subtitulo);
+    Faixa = AuxJanelas::faixaTitulo(this, tituloFaixa.isEmpty() ? titulo : tituloFaixa, subtitulo,
+                                    subtitulo.isEmpty() ? 56 : 68, 19);
     v->addWidget(Faixa);
 
     Corpo = new QWidget(this);
@@ -121,7 +57,6 @@ JanelaFerramenta::JanelaFerramenta(const QString& nome, const QString& titulo, c
 
     EnterComoTab::instala(this);
     aplicaFolha();
-    connect(GerenciadorEstilos::Notificador(), &GerenciadorEstilos::estiloAlterado, this, [this] { pintaIcones(); });
 }
 
 QPushButton* JanelaFerramenta::adicionaBotao(const QString& nome, const QString& texto, const QString& icone,
@@ -132,13 +67,12 @@ QPushButton* JanelaFerramenta::adicionaBotao(const QString& nome, const QString&
     b->setToolTip(dica);
     b->setAutoDefault(false);
     b->setMinimumSize(principal ? 112 : 100, 34);
-    b->setProperty(kIcone, icone);
-    b->setProperty(kPrincipal, principal);
     if (principal)
         b->setProperty("principal", true);
     b->setIconSize(QSize(18, 18));
+    if (!icone.isEmpty())
+        b->setIcon(Icone(icone, principal ? QStringLiteral("destaqueTexto") : QStringLiteral("botaoTexto")));
     layoutBarra->addWidget(b);
-    pintaIcones();
     return b;
 }
 
@@ -150,45 +84,14 @@ QPushButton* JanelaFerramenta::botaoIcone(QWidget* pai, const QString& nome, con
     b->setAutoDefault(false);
     b->setFixedSize(34, 30);
     b->setIconSize(QSize(18, 18));
-    b->setProperty(kIcone, icone);
-    b->setProperty(kPrincipal, false);
-    pintaIcones();
+    b->setIcon(Icone(icone));
     return b;
 }
 
-QIcon JanelaFerramenta::Icone(const QString& nome, const QColor& corPedida)
+QIcon JanelaFerramenta::Icone(const QString& nome, const QString& cor)
 {
     iniciaRecursosFerramentas();
-    const QColor cor = corPedida.isValid() ? corPedida
-                                           : GerenciadorEstilos::Paleta(GerenciadorEstilos::Atual()).color(QPalette::ButtonText);
-    QFile f(QStringLiteral(":/ferramentas/icones/") + nome + QStringLiteral(".svg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray svg = f.readAll();
-    static const QRegularExpression traco(QStringLiteral("stroke=\"#[0-9A-Fa-f]{6}\""));
-    svg = QString::fromUtf8(svg).replace(traco, QStringLiteral("stroke=\"%1\"").arg(cor.name())).toUtf8();
-    QIcon icone;
-    for (int lado : {18, 24, 36, 48}) {
-        QBuffer buffer(&svg);
-        QImageReader leitor(&buffer, "svg");
-        leitor.setScaledSize(QSize(lado, lado));
-        const QImage imagem = leitor.read();
-        if (!imagem.isNull())
-            icone.addPixmap(QPixmap::fromImage(imagem));
-    }
-    return icone;
-}
-
-void JanelaFerramenta::pintaIcones()
-{
-    const QPalette p = GerenciadorEstilos::Paleta(GerenciadorEstilos::Atual());
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        const QString nome = b->property(kIcone).toString();
-        if (nome.isEmpty())
-            continue;
-        const bool principal = b->property(kPrincipal).toBool();
-        b->setIcon(Icone(nome, p.color(principal ? QPalette::HighlightedText : QPalette::ButtonText)));
-    }
+    return GerenciadorEstilos::Icone(QStringLiteral(":/ferramentas/icones/") + nome + QStringLiteral(".svg"), cor);
 }
 
 void JanelaFerramenta::defineFolhaExtra(const QString& regras)
@@ -201,22 +104,22 @@ void JanelaFerramenta::aplicaFolha()
 {
     GerenciadorEstilos::AplicaFolha(
         this,
-        QStringLiteral(
-            "#Corpo { background: @janela; }"
-            "#Corpo QLabel { color: @texto; }"
-            "#Corpo QLabel[nota=\"true\"] { color: @suave; }"
-            "#Corpo QGroupBox { color: @texto; font-weight: bold; border: 1px solid @borda; border-radius: 5px;"
-            "  margin-top: 10px; padding: 10px 10px 8px 10px; background: @janela; }"
-            "#Corpo QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
-            "  padding: 0px 2px; }"
-            "#Corpo QGroupBox QLabel, #Corpo QGroupBox QCheckBox, #Corpo QGroupBox QRadioButton,"
-            "  #Corpo QGroupBox QLineEdit, #Corpo QGroupBox QSpinBox, #Corpo QGroupBox QComboBox { font-weight: normal; }"
-            "#Barra { background: @painel; border-top: 1px solid @borda; }"
-            "QPushButton[principal=\"true\"] { background: @destaque; color: @destaqueTexto; border: 1px solid @destaque;"
-            "  border-radius: 4px; font-weight: bold; padding: 0px 14px; }"
-            "QPushButton[principal=\"true\"]:hover { border: 1px solid @texto; }"
-            "QPushButton[principal=\"true\"]:focus { border: 2px solid @texto; }"
-            "QPushButton[principal=\"true\"]:disabled { background: @botao; color: @desabilitado; border-color: @borda; }")
+        GerenciadorEstilos::Fundo(QStringLiteral("#Corpo"), QStringLiteral("janela"), QStringLiteral("texto"))
+            + GerenciadorEstilos::Fundo(QStringLiteral("#Barra"), QStringLiteral("painel"), QStringLiteral("painelTexto"))
+            + QStringLiteral(
+                "#Corpo QLabel[nota=\"true\"] { color: @suave; }"
+                "#Corpo QGroupBox { font-weight: bold; border: 1px solid @borda; border-radius: 5px;"
+                "  margin-top: 10px; padding: 10px 10px 8px 10px; }"
+                "#Corpo QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
+                "  padding: 0px 2px; }"
+                "#Corpo QGroupBox QLabel, #Corpo QGroupBox QCheckBox, #Corpo QGroupBox QRadioButton,"
+                "  #Corpo QGroupBox QLineEdit, #Corpo QGroupBox QSpinBox, #Corpo QGroupBox QComboBox { font-weight: normal; }"
+                "#Barra { border-top: 1px solid @borda; }"
+                "QPushButton[principal=\"true\"] { background: @destaque; color: @destaqueTexto; border: 1px solid @destaque;"
+                "  border-radius: 4px; font-weight: bold; padding: 0px 14px; }"
+                "QPushButton[principal=\"true\"]:hover { border: 1px solid @texto; }"
+                "QPushButton[principal=\"true\"]:focus { border: 2px solid @texto; }"
+                "QPushButton[principal=\"true\"]:disabled { background: @botao; color: @desabilitado; border-color: @borda; }")
             + m_folhaExtra);
 }
 

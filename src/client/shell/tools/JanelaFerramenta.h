@@ -34,9 +34,8 @@ public:
     // A small picture button (file and folder choosers beside an edit).
     QPushButton* botaoIcone(QWidget* pai, const QString& nome, const QString& icone, const QString& dica);
 
-    // A picture of the tools drawn in the given colour (the button text colour of the style when
-    // the colour is invalid).
-    static QIcon Icone(const QString& nome, const QColor& cor = QColor());
+    // A picture of the tools drawn in the style's colour @`cor` (GerenciadorEstilos::Icone).
+    static QIcon Icone(const QString& nome, const QString& cor = QStringLiteral("botaoTexto"));
 
     // Esc closes the window (on by default).
     void defineEscFecha(bool fecha) { m_escFecha = fecha; }
@@ -49,7 +48,6 @@ protected:
 
 private:
     void aplicaFolha();
-    void pintaIcones();
 
     QString m_folhaExtra;
     bool m_escFecha = true;

@@ -1,0 +1,9 @@
+# Looks: every window legible in every style, measured on rendered pixels, against the real server
+# module.
+if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
+  set(_aparencia ${CMAKE_CURRENT_SOURCE_DIR}/aparencia)
+  vorrelo_add_test(tst_aparencia_legibilidade
+    SOURCES ${_aparencia}/tst_aparencia_legibilidade.cpp ${_aparencia}/Legibilidade.h
+    LIBS vorrelo_client vorrelo_test_fixture)
+  target_include_directories(tst_aparencia_legibilidade PRIVATE ${_aparencia} ${CMAKE_SOURCE_DIR}/tests/server)
+endif()

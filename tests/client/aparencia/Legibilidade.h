@@ -1,0 +1,358 @@
+#pragma once
+// Legibility measured on the rendered pixels of a window.
+//
+// For every visible label, check box, radio button, push/tool button, group-box title, line edit
+// (spin boxes and date edits included), combo box and memo of a window, the window is rendered
+// twice over the control's place: as it is, and with the control's text (or picture) taken away.
+// The pixels that differ are the text's; each is compared with the pixel at the same place in the
+// second rendering, which is what lies behind it. The contrast ratio (WCAG) of the strong end of
+// those pairs must reach 4.5 for text (3 for large text: 24 px, or bold and 19 px), 3 for text of a
+// disabled control and 3 for the picture of an enabled button. A one-line caption must also fit
+// the width it is given.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleOption>
+#include <QStylePainter>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace legibilidade {
+
+inline double luminancia(QRgb c)
+{
+    auto canal = [](int v8) {
+        const double v = v8 / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(qRed(c)) + 0.7152 * canal(qGreen(c)) + 0.0722 * canal(qBlue(c));
+}
+
+inline double contraste(QRgb a, QRgb b)
+{
+    double la = luminancia(a), lb = luminancia(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// The contrast of the strong end (the 98th percentile) of the pixels that differ between the two
+// renderings; 1 when nothing differs (the text cannot be seen at all).
+inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixels = nullptr)
+{
+    QVector<double> c;
+    const QImage a = com.convertToFormat(QImage::Format_RGB32);
+    const QImage b = sem.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height() && y < b.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width() && x < b.width(); ++x)
+            if (la[x] != lb[x])
+                c << contraste(la[x], lb[x]);
+    }
+    if (pixels)
+        *pixels = int(c.size());
+    if (c.isEmpty())
+        return 1.0;
+    std::sort(c.begin(), c.end(), std::greater<double>());
+    return c.at(std::min<qsizetype>(c.size() - 1, std::max<qsizetype>(2, c.size() / 50)));
+}
+
+struct Falha {
+    QString controle;   // objectName or class, and the text
+    QString oque;       // "texto", "figura", "cortado"
+    double valor;
+    double minimo;
+    QString descricao() const
+    {
+        if (oque == QLatin1String("cortado"))
+            return QStringLiteral("%1: texto cortado (precisa de %2 px, tem %3)")
+                .arg(controle)
+                .arg(valor, 0, 'f', 0)
+                .arg(minimo, 0, 'f', 0);
+        return QStringLiteral("%1: %2 com contraste %3 (mínimo %4)")
+            .arg(controle, oque)
+            .arg(valor, 0, 'f', 2)
+            .arg(minimo, 0, 'f', 1);
+    }
+};
+
+class Medidor {
+public:
+    explicit Medidor(QWidget* janela) : m_janela(janela) {}
+
+    // Gives every empty editable line edit a text, so that there is something to read.
+    void preencheEditsVazios(const QString& texto = QStringLiteral("ALMOX 1234"))
+    {
+        for (QLineEdit* e : m_janela->findChildren<QLineEdit*>()) {
+            if (!e->isVisible() || !e->text().isEmpty() || e->echoMode() == QLineEdit::NoEcho)
+                continue;
+            if (qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            const QSignalBlocker b(e);
+            e->setText(texto);
+        }
+    }
+
+    QList<Falha> mede()
+    {
+        m_falhas.clear();
+        const QList<QWidget*> todos = m_janela->findChildren<QWidget*>();
+        for (QWidget* w : todos) {
+            if (!w->isVisible() || w->window() != m_janela || regiao(w).isEmpty())
+                continue;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                medeRotulo(l);
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                medeBotao(b);
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                medeGrupo(g);
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                medeEdit(e);
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                medeCombo(c);
+            else if (auto* t = qobject_cast<QTextEdit*>(w))
+                medeMemo(t);
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                medeMemoSimples(t);
+        }
+        return m_falhas;
+    }
+
+private:
+    // The visible part of the widget, in the window's coordinates.
+    QRect regiao(QWidget* w) const
+    {
+        const QRect vis = w->visibleRegion().boundingRect();
+        if (vis.isEmpty())
+            return {};
+        return QRect(w->mapTo(m_janela, vis.topLeft()), vis.size());
+    }
+
+    QImage imagem(const QRect& r) const { return m_janela->grab(r).toImage(); }
+
+    // Renders the widget's place, takes its text away, renders again, puts it back.
+    double diferenca(QWidget* w, const std::function<void()>& tira, const std::function<void()>& repoe)
+    {
+        const QRect r = regiao(w);
+        const QImage com = imagem(r);
+        tira();
+        const QImage sem = imagem(r);
+        repoe();
+        return contrasteDiferenca(com, sem);
+    }
+
+    static bool grande(const QWidget* w)
+    {
+        const QFontInfo f(w->font());
+        return f.pixelSize() >= 24 || (f.bold() && f.pixelSize() >= 19);
+    }
+
+    static QString nome(const QWidget* w, const QString& texto)
+    {
+        const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        QString t = texto;
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (t.size() > 48)
+            t = t.left(45) + QStringLiteral("...");
+        return t.isEmpty() ? n : QStringLiteral("%1 \"%2\"").arg(n, t);
+    }
+
+    void confere(QWidget* w, const QString& texto, const QString& oque, double valor, double minimo)
+    {
+        if (valor + 1e-9 < minimo)
+            m_falhas << Falha{nome(w, texto), oque, valor, minimo};
+    }
+
+    void confereTexto(QWidget* w, const QString& texto, double valor)
+    {
+        const double minimo = !w->isEnabled() ? 3.0 : grande(w) ? 3.0 : 4.5;
+        confere(w, texto, QStringLiteral("texto"), valor, minimo);
+    }
+
+    void confereLargura(QWidget* w, const QString& texto, int disponivel)
+    {
+        const QFontMetrics fm(w->font());
+        int precisa = 0;
+        for (const QString& linha : texto.split(QLatin1Char('\n')))
+            precisa = std::max(precisa, fm.horizontalAdvance(linha));
+        if (precisa > disponivel)
+            m_falhas << Falha{nome(w, texto), QStringLiteral("cortado"), double(precisa), double(disponivel)};
+    }
+
+    void medeRotulo(QLabel* l)
+    {
+        const QString texto = l->text();
+        if (texto.trimmed().isEmpty() || !l->pixmap().isNull())
+            return;
+        confereTexto(l, texto, diferenca(l, [l] { l->setText(QString()); }, [l, texto] { l->setText(texto); }));
+        const bool rico = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(texto));
+        if (!l->wordWrap() && !rico) {
+            QString simples = texto;
+            simples.remove(QLatin1Char('&'));
+            confereLargura(l, simples, l->contentsRect().width() - 2 * std::max(0, l->margin()) - std::max(0, l->indent()));
+        }
+    }
+
+    void medeBotao(QAbstractButton* b)
+    {
+        const QString texto = b->text();
+        const QIcon icone = b->icon();
+        auto* tb = qobject_cast<QToolButton*>(b);
+        const bool mostraTexto = !tb || tb->toolButtonStyle() != Qt::ToolButtonIconOnly;
+        const bool temIcone = !icone.isNull() && !b->iconSize().isEmpty();
+        // A picture of the same size that draws nothing keeps the layout of the button.
+        QPixmap vazio(b->iconSize());
+        vazio.fill(Qt::transparent);
+        const QIcon transparente(vazio);
+
+        if (mostraTexto && !texto.isEmpty()) {
+            if (temIcone)
+                b->setIcon(transparente);
+            const double c = diferenca(b, [b] { b->setText(QString()); }, [b, texto] { b->setText(texto); });
+            if (temIcone)
+                b->setIcon(icone);
+            confereTexto(b, texto, c);
+            QString simples = texto;
+            simples.remove(QLatin1Char('&'));
+            if (qobject_cast<QPushButton*>(b)) {
+                const int margem = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+                const int extra = temIcone ? b->iconSize().width() + 4 : 0;
+                confereLargura(b, simples, b->width() - margem - extra);
+            } else if (!tb) {
+                QStyleOptionButton o;
+                o.initFrom(b);
+                o.text = texto;
+                const QRect area = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, b);
+                confereLargura(b, simples, area.width());
+            }
+        }
+        if (temIcone && b->isEnabled()) {
+            const double c = diferenca(b, [b, transparente] { b->setIcon(transparente); }, [b, icone] { b->setIcon(icone); });
+            confere(b, texto.isEmpty() ? b->toolTip() : texto, QStringLiteral("figura"), c, 3.0);
+        }
+    }
+
+    void medeGrupo(QGroupBox* g)
+    {
+        const QString titulo = g->title();
+        if (titulo.trimmed().isEmpty())
+            return;
+        // Blanks of the same count keep the box's frame and margins as they are.
+        const QString brancos(titulo.size(), QLatin1Char(' '));
+        confereTexto(g, titulo, diferenca(g, [g, brancos] { g->setTitle(brancos); }, [g, titulo] { g->setTitle(titulo); }));
+        confereLargura(g, titulo, g->width() - 8);
+    }
+
+    void medeEdit(QLineEdit* e)
+    {
+        const QString texto = e->text();
+        if (texto.isEmpty() || e->echoMode() == QLineEdit::NoEcho)
+            return;
+        const QString lembrete = e->placeholderText();
+        e->deselect();
+        const QSignalBlocker bloqueio(e);
+        // The text cursor would be measured with the text: the edit gives up the focus meanwhile.
+        const bool focado = e->hasFocus();
+        if (focado)
+            e->clearFocus();
+        const double c = diferenca(
+            e, [e] { e->setPlaceholderText(QString()); e->setText(QString()); },
+            [e, texto, lembrete] { e->setText(texto); e->setPlaceholderText(lembrete); });
+        if (focado)
+            e->setFocus();
+        QWidget* dono = e;
+        if (auto* s = qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            dono = s;
+        else if (auto* cb = qobject_cast<QComboBox*>(e->parentWidget()))
+            dono = cb;
+        confereTexto(dono, e->echoMode() == QLineEdit::Normal ? texto : QStringLiteral("(senha)"), c);
+    }
+
+    // A combo box draws its text itself: both renderings paint it as it does, with its text and
+    // with an empty one.
+    class PintaCombo : public QObject {
+    public:
+        explicit PintaCombo(bool comTexto) : m_comTexto(comTexto) {}
+        bool eventFilter(QObject* o, QEvent* ev) override
+        {
+            auto* c = qobject_cast<QComboBox*>(o);
+            if (!c || ev->type() != QEvent::Paint)
+                return false;
+            QStylePainter p(c);
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = c->isEditable();
+            opt.frame = c->hasFrame();
+            opt.subControls = QStyle::SC_All;
+            opt.iconSize = c->iconSize();
+            if (m_comTexto)
+                opt.currentText = c->currentText();
+            p.drawComplexControl(QStyle::CC_ComboBox, opt);
+            p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+            return true;
+        }
+
+    private:
+        bool m_comTexto;
+    };
+
+    void medeCombo(QComboBox* c)
+    {
+        if (c->isEditable() || c->currentText().isEmpty())
+            return;
+        const QRect r = regiao(c);
+        auto renderiza = [&](bool comTexto) {
+            PintaCombo filtro(comTexto);
+            c->installEventFilter(&filtro);
+            const QImage i = imagem(r);
+            c->removeEventFilter(&filtro);
+            return i;
+        };
+        const QImage com = renderiza(true);
+        const QImage sem = renderiza(false);
+        confereTexto(c, c->currentText(), contrasteDiferenca(com, sem));
+    }
+
+    void medeMemo(QTextEdit* t)
+    {
+        if (t->toPlainText().trimmed().isEmpty())
+            return;
+        const QString html = t->toHtml();
+        const QSignalBlocker bloqueio(t);
+        const double c = diferenca(t->viewport(), [t] { t->setPlainText(QString()); }, [t, html] { t->setHtml(html); });
+        confereTexto(t, t->toPlainText().left(40), c);
+    }
+
+    void medeMemoSimples(QPlainTextEdit* t)
+    {
+        const QString texto = t->toPlainText();
+        if (texto.trimmed().isEmpty())
+            return;
+        const int rolagem = t->verticalScrollBar()->value();
+        const QSignalBlocker bloqueio(t);
+        const double c = diferenca(
+            t->viewport(), [t] { t->setPlainText(QString()); },
+            [t, texto, rolagem] { t->setPlainText(texto); t->verticalScrollBar()->setValue(rolagem); });
+        confereTexto(t, texto.left(40), c);
+    }
+
+    QWidget* m_janela;
+    QList<Falha> m_falhas;
+};
+
+} // namespace legibilidade

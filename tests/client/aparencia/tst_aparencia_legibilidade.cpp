@@ -1,0 +1,271 @@
+// Every window legible in every style: the login, password, connection and settings windows, a
+// browse window with its filter band, an include panel, a look-up, a report window, a tool window,
+// the rights window and the toast are opened in each of the eight styles, against the real server
+// module with a little data, and rendered; the text of every label, caption and editor is measured
+// against the pixels drawn behind it, and every button picture against its button (Legibilidade.h).
+// With VORRELO_CAPTURAS=<folder> the pictures are kept, one sheet per window with the eight styles
+// side by side.
+#include "Legibilidade.h"
+#include "ServidorTeste.h"
+#include "tst_movimentos_apoio.h"
+
+#include "movements/T10_PEDI_Exclui.h"
+#include "movements/T12_ENTR.h"
+#include "registers/T01_USUA_Acess1.h"
+#include "registers/T04_MATE.h"
+#include "reports/T04_MATE_Movimento.h"
+#include "shell/Client_Config.h"
+#include "shell/DataModu.h"
+#include "shell/Estilos.h"
+#include "shell/GanchosTeste.h"
+#include "shell/ProgMensagem.h"
+#include "shell/Prog000.h"
+#include "shell/T01_USUA_Login1.h"
+#include "shell/T01_USUA_Senha1.h"
+#include "shell/T03_CONF_Altera.h"
+#include "shell/tools/SIS_FERR_Restor.h"
+
+#include "platform/widgets/EditTexto.h"
+#include "platform/widgets/GradeDados.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using legibilidade::Falha;
+using legibilidade::Medidor;
+
+namespace {
+
+QString pastaCapturas()
+{
+    return qEnvironmentVariable("VORRELO_CAPTURAS");
+}
+
+// A sheet of the eight pictures of one window, four to a row, each under its style's name.
+void montaFolha(const QString& janela, const QList<QPair<QString, QImage>>& imagens)
+{
+    if (imagens.isEmpty())
+        return;
+    int w = 0, h = 0;
+    for (const auto& [n, i] : imagens) {
+        w = std::max(w, i.width());
+        h = std::max(h, i.height());
+    }
+    const int colunas = std::min<int>(w > 700 ? 2 : 4, imagens.size());
+    const int linhas = (int(imagens.size()) + colunas - 1) / colunas;
+    const int titulo = 22;
+    QImage folha((w + 8) * colunas, (h + titulo + 8) * linhas, QImage::Format_RGB32);
+    folha.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&folha);
+    for (int k = 0; k < imagens.size(); ++k) {
+        const int x = (k % colunas) * (w + 8) + 4, y = (k / colunas) * (h + titulo + 8) + 4;
+        p.setPen(Qt::white);
+        p.drawText(QRect(x, y, w, titulo), Qt::AlignLeft | Qt::AlignVCenter, imagens[k].first);
+        p.drawImage(x, y + titulo, imagens[k].second);
+    }
+    p.end();
+    folha.save(pastaCapturas() + QLatin1Char('/') + janela + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TstLegibilidade : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_programa;
+    std::unique_ptr<ServidorTeste> m_srv;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<teste::Cliente> m_cliente;
+    QMap<QString, QList<QPair<QString, QImage>>> m_capturas;
+
+    // Opens one window ready to be looked at; the window is deleted after the look.
+    using Abre = std::function<QWidget*()>;
+    QMap<QString, Abre> m_janelas;
+
+    template <class J>
+    J* mostra(J* j, QSize tamanho = {})
+    {
+        if (tamanho.isValid())
+            j->resize(tamanho);
+        j->show();
+        if (!QTest::qWaitForWindowExposed(j))
+            qWarning("window not exposed");
+        QTest::qWait(20);
+        return j;
+    }
+
+    static void digita(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        qputenv("VORRELO_PASTA", m_programa.path().toUtf8());
+        GanchosTeste::ativaRegistro();
+        m_srv = std::make_unique<ServidorTeste>();
+        QVERIFY2(m_srv->inicia(), qPrintable(m_srv->erro()));
+        m_dm = std::make_unique<TDM>();
+        m_dm->RESTClientPooler1.configura(m_srv->configTransporte());
+        QVERIFY(m_srv->login(m_dm->RESTClientPooler1, QStringLiteral("ADMIN"), QStringLiteral("ADMIN")));
+        m_dm->vNumUsuario = 1;
+        m_dm->vUsuario = QStringLiteral("ADMIN");
+        m_dm->vCabecalho = QStringLiteral("Vorrelo 1.5");
+        m_dm->vVersao = QStringLiteral("1.5");
+        m_dm->vDataVersao = QStringLiteral("Jan/2024");
+        m_dm->vDicaSenha = false;
+        m_dm->vCasasDecQtd = 2;
+        m_dm->vCasasDecVal = 2;
+
+        // Realistic data: long names, a long group.
+        m_cliente = std::make_unique<teste::Cliente>(m_srv->configTransporte());
+        QCOMPARE(m_cliente->entra(), QStringLiteral("1"));
+        teste::Estoque e(*m_cliente);
+        const qint64 grupo = e.grupo(QStringLiteral("MATERIAIS ELÉTRICOS PREDIAIS"));
+        const qint64 fornec = e.fornecedor(QStringLiteral("DISTRIBUIDORA BRASILEIRA DE FERRAGENS SA"));
+        const qint64 m1 = e.material(QStringLiteral("CABO FLEXÍVEL 2,5 MM ANTICHAMA 750 V ROLO COM 100 METROS AZ"), grupo,
+                                     QStringLiteral("7891234567895"));
+        const qint64 m2 = e.material(QStringLiteral("DISJUNTOR TERMOMAGNÉTICO BIPOLAR 32 A CURVA C"), grupo);
+        QVERIFY(m1 > 0 && m2 > 0 && fornec > 0);
+        QVERIFY(!e.gravaEntrada(0, fornec, QStringLiteral("2024-06-03"),
+                                {{m1, 1250000, 389.9, QStringLiteral("L2024-0001")}, {m2, 840, 57.25, QStringLiteral("L2024-0002")}})
+                     .isEmpty());
+
+        new TForm000;   // the actions that carry the rights; never shown
+        QVERIFY(Form000);
+        Form000->resize(1047, 691);
+
+        m_janelas = {
+            {QStringLiteral("1-login"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT01_USUA_Login1);
+                 digita(j->frNome, QStringLiteral("ADMINISTRADOR"));
+                 digita(j->frSenha, QStringLiteral("SEGREDO"));
+                 return j;
+             }},
+            {QStringLiteral("2-senha"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT01_USUA_Senha1);
+                 digita(j->frSenha, QStringLiteral("ANTIGA"));
+                 digita(j->frNovaSenha, QStringLiteral("NOVA"));
+                 return j;
+             }},
+            {QStringLiteral("3-conexao"), [this]() -> QWidget* { return mostra(new TFormClient_Config); }},
+            {QStringLiteral("3-conexao-remota"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormClient_Config);
+                 QTest::mouseClick(j->RadioRemoto, Qt::LeftButton);
+                 digita(j->frHost, QStringLiteral("SERVIDOR-ALMOX"));
+                 return j;
+             }},
+            {QStringLiteral("4-configuracao"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT03_CONF_Altera);
+                 j->frRodape->setText(QStringLiteral("ALMOXARIFADO CENTRAL - PREFEITURA MUNICIPAL"));
+                 return j;
+             }},
+            {QStringLiteral("5-navegacao"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT04_MATE_Exclui, QSize(1000, 640));
+                 QTest::mouseClick(j->BotaoFiltrar, Qt::LeftButton);
+                 j->frFiltro->setText(QStringLiteral("CABO"));
+                 return j;
+             }},
+            {QStringLiteral("5-navegacao-pedidos"), [this]() -> QWidget* {
+                 return mostra(new TFormT10_PEDI_Exclui, QSize(1000, 640));
+             }},
+            {QStringLiteral("6-inclusao"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT12_ENTR_Exclui, QSize(1000, 640));
+                 QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+                 QTest::qWait(20);
+                 return j;
+             }},
+            {QStringLiteral("7-consulta"), [this]() -> QWidget* {
+                 auto* j = mostra(new TFormT04_MATE_Consul);
+                 QTest::mouseClick(j->BotaoFiltrar, Qt::LeftButton);
+                 return j;
+             }},
+            {QStringLiteral("8-relatorio"), [this]() -> QWidget* { return mostra(new TFormT04_MATE_MovMat); }},
+            {QStringLiteral("9-ferramenta"), [this]() -> QWidget* { return mostra(new TFormSIS_FERR_Restor); }},
+            {QStringLiteral("9-ferramenta-sem-lista"), [this]() -> QWidget* {
+                 // The backups cannot be listed: the window shows without its grid.
+                 ConfigTransporte fechado = m_srv->configTransporte();
+                 fechado.porta = 1;
+                 m_dm->RESTClientPooler1.configura(fechado);
+                 auto* j = mostra(new TFormSIS_FERR_Restor);
+                 m_dm->RESTClientPooler1.configura(m_srv->configTransporte());
+                 return j;
+             }},
+            {QStringLiteral("A-direitos"), [this]() -> QWidget* {
+                 auto* j = new TFormT01_USUA_Acess1;
+                 j->vNumUsuario = 2;
+                 return mostra(j);
+             }},
+            {QStringLiteral("B-aviso"), [this]() -> QWidget* {
+                 auto* j = new TFormMensagem;
+                 j->defineMensagem(QStringLiteral("Verificação de integridade realizada com sucesso."));
+                 return mostra(j);
+             }},
+        };
+    }
+
+    void cleanupTestCase()
+    {
+        if (!pastaCapturas().isEmpty()) {
+            QDir().mkpath(pastaCapturas());
+            for (auto it = m_capturas.cbegin(); it != m_capturas.cend(); ++it)
+                montaFolha(it.key(), it.value());
+        }
+        delete Form000;
+        m_cliente.reset();
+        m_dm.reset();
+        m_srv.reset();
+        GerenciadorEstilos::Aplica(QStringLiteral("Luna"));
+    }
+
+    void legivel_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("estilo");
+        for (const QString& janela : m_janelas.keys())
+            for (const QString& estilo : GerenciadorEstilos::Nomes())
+                QTest::newRow(qPrintable(janela + QLatin1Char('/') + estilo)) << janela << estilo;
+    }
+
+    // Opened in the style, every text and picture of the window can be read.
+    void legivel()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, estilo);
+        QVERIFY(GerenciadorEstilos::Aplica(estilo));
+        GanchosTeste::limpaRegistros();
+        QPointer<QWidget> j = m_janelas.value(janela)();
+        QVERIFY(j);
+        Medidor medidor(j);
+        medidor.preencheEditsVazios();
+        QCoreApplication::processEvents();
+        if (!pastaCapturas().isEmpty()) {
+            const QImage imagem = j->grab().toImage();
+            m_capturas[janela] << qMakePair(estilo, imagem);
+            QDir().mkpath(pastaCapturas());
+            imagem.save(pastaCapturas() + QStringLiteral("/%1-%2.png").arg(janela, QString(estilo).remove(QLatin1Char(' '))));
+        }
+        const QList<Falha> falhas = medidor.mede();
+        delete j.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList textos;
+        for (const Falha& f : falhas)
+            textos << f.descricao();
+        QVERIFY2(textos.isEmpty(), qPrintable(QStringLiteral("\n  ") + textos.join(QStringLiteral("\n  "))));
+    }
+};
+
+QTEST_MAIN(TstLegibilidade)
+#include "tst_aparencia_legibilidade.moc"
