@@ -200,11 +200,12 @@ TMenuRelatorios1::TMenuRelatorios1(QWidget* pai) : QWidget(pai)
     auto* conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("ConteudoRelatorios"));
     auto* linhas = new QHBoxLayout(conteudo);
-    linhas->setContentsMargins(16, 16, 16, 16);
-    linhas->setSpacing(16);
+    // Margins and gaps small enough for the three columns to fit the main window's design size.
+    linhas->setContentsMargins(10, 10, 10, 10);
+    linhas->setSpacing(10);
     for (int i = 0; i < 3; ++i) {
         m_colunas[i] = new QVBoxLayout;
-        m_colunas[i]->setSpacing(16);
+        m_colunas[i]->setSpacing(10);
         m_colunas[i]->addStretch(1);
         linhas->addLayout(m_colunas[i], 0);
     }

@@ -69,6 +69,29 @@ std::function<void(int)>& encerramento()
 
 const char* const kArmada = "ativacaoArmada";   // tab sheet property: its window's activation logic runs on re-choice
 
+// A panel of the status bar: its design width, narrower only when the window is (a screen narrower
+// than the design size).
+class PainelStatus : public QLabel {
+public:
+    PainelStatus(int largura, QWidget* pai) : QLabel(pai), m_largura(largura)
+    {
+        setMaximumWidth(largura);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_largura, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {std::min(m_largura, 40), QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_largura;
+};
+
+// A tab sheet: its window's minimum size does not widen the page control (nor, through it, the
+// main window); the window keeps to the sheet's area.
+class FolhaAba : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 // Image1: the picture of the "Home" page, scaled to fit, proportions kept, centred. The built-in
 // picture is a drawing, redrawn at the size it is shown.
 class ImagemAjustada : public QLabel {
@@ -267,11 +290,19 @@ TForm000::TForm000(QWidget* pai) : QMainWindow(pai)
         "QToolTip { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 12px; color: @dicaTexto;"
         "  background: @dicaBase; border: 1px solid @borda; border-radius: 6px; padding: 4px 6px; }"));
 
-    // Centred on the desktop, 1047 x 691 client pixels.
-    resize(1047, 691 + statusBar()->sizeHint().height());
+    // Centred on the desktop, 1047 x 691 client pixels; on a smaller screen as large as its free
+    // area and inside it.
+    QSize tamanho(1047, 691 + statusBar()->sizeHint().height());
     if (QScreen* tela = QGuiApplication::primaryScreen()) {
         const QRect area = tela->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        tamanho = tamanho.boundedTo(area.size());
+        resize(tamanho);
+        QRect g(QPoint(0, 0), size());
+        g.moveCenter(area.center());
+        move(qMax(area.left(), qMin(g.left(), area.right() + 1 - width())),
+             qMax(area.top(), qMin(g.top(), area.bottom() + 1 - height())));
+    } else {
+        resize(tamanho);
     }
 
     Form001 = new TForm001(this);
@@ -405,9 +436,8 @@ void TForm000::montaBarraStatus()
     barra->setObjectName(QStringLiteral("StatusBar1"));
     barra->setSizeGripEnabled(false);
     for (int i = 0; i < 6; ++i) {
-        auto* p = new QLabel(barra);
+        auto* p = new PainelStatus(larguras[i], barra);
         p->setObjectName(QStringLiteral("Painel%1").arg(i));
-        p->setFixedWidth(larguras[i]);
         p->setMinimumHeight(22);
         StatusPaineis[i] = p;
         barra->addWidget(p);
@@ -715,7 +745,7 @@ QWidget* TForm000::AbreForm(const std::function<QWidget*()>& criaJanela, const Q
 
     setUpdatesEnabled(false);
     QWidget* janela = criaJanela();
-    auto* folha = new QWidget;
+    auto* folha = new FolhaAba;
     folha->setObjectName(QStringLiteral("TabSheet") + janela->objectName());
     auto* v = new QVBoxLayout(folha);
     v->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,8 @@
 #include "uTraducao.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -50,8 +52,16 @@ QString TTraducao::traduz(const char* contexto, const char* fonte)
 void TTraducao::ChangeValues()
 {
     static QPointer<TradutorDialogos> tradutor;
-    if (tradutor)
+    if (tradutor || !QCoreApplication::instance())
         return;
+    // Qt's own Brazilian Portuguese texts (file, print and page set-up dialogs, edit menus...), when
+    // they are installed; the program's table is asked first.
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
     tradutor = new TradutorDialogos(QCoreApplication::instance());
     QCoreApplication::installTranslator(tradutor);
 }

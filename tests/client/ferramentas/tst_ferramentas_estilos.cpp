@@ -3,6 +3,7 @@
 // of the main window and of tool windows in every style (VORRELO_CAPTURAS=<folder>).
 #include "AmbienteFerramentas.h"
 
+#include "reports/FormMenu_Relatorios1.h"
 #include "shell/DataModu.h"
 #include "shell/Estilos.h"
 #include "shell/Ligacoes.h"
@@ -182,8 +183,8 @@ private slots:
         QVERIFY(GerenciadorEstilos::Aplica(QStringLiteral("Luna")));
     }
 
-    // Pictures for a person to look at: the main window with the tools page, and the settings,
-    // backup, restore, update and history windows, in every style.
+    // Pictures for a person to look at: the main window with the tools page and with the reports
+    // page, and the settings, backup, restore, update and history windows, in every style.
     void capturas()
     {
         const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
@@ -201,6 +202,14 @@ private slots:
             QTest::qWait(50);
             const QString base = pasta + QLatin1Char('/') + QString(nome).remove(QLatin1Char(' '));
             principal->grab().save(base + QStringLiteral("-principal.png"));
+            {
+                principal->EscondeSubMenu();
+                auto* pagina = principal->AbreForm<TMenuRelatorios1>(QStringLiteral("Relatórios"));
+                QTest::qWait(20);
+                principal->grab().save(base + QStringLiteral("-relatorios.png"));
+                principal->FechaAba(pagina);
+                principal->MostraSubMenu(MenuFerramentas);
+            }
             {
                 TFormT03_CONF_Altera conf(principal);
                 conf.show();

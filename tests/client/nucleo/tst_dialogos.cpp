@@ -11,7 +11,11 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -247,6 +251,43 @@ private slots:
         QCOMPARE(caixa.button(QDialogButtonBox::Help)->text(), QStringLiteral("&Ajuda"));
         QCOMPARE(caixa.button(QDialogButtonBox::Retry)->text(), QStringLiteral("&Repetir"));
         QCOMPARE(caixa.button(QDialogButtonBox::YesToAll)->text(), QStringLiteral("Sim para &Tudo"));
+    }
+
+    // Qt's own dialogs (the settings window's picture chooser, the spreadsheet's save dialog) show
+    // no English text.
+    void dialogosDeArquivoEmPortugues_data()
+    {
+        QTest::addColumn<bool>("gravar");
+        QTest::newRow("abrir") << false;
+        QTest::newRow("gravar") << true;
+    }
+    void dialogosDeArquivoEmPortugues()
+    {
+        QFETCH(bool, gravar);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+            QSKIP("Qt's Portuguese translation is not installed");
+        QFileDialog d(nullptr, QStringLiteral("Foto da tela principal"), QDir::tempPath(),
+                      QStringLiteral("Imagens JPG (*.jpg *.jpeg)"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(gravar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QStringList textos;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            textos << l->text();
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+            textos << b->text() << b->toolTip();
+        for (QHeaderView* h : d.findChildren<QHeaderView*>())
+            for (int i = 0; i < h->count(); ++i)
+                textos << h->model()->headerData(i, h->orientation()).toString();
+        const QStringList ingles{QStringLiteral("Look in:"), QStringLiteral("File name:"), QStringLiteral("Files of type:"),
+                                 QStringLiteral("&Open"), QStringLiteral("&Save"), QStringLiteral("Open"),
+                                 QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("&Cancel"),
+                                 QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date Modified"),
+                                 QStringLiteral("Back"), QStringLiteral("Create New Folder")};
+        for (const QString& t : std::as_const(textos))
+            QVERIFY2(!ingles.contains(t), qPrintable(t));
+        QVERIFY(textos.contains(gravar ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir")));
     }
 
     // ---- the toast ----

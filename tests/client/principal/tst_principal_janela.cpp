@@ -8,6 +8,7 @@
 #include "shell/GanchosTeste.h"
 #include "shell/Prog000.h"
 #include "shell/Prog001.h"
+#include "shell/templates/FormModelo_Cadastros.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -223,6 +227,66 @@ private slots:
         QVERIFY(qobject_cast<TMenuRelatorios1*>(m_janela->JanelaDaAba(QStringLiteral("Relatórios"))));
         m_janela->FechaAba(m_janela->JanelaDaAba(QStringLiteral("Relatórios")));
         QCOMPARE(m_janela->AdvPageControl1->count(), abas);
+    }
+
+    // At the design size the open tabs always fit the visible area, however the side menu and the
+    // sub-menu panel change it, and the reports page needs no horizontal scroll bar.
+    void abasCabemNaAreaVisivel()
+    {
+        m_janela->resize(1047, 691);
+        m_janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_janela));
+        auto* menu = m_janela->catMenuItems->botoes().at(0);
+        auto* cadastros = m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Cadastros"));
+        menu->click();   // compact: the widest visible area
+        auto* lista = m_janela->AbreForm<TModeloCadastro>(QStringLiteral("Lista"));
+        QVERIFY(lista);
+        auto cabe = [&](const char* passo) {
+            QCoreApplication::processEvents();
+            const QRect area(lista->parentWidget()->mapTo(m_janela, QPoint(0, 0)), lista->parentWidget()->size());
+            const QRect fechar(lista->BotaoFechar->mapTo(m_janela, QPoint(0, 0)), lista->BotaoFechar->size());
+            QVERIFY2(m_janela->width() == 1047, passo);
+            QVERIFY2(lista->width() <= area.width(), passo);
+            QVERIFY2(m_janela->rect().contains(fechar) && area.contains(fechar), passo);
+        };
+        cabe("aberta com o menu compacto");
+        menu->click();
+        cabe("menu aberto");
+        menu->click();
+        cabe("menu compacto de novo");
+        menu->click();
+        cadastros->click();
+        cabe("com o painel de cadastros");
+        menu->click();
+        menu->click();
+        cabe("painel e menu aberto de novo");
+        m_janela->EscondeSubMenu();
+        m_janela->FechaAba(lista);
+
+        m_janela->catMenuItems->botao(QStringLiteral("catMenuItems_Relatorios"))->click();
+        auto* relatorios = qobject_cast<TMenuRelatorios1*>(m_janela->JanelaDaAba(QStringLiteral("Relatórios")));
+        QVERIFY(relatorios);
+        QCoreApplication::processEvents();
+        QVERIFY(!relatorios->ScrollBox1->horizontalScrollBar()->isVisible());
+        m_janela->FechaAba(relatorios);
+    }
+
+    // The main window opens inside the screen's available area, also on a screen narrower than it.
+    void janelaDentroDaTela()
+    {
+        // a second main window: the first one stays the program's
+        TForm000* const primeira = Form000;
+        TForm001* const cortina = Form001;
+        auto* outra = new TForm000;
+        Form000 = primeira;
+        Form001 = cortina;
+        TDM::DefineJanelaPrincipal(primeira);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.width() < 1047, "the test's screen is narrower than the window");
+        QVERIFY2(area.contains(outra->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(outra->x()).arg(outra->y())
+                                                                  .arg(outra->width()).arg(outra->height())));
+        delete outra;
     }
 
     void abreFormReativaAba()

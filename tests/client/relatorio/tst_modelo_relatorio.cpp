@@ -223,8 +223,8 @@ private slots:
             QSKIP("Qt's Portuguese translation is not installed");
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
-        // the message dialogs' texts are left to the program's own translation
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "N&o to All"), QStringLiteral("N&o to All"));
+        // the message dialogs' texts stay the program's own
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "N&o to All"), QStringLiteral("N&ao para Tudo"));
     }
 
     void visualizacao_data() {

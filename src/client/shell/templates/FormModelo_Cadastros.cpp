@@ -17,6 +17,7 @@
 #include "platform/widgets/GradeDados.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -265,11 +266,24 @@ void TModeloCadastro::showEvent(QShowEvent* evento)
 void TModeloCadastro::FormShow()
 {
     if (Form000 && Form000->AdvPageControl1) {
-        const QSize area = Form000->AdvPageControl1->size();
-        setMinimumSize(qMax(0, area.width() - 8), qMax(0, area.height() - 40));
+        ajustaMinimo();
+        Form000->AdvPageControl1->installEventFilter(this);
     }
     SplitView1Resize();
     PanelCadastro->update();
+}
+
+void TModeloCadastro::ajustaMinimo()
+{
+    const QSize area = Form000->AdvPageControl1->size();
+    setMinimumSize(qMax(0, area.width() - 8), qMax(0, area.height() - 40));
+}
+
+bool TModeloCadastro::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::Resize && Form000 && objeto == Form000->AdvPageControl1)
+        ajustaMinimo();
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TModeloCadastro::FormKeyDown(int tecla)

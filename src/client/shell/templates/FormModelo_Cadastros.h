@@ -139,7 +139,9 @@ public slots:
 
 protected:
     // ---- the template's other steps ----
-    // First show: minimum size from the main window's page control (width - 8, height - 40).
+    // First show: minimum size from the main window's page control (width - 8, height - 40),
+    // which from then on follows the page control's size (the side menu and the sub-menu panel
+    // change it), so that the window always fits its tab.
     virtual void FormShow();
     // Esc: with the split page open BotaoFecharSplitClick, otherwise BotaoFecharClick.
     virtual void FormKeyDown(int tecla);
@@ -197,8 +199,10 @@ protected:
     bool ExecutaPasso(const std::function<void()>& passo);
 
     void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void ajustaMinimo();
     void abreSplit(const QString& legenda);
     void destroiPainel();
     void refazOrdemTab();

@@ -7,6 +7,7 @@
 #include "shell/Estilos.h"
 #include "shell/Prog000.h"
 #include "shell/Relogio.h"
+#include "shell/uTraducao.h"
 
 #include "platform/dataset/ErroVorrelo.h"
 #include "platform/report/Documento.h"
@@ -23,9 +24,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -54,39 +52,6 @@ QVariant configuracao(QStringView campo, const QVariant& padrao) {
 }
 
 }  // namespace
-
-// The print, page set-up and save dialogs in Brazilian Portuguese, from Qt's own translation when it is
-// installed (Debian qt6-translations-l10n). Only those dialogs' texts are answered, so the texts of the
-// message dialogs stay those the program sets itself.
-class TradutorDialogosRelatorio : public QTranslator {
-public:
-    explicit TradutorDialogosRelatorio(QObject* pai) : QTranslator(pai) {}
-    bool carrega() {
-        return m_qt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    }
-    bool isEmpty() const override { return m_qt.isEmpty(); }
-    QString translate(const char* contexto, const char* fonte, const char* desambiguacao, int n) const override {
-        if (!contexto) return {};
-        static const char* const prefixos[] = {"QPrint", "QPageSetup", "QUnixPrint", "QCupsJobWidget", "QFileDialog",
-                                               "QFileSystemModel", "QAbstractPrintDialog", "QPrintPropertiesWidget"};
-        for (const char* p : prefixos)
-            if (qstrncmp(contexto, p, qstrlen(p)) == 0) return m_qt.translate(contexto, fonte, desambiguacao, n);
-        return {};
-    }
-private:
-    QTranslator m_qt;
-};
-
-static void instalaTraducaoDialogos()
-{
-    static bool feito = false;
-    if (feito || !QCoreApplication::instance()) return;
-    feito = true;
-    auto* t = new TradutorDialogosRelatorio(QCoreApplication::instance());
-    if (t->carrega()) QCoreApplication::installTranslator(t);
-    else delete t;
-}
 
 // The pictures of the report buttons (resources of this static library: registered on first use).
 static void iniciaRecursosRelatorio()
@@ -120,7 +85,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget* pai)
 {
     setObjectName(QStringLiteral("FormModelo_Relatorio"));
     setModal(true);
-    instalaTraducaoDialogos();
+    TTraducao::ChangeValues();   // the print, page set-up and save dialogs in Portuguese
     resize(560, 330);
 
     auto* geral = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -123,16 +124,21 @@ void JanelaFerramenta::aplicaFolha()
             + m_folhaExtra);
 }
 
-void JanelaFerramenta::showEvent(QShowEvent* ev)
+void JanelaFerramenta::setVisible(bool visivel)
 {
-    // The sheet once more, whole, now that every control exists: a sheet changed before the window
-    // was first polished can leave the controls with the rules of the earlier one.
-    if (!m_folhaFinal) {
+    // The sheet once more, whole, now that every control exists (a sheet changed before the window
+    // was first polished can leave the controls with the rules of the earlier one), and the size
+    // the controls then need, before the window reaches the screen: a size settled later, while a
+    // show handler holds a message over the window, may never reach it.
+    if (visivel && !m_folhaFinal) {
         m_folhaFinal = true;
         setStyleSheet(QString());
         aplicaFolha();
+        ensurePolished();
+        if (layout())
+            layout()->activate();
     }
-    QDialog::showEvent(ev);
+    QDialog::setVisible(visivel);
 }
 
 void JanelaFerramenta::keyPressEvent(QKeyEvent* ev)

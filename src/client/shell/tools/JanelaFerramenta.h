@@ -42,9 +42,10 @@ public:
     // Extra style-sheet rules of the window (with the @names of GerenciadorEstilos::Folha).
     void defineFolhaExtra(const QString& regras);
 
+    void setVisible(bool visivel) override;
+
 protected:
     void keyPressEvent(QKeyEvent* ev) override;
-    void showEvent(QShowEvent* ev) override;
 
 private:
     void aplicaFolha();
