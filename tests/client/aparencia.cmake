@@ -5,5 +5,6 @@ if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
   vorrelo_add_test(tst_aparencia_legibilidade
     SOURCES ${_aparencia}/tst_aparencia_legibilidade.cpp ${_aparencia}/Legibilidade.h
     LIBS vorrelo_client vorrelo_test_fixture)
-  target_include_directories(tst_aparencia_legibilidade PRIVATE ${_aparencia} ${CMAKE_SOURCE_DIR}/tests/server)
+  target_include_directories(tst_aparencia_legibilidade PRIVATE ${_aparencia} ${CMAKE_CURRENT_SOURCE_DIR}/movimentos
+    ${CMAKE_SOURCE_DIR}/tests/server)
 endif()

@@ -5,9 +5,8 @@
 // against the pixels drawn behind it, and every button picture against its button (Legibilidade.h).
 // With VORRELO_CAPTURAS=<folder> the pictures are kept, one sheet per window with the eight styles
 // side by side.
+#include "ApoioMovimentos.h"
 #include "Legibilidade.h"
-#include "ServidorTeste.h"
-#include "tst_movimentos_apoio.h"
 
 #include "movements/T10_PEDI_Exclui.h"
 #include "movements/T12_ENTR.h"
@@ -33,11 +32,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 using legibilidade::Falha;
 using legibilidade::Medidor;
@@ -80,10 +77,7 @@ void montaFolha(const QString& janela, const QList<QPair<QString, QImage>>& imag
 class TstLegibilidade : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_programa;
-    std::unique_ptr<ServidorTeste> m_srv;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<teste::Cliente> m_cliente;
+    movtest::Ambiente m_amb;
     QMap<QString, QList<QPair<QString, QImage>>> m_capturas;
 
     // Opens one window ready to be looked at; the window is deleted after the look.
@@ -113,26 +107,15 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        qputenv("VORRELO_PASTA", m_programa.path().toUtf8());
         GanchosTeste::ativaRegistro();
-        m_srv = std::make_unique<ServidorTeste>();
-        QVERIFY2(m_srv->inicia(), qPrintable(m_srv->erro()));
-        m_dm = std::make_unique<TDM>();
-        m_dm->RESTClientPooler1.configura(m_srv->configTransporte());
-        QVERIFY(m_srv->login(m_dm->RESTClientPooler1, QStringLiteral("ADMIN"), QStringLiteral("ADMIN")));
-        m_dm->vNumUsuario = 1;
-        m_dm->vUsuario = QStringLiteral("ADMIN");
-        m_dm->vCabecalho = QStringLiteral("Vorrelo 1.5");
-        m_dm->vVersao = QStringLiteral("1.5");
-        m_dm->vDataVersao = QStringLiteral("Jan/2024");
-        m_dm->vDicaSenha = false;
-        m_dm->vCasasDecQtd = 2;
-        m_dm->vCasasDecVal = 2;
+        QVERIFY2(m_amb.inicia(), qPrintable(m_amb.erro()));
+        DM->vUsuario = QStringLiteral("ADMIN");
+        DM->vVersao = QStringLiteral("1.5");
+        DM->vDataVersao = QStringLiteral("Jan/2024");
+        DM->vDicaSenha = false;
 
-        // Realistic data: long names, a long group.
-        m_cliente = std::make_unique<teste::Cliente>(m_srv->configTransporte());
-        QCOMPARE(m_cliente->entra(), QStringLiteral("1"));
-        teste::Estoque e(*m_cliente);
+        // Realistic data: long names, a long group, large balances.
+        teste::Estoque& e = m_amb.estoque();
         const qint64 grupo = e.grupo(QStringLiteral("MATERIAIS ELÉTRICOS PREDIAIS"));
         const qint64 fornec = e.fornecedor(QStringLiteral("DISTRIBUIDORA BRASILEIRA DE FERRAGENS SA"));
         const qint64 m1 = e.material(QStringLiteral("CABO FLEXÍVEL 2,5 MM ANTICHAMA 750 V ROLO COM 100 METROS AZ"), grupo,
@@ -196,11 +179,11 @@ private slots:
             {QStringLiteral("9-ferramenta"), [this]() -> QWidget* { return mostra(new TFormSIS_FERR_Restor); }},
             {QStringLiteral("9-ferramenta-sem-lista"), [this]() -> QWidget* {
                  // The backups cannot be listed: the window shows without its grid.
-                 ConfigTransporte fechado = m_srv->configTransporte();
+                 ConfigTransporte fechado = m_amb.servidor().configTransporte();
                  fechado.porta = 1;
-                 m_dm->RESTClientPooler1.configura(fechado);
+                 DM->RESTClientPooler1.configura(fechado);
                  auto* j = mostra(new TFormSIS_FERR_Restor);
-                 m_dm->RESTClientPooler1.configura(m_srv->configTransporte());
+                 DM->RESTClientPooler1.configura(m_amb.servidor().configTransporte());
                  return j;
              }},
             {QStringLiteral("A-direitos"), [this]() -> QWidget* {
@@ -224,9 +207,7 @@ private slots:
                 montaFolha(it.key(), it.value());
         }
         delete Form000;
-        m_cliente.reset();
-        m_dm.reset();
-        m_srv.reset();
+        m_amb.encerra();
         GerenciadorEstilos::Aplica(QStringLiteral("Luna"));
     }
 
