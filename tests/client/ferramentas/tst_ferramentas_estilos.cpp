@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -180,6 +181,20 @@ private slots:
         // Folha() leaves unknown names alone.
         QCOMPARE(GerenciadorEstilos::Folha(QStringLiteral("a: @naoExiste; b: @menu;")),
                  QStringLiteral("a: @naoExiste; b: %1;").arg(tablet.menu.name()));
+        QVERIFY(GerenciadorEstilos::Aplica(QStringLiteral("Luna")));
+    }
+
+    // A tool window's own rules reach its controls, made before the window first shows.
+    void regrasDaJanelaChegamAosControles()
+    {
+        QVERIFY(GerenciadorEstilos::Aplica(QStringLiteral("Auric")));
+        TFormSIS_FERR_Backup janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        auto* atencao = janela.findChild<QLabel*>(QStringLiteral("LabelAtencao"));
+        QVERIFY(atencao);
+        QVERIFY(atencao->font().bold());
+        QCOMPARE(atencao->palette().color(QPalette::WindowText), GerenciadorEstilos::CoresDe(QStringLiteral("Auric")).aviso);
         QVERIFY(GerenciadorEstilos::Aplica(QStringLiteral("Luna")));
     }
 

@@ -132,9 +132,9 @@ void JanelaFerramenta::setVisible(bool visivel)
     // show handler holds a message over the window, may never reach it.
     if (visivel && !m_folhaFinal) {
         m_folhaFinal = true;
+        ensurePolished();   // a sheet set on a polished window reaches every control at once
         setStyleSheet(QString());
         aplicaFolha();
-        ensurePolished();
         if (layout())
             layout()->activate();
     }
