@@ -237,7 +237,7 @@ CoresEstilo coresDe(const DefEstilo& d)
     c.listra = QColor(d.listra);
     c.listraTexto = QColor(d.listraTexto);
     c.aviso = QColor(d.aviso);
-    c.contorno = mistura(QColor(d.base), QColor(d.texto), 0.38);
+    c.contorno = mistura(QColor(d.janela), QColor(d.texto), 0.38);
     c.sucesso = QColor(0x87, 0xCE, 0xEB);
     c.sucessoTexto = QColor(Qt::black);
     return c;
@@ -266,7 +266,7 @@ CoresEstilo coresSistema()
     c.listra = p.color(QPalette::AlternateBase);
     c.listraTexto = p.color(QPalette::Text);
     c.aviso = QColor(0xB3, 0x26, 0x1E);
-    c.contorno = mistura(p.color(QPalette::Base), p.color(QPalette::Text), 0.38);
+    c.contorno = mistura(p.color(QPalette::Window), p.color(QPalette::WindowText), 0.38);
     c.sucesso = QColor(0x87, 0xCE, 0xEB);
     c.sucessoTexto = QColor(Qt::black);
     return c;
@@ -311,10 +311,8 @@ bool GerenciadorEstilos::Aplica(const QString& nome)
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // The palette first: the new style then polishes every widget against it.
         QApplication::setPalette(Paleta(nome));
-        const QPalette p = Paleta(nome);
-        const QColor contorno = cores.escuro ? mistura(p.color(QPalette::Window), p.color(QPalette::WindowText), 0.38)
-                                             : QColor();
-        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), contorno));
+        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")),
+                                                 cores.escuro ? cores.contorno : QColor()));
     }
     emit Notificador()->estiloAlterado(nome);
     return true;

@@ -69,8 +69,9 @@ public:
 
     // Replaces the @names of a style sheet with the colours of the style in use: @janela, @texto,
     // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado, @dicaBase,
-    // @dicaTexto and the members of
-    // CoresEstilo (@faixaInicio, @menu, @menuTexto, ..., @aviso). Unknown names stay as written.
+    // @dicaTexto, @faixaTexto (the text on the title strips) and the members of CoresEstilo
+    // (@faixaInicio, @menu, @menuTexto, ..., @aviso, @contorno, @sucesso, @sucessoTexto). Unknown
+    // names stay as written.
     static QString Folha(const QString& modelo);
     // Sets Folha(modelo) on the widget now and again after every change of style.
     static void AplicaFolha(QWidget* widget, const QString& modelo);
