@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <sodium.h>
+#include <algorithm>
 #include <cstring>
 
 namespace servidor {
@@ -13,6 +14,11 @@ constexpr int livresNome = 3;        // failures of a name answered without wait
 constexpr int livresEndereco = 6;    // failures from an address (several users may share one)
 constexpr auto primeiroAtraso = std::chrono::milliseconds(250);
 constexpr auto atrasoMaximo = std::chrono::milliseconds(3000);
+// Logins of one address under way at a time (a client waits for each answer, so more than one at a
+// time come from several people behind one address or from a program guessing); fewer once the
+// address has as many recent failures as make its logins wait.
+constexpr size_t loginsPorEndereco = 8;
+constexpr size_t loginsPorEnderecoComFalhas = 2;
 constexpr auto intervaloGravacao = std::chrono::minutes(5);   // last use written at most this often
 
 std::string hexa(const unsigned char* p, size_t n)
@@ -198,6 +204,40 @@ void Sessoes::registraSucesso(const QString& nome, const std::string& endereco)
     std::lock_guard<std::mutex> t(m_mutex);
     m_falhasNome.erase(nome.trimmed().toUpper());
     m_falhasEndereco.erase(endereco);
+}
+
+Sessoes::LoginEmCurso::LoginEmCurso(Sessoes& s, const std::string& endereco) : m_s(s), m_endereco(endereco)
+{
+    std::lock_guard<std::mutex> t(m_s.m_mutex);
+    const auto agora = Relogio::now();
+    auto& mapa = m_s.m_loginsEmCurso;
+    if (mapa.size() > 10000) {
+        for (auto it = mapa.begin(); it != mapa.end();) {
+            std::erase_if(it->second, [&](Relogio::time_point fim) { return fim <= agora; });
+            it = it->second.empty() ? mapa.erase(it) : std::next(it);
+        }
+    }
+    auto& fins = mapa[endereco];
+    std::erase_if(fins, [&](Relogio::time_point fim) { return fim <= agora; });
+    const auto f = m_s.m_falhasEndereco.find(endereco);
+    const bool comFalhas = f != m_s.m_falhasEndereco.end() && agora - f->second.ultima < janelaFalhas
+                           && f->second.n >= livresEndereco;
+    m_aceito = fins.size() < (comFalhas ? loginsPorEnderecoComFalhas : loginsPorEndereco);
+    if (m_aceito)
+        fins.push_back(Relogio::time_point::max());
+}
+
+Sessoes::LoginEmCurso::~LoginEmCurso()
+{
+    if (!m_aceito)
+        return;
+    std::lock_guard<std::mutex> t(m_s.m_mutex);
+    auto it = m_s.m_loginsEmCurso.find(m_endereco);
+    if (it == m_s.m_loginsEmCurso.end())
+        return;
+    auto fim = std::find(it->second.begin(), it->second.end(), Relogio::time_point::max());
+    if (fim != it->second.end())
+        *fim = Relogio::now() + m_atraso;
 }
 
 } // namespace servidor

@@ -4,7 +4,10 @@
 // Also the failed-login brake: the answer to a login waits longer the more recent failures its user
 // name and its address have (from the third failure of a name, the sixth of an address: 0.25 s,
 // doubling up to 3 s; failures are forgotten 15 minutes after the last one or at a success). The
-// right password is never refused for failures, and the wait holds no worker (ServidorHttp).
+// right password is never refused for failures, and the wait holds no worker (ServidorHttp). So that
+// guesses sent all at once cannot step around the wait, an address has at most a few logins being
+// checked or waiting for their answer at a time (fewer once it has failures); one more is refused
+// unchecked.
 #include <QString>
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace servidor {
 
@@ -38,6 +42,25 @@ public:
     void registraFalha(const QString& nome, const std::string& endereco);
     void registraSucesso(const QString& nome, const std::string& endereco);
 
+    // One login of an address from its arrival to the moment its answer leaves. `aceito()` is false
+    // when that address already has as many logins under way as it may; the login is then refused
+    // without looking at its password. `respondeEm` tells how long the answer waits from now.
+    class LoginEmCurso {
+    public:
+        LoginEmCurso(Sessoes& s, const std::string& endereco);
+        ~LoginEmCurso();
+        LoginEmCurso(const LoginEmCurso&) = delete;
+        LoginEmCurso& operator=(const LoginEmCurso&) = delete;
+        bool aceito() const { return m_aceito; }
+        void respondeEm(std::chrono::milliseconds atraso) { m_atraso = atraso; }
+
+    private:
+        Sessoes& m_s;
+        std::string m_endereco;
+        bool m_aceito = false;
+        std::chrono::milliseconds m_atraso{0};
+    };
+
 private:
     using Relogio = std::chrono::steady_clock;
     struct Sessao {
@@ -59,6 +82,8 @@ private:
     std::map<std::string, Sessao> m_sessoes;        // SHA-256 hex -> session
     std::map<QString, Falhas> m_falhasNome;
     std::map<std::string, Falhas> m_falhasEndereco;
+    // Per address, when each of its logins under way answers (time_point::max() while it is checked).
+    std::map<std::string, std::vector<Relogio::time_point>> m_loginsEmCurso;
 };
 
 } // namespace servidor

@@ -121,10 +121,12 @@ private slots:
         QVERIFY(tenta("CERTA", ms));   // the success cleared the failures
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
 
-        // Many wrong logins of the administrator at once: once the server has checked them all, their
-        // answers wait, and meanwhile another user's calls are answered at once.
+        // Many wrong logins of the administrator at once, from one address: only a few are checked at
+        // a time, the others are refused unchecked as they come, so sending guesses together does not
+        // step around the wait; meanwhile another user's calls are answered at once.
+        const QString linhaRecusa = QStringLiteral("T01_USUA.ValidaUsuario 200 recusa");
         const int linhasAntes = int(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")));
-        std::atomic<int> recusadas{0}, respondidas{0};
+        std::atomic<int> recusadas{0};
         std::vector<std::thread> fios;
         for (int i = 0; i < 40; ++i) {
             fios.emplace_back([&] {
@@ -134,25 +136,25 @@ private slots:
                         ++recusadas;
                 } catch (const ErroVorrelo&) {
                 }
-                ++respondidas;
             });
         }
         QElapsedTimer e;
         e.start();
-        while (t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")) < linhasAntes + 40 && e.elapsed() < 30000)
+        while (t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")) < linhasAntes + 30 && e.elapsed() < 30000)
             QTest::qWait(20);
         e.restart();
         bool respondeu = true;
         for (int i = 0; i < 5; ++i)
             respondeu = respondeu && ServidorTeste::tabelaDe(t.chama(*c, "T03_CONF", "Consulta"));
         const qint64 outras = e.elapsed();
-        const int aindaEsperando = 40 - respondidas.load();
         for (auto& f : fios)
             f.join();
         QVERIFY(respondeu);
-        QVERIFY2(aindaEsperando >= 20, qPrintable(QString::number(aindaEsperando)));
         QVERIFY2(outras < 1000, qPrintable(QString::number(outras)));
         QCOMPARE(recusadas.load(), 40);
+        const int naoConferidas = int(t.log().count(linhaRecusa));
+        QVERIFY2(naoConferidas >= 25, qPrintable(QString::number(naoConferidas)));
+        // The right password still gets in (after the wait its failures earned).
         QVERIFY(t.login(*c, "ADMIN", "ADMIN"));
     }
 

@@ -35,6 +35,11 @@ void validaUsuario(Contexto& ctx)
         ctx.resposta(QStringLiteral("0"));
         return;
     }
+    // Guesses sent all at once: a few of an address are checked at a time, the others refused as
+    // they come, so the wait below slows them as it slows guesses sent one after another.
+    Sessoes::LoginEmCurso emCurso(sessoes, ctx.enderecoRemoto);
+    if (!emCurso.aceito())
+        throw Recusa(QStringLiteral("0"));
     int numero = 0;
     std::string hash;
     bool desativado = true;
@@ -55,11 +60,15 @@ void validaUsuario(Contexto& ctx)
         Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
     if (!aceito) {
         sessoes.registraFalha(nome, ctx.enderecoRemoto);
-        ServidorHttp::adiaResposta(sessoes.atrasoLogin(nome, ctx.enderecoRemoto));
+        const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
+        ServidorHttp::adiaResposta(atraso);
+        emCurso.respondeEm(atraso);
         ctx.resposta(QStringLiteral("0"));
         return;
     }
-    ServidorHttp::adiaResposta(sessoes.atrasoLogin(nome, ctx.enderecoRemoto));
+    const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
+    ServidorHttp::adiaResposta(atraso);
+    emCurso.respondeEm(atraso);
     sessoes.registraSucesso(nome, ctx.enderecoRemoto);
     ctx.tokenSessao = sessoes.abre(numero);
     ctx.resposta(QString::number(numero));
