@@ -7,6 +7,7 @@
 
 #include "platform/dataset/Formatos.h"
 #include "platform/widgets/EditData.h"
+#include "platform/widgets/Guarda.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -154,13 +155,20 @@ TDM::TDM(QObject* pai)
         fonte->setObjectName(QLatin1String(nome));
     setObjectName(QStringLiteral("DM"));
     DM = this;
+    // What the controls refuse by themselves (a figure or a date typed in place) is shown as
+    // every other failure is.
+    Guarda::defineExibidor([](const QString& texto, QWidget* dono) {
+        MyMessage(texto, QStringLiteral("OK"), TipoDialogo::Erro, dono);
+    });
     DataModuleCreate();
 }
 
 TDM::~TDM()
 {
-    if (DM == this)
+    if (DM == this) {
         DM = nullptr;
+        Guarda::defineExibidor({});
+    }
 }
 
 void TDM::DataModuleCreate()

@@ -291,6 +291,7 @@ bool ModeloTabela::setData(const QModelIndex& indice, const QVariant& valor, int
     const QString campo = d->nome;
     const TipoCampo tipo = d->tipo;
     const QString texto = valor.toString();
+    const ColunaGrade col = coluna(indice.column());
     QWidget* dono = QApplication::activeWindow();
     return Guarda::executaGuardado(dono, [&] {
         QVariant novo;
@@ -306,9 +307,11 @@ bool ModeloTabela::setData(const QModelIndex& indice, const QVariant& valor, int
         } else {
             Decimal dec;
             bool vazio = false;
-            if (TextoNumero::le(texto, &dec, &vazio))
+            if (TextoNumero::le(texto, &dec, &vazio)) {
+                if (col.minimo && dec < *col.minimo)
+                    throw ErroVorrelo(col.textoMinimo);
                 novo = TextoNumero::paraCampo(dec, tipo);
-            else if (!vazio)
+            } else if (!vazio)
                 throw ErroVorrelo(QStringLiteral("'%1' não é um valor válido.").arg(texto.trimmed()));
         }
         if (t->linhaAtual() != indice.row())

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
+
 struct ColunaGrade {
     QString campo;
     QString titulo;                    // empty: the field's title or name
@@ -18,6 +20,8 @@ struct ColunaGrade {
     Qt::Alignment alinhamento = {};    // cells; empty: numbers right, flags centred, the rest left
     QString formato;                   // overrides the field's display format when set
     bool editavel = false;             // a column the grid may edit in place
+    std::optional<Decimal> minimo;     // a figure typed in place below it is refused with textoMinimo
+    QString textoMinimo;
 
     ColunaGrade() = default;
     ColunaGrade(QString campo_, QString titulo_ = {}, Qt::Alignment alinhamentoTitulo_ = Qt::AlignLeft | Qt::AlignVCenter,
@@ -28,6 +32,7 @@ struct ColunaGrade {
     ColunaGrade& comAlinhamento(Qt::Alignment a) { alinhamento = a; return *this; }
     ColunaGrade& comFormato(const QString& f) { formato = f; return *this; }
     ColunaGrade& comEdicao(bool sim = true) { editavel = sim; return *this; }
+    ColunaGrade& comMinimo(const Decimal& m, const QString& texto) { minimo = m; textoMinimo = texto; return *this; }
 };
 
 class ModeloTabela : public QAbstractTableModel {

@@ -439,6 +439,24 @@ private slots:
         p->MemTableDet->vaiPara(0);
         QCOMPARE(p->MemTableDet->comoFloat(u"T13_Total"), 30.0);
         QCOMPARE(p->MemTableDet->agregado(QStringLiteral("TotalNota")).toDouble(), 35.0);
+        // A negative one is refused at once, in the grid's own editor, with the text the server gives.
+        const QString negativo = QStringLiteral("O valor unitário não pode ser negativo.");
+        QCOMPARE(m_amb.estoque().gravaEntrada(0, m_fornec, hoje().toString(Qt::ISODate), {{m_porca, 1, -1.0, QStringLiteral("N-1")}}),
+                 negativo);
+        p->DBGrid2->setFocus();
+        p->DBGrid2->setCurrentIndex(valor);
+        p->DBGrid2->edit(valor);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && p->DBGrid2->isAncestorOf(editor));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("-1,00"));
+        QTest::keyClick(editor, Qt::Key_Return);   // the grid takes the value right after the key
+        QTRY_VERIFY(!GanchosTeste::registros().isEmpty());
+        QCOMPARE(dialogos(), QStringList{QStringLiteral("erro: ") + negativo});
+        p->MemTableDet->vaiPara(0);
+        QCOMPARE(p->MemTableDet->comoDecimal(u"T13_Valor"), Decimal::deInteiro(3));
+        QCOMPARE(p->MemTableDet->comoFloat(u"T13_Total"), 30.0);
+        QCOMPARE(p->DBGrid2->model()->index(0, 7).data().toString(), QStringLiteral("30,00"));
 
         digita(p->frNome, QStringLiteral("Conferida"));
         QTest::mouseClick(p->BotaoOK, Qt::LeftButton);
