@@ -16,6 +16,7 @@
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/FonteDados.h"
 #include "platform/widgets/GradeDados.h"
+#include "platform/widgets/TextoNumero.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +81,8 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
     frSaldo->setEnabled(false);
     frSaldo->setFocusPolicy(Qt::NoFocus);
     frSaldo->setFixedWidth(110);
-    frSaldo->vincula(DSMemTableLote, QStringLiteral("T05_Saldo"));
+    // The chosen lot's balance; none while no lot is chosen (the list's first row is no choice).
+    QObject::connect(frLookupLote, &ComboLookup::valorChaveAlterado, frSaldo, [this] { mostraSaldo(); });
     frQtd = new EditNumero;
     frQtd->setObjectName(QStringLiteral("frQtd"));
     frQtd->setFixedWidth(110);
@@ -158,6 +160,18 @@ void TPainelBaixa::montaLayout(TModeloPainel* p, const QList<QWidget*>& cabecalh
     p->DefineTamanhoProjeto(820, 560);
 }
 
+void TPainelBaixa::mostraSaldo()
+{
+    const int linha = frLookupLote->linhaEscolhida();
+    if (linha < 0 || !MemTableLote->aberta() || linha >= MemTableLote->contaRegistros()) {
+        frSaldo->limpa();
+        return;
+    }
+    Decimal saldo;
+    TextoNumero::deCampo(MemTableLote->valorEm(linha, QStringLiteral("T05_Saldo")), &saldo);
+    frSaldo->defineValor(saldo);
+}
+
 void TPainelBaixa::formataQuantidades(TabelaMemoria* itens)
 {
     for (EditNumero* e : {frQtd, frSaldo}) {
@@ -190,6 +204,7 @@ void TPainelBaixa::carregaLotes(bool edicao)
 {
     frLookupLote->limpa();
     MemTableLote->fecha();
+    mostraSaldo();
     // Only the lots of the material the picker found for the code it shows: a code it could not find
     // leaves the list (and the balance) empty.
     if (Frame_Material1->frMaterial->text().trimmed().isEmpty() || MaterialResolvido() <= 0)
@@ -202,6 +217,7 @@ void TPainelBaixa::carregaLotes(bool edicao)
     if (MemTableLote->aberta())
         Movimentos::AplicaFormato(*MemTableLote, {"T05_Saldo"}, Movimentos::FormatoQtd());
     frLookupLote->limpa();
+    mostraSaldo();
 }
 
 void TPainelBaixa::adicionaItem(TModeloPainel* p, bool edicao)
@@ -214,18 +230,20 @@ void TPainelBaixa::adicionaItem(TModeloPainel* p, bool edicao)
     const Decimal qtd = frQtd->valorDecimal();
     if (qtd <= Decimal())
         throw ErroVorrelo(QStringLiteral("É necessário informar a quantidade."));
-    // The balance of the chosen lot's row (with none chosen, of the row the list stands on).
+    // The balance of the chosen lot's row, as the balance box shows it; 0 when the material has no
+    // lot listed. With lots listed but none chosen there is no balance to compare: the lot is asked for.
     Decimal saldo;
     const bool temLista = MemTableLote->aberta() && !MemTableLote->vazia();
-    if (temLista) {
-        if (frLookupLote->linhaEscolhida() >= 0 && MemTableLote->linhaAtual() != frLookupLote->linhaEscolhida())
+    const bool escolhido = temLista && frLookupLote->linhaEscolhida() >= 0;
+    if (escolhido) {
+        if (MemTableLote->linhaAtual() != frLookupLote->linhaEscolhida())
             MemTableLote->vaiPara(frLookupLote->linhaEscolhida());
         saldo = MemTableLote->comoDecimal(u"T05_Saldo");
     }
-    if (qtd > saldo)
+    if ((escolhido || !temLista) && qtd > saldo)
         throw ErroVorrelo(QStringLiteral("A quantidade não pode ser superior ao saldo existente."));
     p->Tag = 3;
-    if (frLookupLote->texto().trimmed().isEmpty() || frLookupLote->linhaEscolhida() < 0 || !temLista)
+    if (frLookupLote->texto().trimmed().isEmpty() || !escolhido)
         throw ErroVorrelo(QStringLiteral("É necessário informar o lote do material."));
     const qint64 lote = MemTableLote->comoInteiro(u"T05_NumLote");
     const QString codigoLote = MemTableLote->comoTexto(u"T05_Lote");

@@ -5,8 +5,8 @@
 // not be dated before it) and the item's lot; each lot of a material goes once per document; the
 // document's date is locked while it has items.
 //
-// The balance compared, the lot stored and the text shown always come from the one row of the lot
-// list that is chosen (with none chosen: the row the list stands on, as the balance box shows it).
+// The balance shown and compared, the lot stored and the text shown always come from the one row of
+// the lot list that is chosen; with none chosen the balance box is empty and the item asks for a lot.
 // Reloading the list clears the choice.
 #include <QString>
 
@@ -43,7 +43,7 @@ public:
     TFrame_Material* Frame_Material1 = nullptr;
     ComboLookup* frLookupLote = nullptr;      // "Lote/Validade/Local"
     QToolButton* BotaoRefreshLotes = nullptr; // "Reler lista de lotes baseado no material informado."
-    EditNumero* frSaldo = nullptr;            // "Saldo": T05_Saldo of the lot list, disabled
+    EditNumero* frSaldo = nullptr;            // "Saldo": T05_Saldo of the chosen lot, disabled
     EditNumero* frQtd = nullptr;              // "Quantidade"
     QPushButton* BotaoAdicionaItem = nullptr; // "Adiciona"
     GradeDados* DBGrid2 = nullptr;            // the items
@@ -75,6 +75,8 @@ protected:
     void adicionaItem(TModeloPainel* p, bool edicao);
     // M: the current item, after the question; the date unlocked when no item is left.
     void excluiItem(TModeloPainel* p);
+    // The balance box: the chosen lot's balance, or empty.
+    void mostraSaldo();
     // The quantity boxes' and the item grid's decimal places.
     void formataQuantidades(TabelaMemoria* itens);
 

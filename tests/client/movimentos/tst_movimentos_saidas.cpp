@@ -174,22 +174,21 @@ private slots:
         QCOMPARE(dialogos(), QStringList{kMsgSaldo});
         QCOMPARE(nomeDoFoco(j), QStringLiteral("frQtd"));
 
-        // The material's lots; the balance box follows the list.
+        // The material's lots; no balance shows until a lot is chosen.
         material(p, QString::number(m_luva));
         QCOMPARE(coluna(*p->MemTableLote, QStringLiteral("T05_Lote")), (QStringList{QStringLiteral("S-1"), QStringLiteral("S-2")}));
         QCOMPARE(p->frLookupLote->texto(), QString());
-        QCOMPARE(p->frSaldo->valor(), 10.0);
+        QVERIFY(p->frSaldo->vazio());
+        QCOMPARE(p->frSaldo->text(), QString());
         digita(p->frQtd, QStringLiteral("0"));
         adiciona(p);
         QCOMPARE(dialogos(), QStringList{kMsgQtd});
-        // No lot chosen: the balance check runs first, on the row the list stands on; then the lot.
+        // No lot chosen: no balance to compare, the lot is asked for.
         digita(p->frQtd, QStringLiteral("11"));
-        adiciona(p);
-        QCOMPARE(dialogos(), QStringList{kMsgSaldo});
-        digita(p->frQtd, QStringLiteral("10"));
         adiciona(p);
         QCOMPARE(dialogos(), QStringList{kMsgLote});
         QCOMPARE(nomeDoFoco(j), QStringLiteral("frLookupLote"));
+        digita(p->frQtd, QStringLiteral("10"));
         // The lot chosen gives the balance: the second lot holds 4.
         escolhe(p->frLookupLote, QStringLiteral("T05_Lote"), QStringLiteral("S-2"));
         QCOMPARE(p->frLookupLote->texto(), QStringLiteral("S-2"));
@@ -396,7 +395,9 @@ private slots:
         material(p, QString::number(m_luva));
         QCOMPARE(coluna(*p->MemTableLote, QStringLiteral("T05_Lote")),
                  (QStringList{QStringLiteral("S-1"), QStringLiteral("S-2"), QStringLiteral("S-3")}));
+        QCOMPARE(p->frSaldo->text(), QString());   // no balance before a lot is chosen
         escolhe(p->frLookupLote, QStringLiteral("T05_Lote"), QStringLiteral("S-3"));
+        QCOMPARE(p->frSaldo->text(), QStringLiteral("3,00"));
         digita(p->frQtd, QStringLiteral("1"));
         adiciona(p);
         QCOMPARE(dialogos(), QStringList{QStringLiteral(
