@@ -47,6 +47,7 @@ EditNumero* calculadora(const char* nome, QWidget* pai)
     e->defineMaximoCaracteres(12);
     e->definePermiteNegativo(false);
     e->setFixedWidth(130);
+    e->defineValor(0.0);   // 0,00 from the start, as after every item added
     return e;
 }
 

@@ -86,6 +86,7 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
     frQtd = new EditNumero;
     frQtd->setObjectName(QStringLiteral("frQtd"));
     frQtd->setFixedWidth(110);
+    frQtd->defineValor(0.0);   // 0,00 from the start, as after every item added
 
     BotaoAdicionaItem = ComponentesModelo::botao(nullptr, QStringLiteral("BotaoAdicionaItem"), QStringLiteral("incluir"),
                                                  QStringLiteral("Adiciona"), m_def.dicaAdiciona);

@@ -136,6 +136,8 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
     frValor = new EditNumero;
     frValor->setObjectName(QStringLiteral("frValor"));
     frValor->setFixedWidth(110);
+    for (EditNumero* e : {frQtd, frValor})
+        e->defineValor(0.0);   // 0,00 from the start, as after every item added
     h5->addWidget(P::Rotulado(QStringLiteral("Quantidade"), frQtd));
     h5->addWidget(P::Rotulado(QStringLiteral("Valor Unit."), frValor));
 

@@ -165,6 +165,9 @@ private slots:
         QVERIFY(p->MemTable1->nulo(u"T10_Data"));
         QVERIFY(it->frData->vazia());
         QCOMPARE(p->Label3->text(), QStringLiteral("Observações do pedido de compra"));
+        // The item boxes read as they do after every item added.
+        QCOMPARE(it->frQtd->text(), QStringLiteral("0,00"));
+        QCOMPARE(it->frValor->text(), QStringLiteral("0,00"));
 
         // Save checks, in order, with their focus.
         p->BotaoOK->click();
@@ -221,8 +224,8 @@ private slots:
         // The boxes are emptied for the next item.
         QCOMPARE(picker->frCodBarras->text(), QString());
         QCOMPARE(picker->frNumMaterial->value(), 0);
-        QCOMPARE(it->frQtd->valor(), 0.0);
-        QCOMPARE(it->frValor->valor(), 0.0);
+        QCOMPARE(it->frQtd->text(), QStringLiteral("0,00"));
+        QCOMPARE(it->frValor->text(), QStringLiteral("0,00"));
         QCOMPARE(nomeDoFoco(p), QStringLiteral("frCodBarras"));
 
         // The same material again is refused and the first item stays as it was.

@@ -233,6 +233,9 @@ private slots:
         QVERIFY(p->MemTableDet->aberta() && p->MemTableDet->vazia());
         QVERIFY(DM->MemFornec_Inc.aberta());
         QCOMPARE(p->BotaoAdicionaItem->toolTip(), QStringLiteral("Inclui o item informado na entrada atual."));
+        // The item boxes read as they do after every item added.
+        QCOMPARE(p->frQtd->text(), QStringLiteral("0,00"));
+        QCOMPARE(p->frValor->text(), QStringLiteral("0,00"));
 
         // The add-item checks, in order; each failure puts the focus on its box.
         const auto adiciona = [&] { QTest::mouseClick(p->BotaoAdicionaItem, Qt::LeftButton); };
@@ -282,7 +285,8 @@ private slots:
         QCOMPARE(p->Frame_Material1->frCodBarras->text(), QString());
         QCOMPARE(p->Frame_Material1->frNumMaterial->value(), 0);
         QCOMPARE(p->frLote->text(), QString());
-        QCOMPARE(p->frQtd->valor(), 0.0);
+        QCOMPARE(p->frQtd->text(), QStringLiteral("0,00"));
+        QCOMPARE(p->frValor->text(), QStringLiteral("0,00"));
         QCOMPARE(p->frValidade->data(), hoje());
         QCOMPARE(nomeDoFoco(j), QStringLiteral("frCodBarras"));
 
