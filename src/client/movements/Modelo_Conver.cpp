@@ -8,6 +8,7 @@
 #include "shell/templates/ComponentesModelo.h"
 #include "shell/templates/Protegido.h"
 
+#include "platform/widgets/AtalhoEsc.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/EnterComoTab.h"
 #include "platform/widgets/FonteDados.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -108,9 +108,7 @@ TModeloConversao::TModeloConversao(QWidget* pai)
     });
     connect(BotaoFechar, &QPushButton::clicked, this, [this] { BotaoFecharClick(); });
     // Keys previewed by the window: Esc closes whichever control has the focus.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { BotaoFecharClick(); });
+    AtalhoEsc::instala(this, Qt::WindowShortcut, [this] { BotaoFecharClick(); });
     EnterComoTab::instala(this);
 
     // FormCreate: the overlay behind the window.

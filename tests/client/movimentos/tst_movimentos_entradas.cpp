@@ -401,6 +401,32 @@ private slots:
         QCOMPARE(dialogos(), QStringList());
     }
 
+    // Esc in an open drop-down list closes only the list; the row being typed stays.
+    void escNaLista()
+    {
+        auto* j = abre<TFormT12_ENTR_Exclui>();
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        QPointer<TFormT12_ENTR_Inclui> p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual());
+        QVERIFY(p);
+        digita(p->frNF, QStringLiteral("NF-77"));
+        p->frLookupFornec->setFocus();
+        p->frLookupFornec->showPopup();
+        QWidget* lista = QApplication::activePopupWidget();
+        QVERIFY(lista && p->frLookupFornec->view()->isVisible());
+        QTest::keyClick(lista->windowHandle(), Qt::Key_Escape);   // as the system delivers a key
+        QVERIFY(j->SplitAberto());
+        QVERIFY(p && j->PainelAtual() == p);
+        QVERIFY(!p->frLookupFornec->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(p->MemTable1->comoTexto(u"T12_NF"), QStringLiteral("NF-77"));
+        j->activateWindow();   // the headless platform leaves the closed list's window active
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(j));
+        p->frLookupFornec->setFocus();
+        QTest::keyClick(p->frLookupFornec, Qt::Key_Escape);   // with no list open: the panel
+        QVERIFY(!j->SplitAberto());
+        QCOMPARE(dialogos(), QStringList());
+    }
+
     // D, H, L, N of the edit panel.
     void alteracao()
     {

@@ -382,7 +382,21 @@ private slots:
         QCOMPARE(m_visualizacoes, antes);
         QCOMPARE(textosDialogos(), QStringList{QStringLiteral("erro: Não existem registros que atendam ao filtro informado.")});
         QCOMPARE(j.focusWidget(), j.BotaoVisualiza);
-        j.close();
+
+        // Esc in the open group list closes the list, not the window; then the window.
+        j.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&j));
+        j.frLookupGrupo->setFocus();
+        j.frLookupGrupo->showPopup();
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);   // as the system delivers a key
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(j.isVisible());
+        QCOMPARE(j.frLookupGrupo->texto(), QStringLiteral("SEM MATERIAIS"));
+        j.activateWindow();   // the headless platform leaves the closed list's window active
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&j));
+        QTest::keyClick(j.frLookupGrupo, Qt::Key_Escape);
+        QVERIFY(!j.isVisible());
     }
 
     void relatorio_fornecedores()

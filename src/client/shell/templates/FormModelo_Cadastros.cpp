@@ -10,6 +10,7 @@
 #include "shell/Prog000.h"
 #include "shell/Relogio.h"
 
+#include "platform/widgets/AtalhoEsc.h"
 #include "platform/widgets/EditData.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/EnterComoTab.h"
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -204,10 +204,8 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
     });
     connect(DBGrid1, &GradeDados::duploClique, this, [this] { ExecutaPasso([this] { DBGrid1DblClick(); }); });
 
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setObjectName(QStringLiteral("AtalhoEsc"));
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { ExecutaPasso([this] { FormKeyDown(Qt::Key_Escape); }); });
+    AtalhoEsc::instala(this, Qt::WidgetWithChildrenShortcut,
+                       [this] { ExecutaPasso([this] { FormKeyDown(Qt::Key_Escape); }); });
 
     EnterComoTab::instala(this);
     refazOrdemTab();

@@ -14,6 +14,7 @@
 #include "platform/report/ExportaXls.h"
 #include "platform/report/JanelaVisualizacao.h"
 #include "platform/report/Pintor.h"
+#include "platform/widgets/AtalhoEsc.h"
 #include "platform/widgets/EnterComoTab.h"
 #include "platform/widgets/FonteDados.h"
 
@@ -28,7 +29,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Relatorios;
@@ -168,9 +168,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget* pai)
     connect(BotaoExcel, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { BotaoExcelClick(); }); });
     connect(BotaoFechar, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { BotaoFecharClick(); }); });
     // KeyPreview: Esc closes the window whichever control has the focus.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { close(); });
+    AtalhoEsc::instala(this, Qt::WindowShortcut, [this] { close(); });
     EnterComoTab::instala(this);   // JvEnterAsTab1
 
     montaRelatorio();
