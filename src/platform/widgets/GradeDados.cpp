@@ -111,6 +111,7 @@ void GradeDados::ajustaLarguras() {
     const int poucosCaracteres = fontMetrics().averageCharWidth() * 8;
     m_naturais.fill(0, n);
     m_pisos.fill(0, n);
+    m_semLinhas = linhas == 0;
     for (int c = 0; c < n; ++c) {
         const ColunaGrade col = m_modelo->coluna(c);
         const bool texto = colunaDeTexto(c);
@@ -162,7 +163,8 @@ void GradeDados::varreNumeros() {
 
 void GradeDados::ajustaLinhas(int primeira, int ultima) {
     const int n = m_modelo->columnCount();
-    if (m_naturais.size() != n || m_pisos.size() != n || ultima - primeira > 1000) {
+    // Widths guessed for an empty list give way to the contents as soon as rows arrive.
+    if (m_naturais.size() != n || m_pisos.size() != n || m_semLinhas || ultima - primeira > 1000) {
         ajustaLarguras();
         return;
     }

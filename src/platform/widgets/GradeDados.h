@@ -79,4 +79,5 @@ private:
     int m_distribuindo = 0;
     bool m_redistribuir = false;
     bool m_varreduraAgendada = false;
+    bool m_semLinhas = true;     // the widths were guessed from the fields' sizes, without rows
 };
