@@ -1,4 +1,5 @@
 #include "server/Banco.h"
+#include "server/CustoMedio.h"
 #include "server/Esquema.h"
 
 #include <QByteArray>
@@ -198,6 +199,7 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
         executa("PRAGMA synchronous = NORMAL");
     } else {
         executa("PRAGMA query_only = 1");
+        custo::registra(m_db);
     }
 }
 

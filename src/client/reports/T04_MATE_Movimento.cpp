@@ -50,12 +50,14 @@ double titulos(Banda& b, double topo, const QString& texto, const QString& regua
 }
 
 // =============================================================================================
-TRelatorioMovimento::TRelatorioMovimento(QWidget* pai) : TBaseRelatorio(pai), MemTable2(std::make_unique<TabelaMemoria>())
-{
-    MemTable2->setObjectName(QStringLiteral("MemTable2"));
-}
+TRelatorioMovimento::TRelatorioMovimento(QWidget* pai) : TBaseRelatorio(pai) {}
 
 TRelatorioMovimento::~TRelatorioMovimento() = default;
+
+QString TRelatorioMovimento::custeia(const QString& sql)
+{
+    return CustoMedio::CusteiaSql(sql, u"MEM_Custo", u"NumMaterial", u"Data");
+}
 
 QString TRelatorioMovimento::limitesSql() const
 {
@@ -80,61 +82,81 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     const QDate inicio = frData1->data();
     const bool temGrupo = rel.temCampo(u"T06_Grupo");
     const bool porLote = !lote.isNull();
+    const int cData = rel.indiceCampo(u"Data"), cMaterial = rel.indiceCampo(u"NumMaterial");
+    const int cQtd = rel.indiceCampo(u"Qtd"), cTotal = rel.indiceCampo(u"MEM_Total");
+    auto antes = [&](int linha) {
+        const QDate dia = rel.valorEm(linha, cData).toDate();
+        return dia.isValid() && dia < inicio;
+    };
+    auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
+    // A figure as the " Saldo" row keeps it (the field's own type), read back as a number.
+    auto guardado = [&](QStringView campo, double valor) { return numero(rel.convertido(campo, valor)); };
 
-    // 1. a copy of every row, in the same order
-    MemTable2->fecha();
-    MemTable2->copiaDe(rel);
-    MemTable2->defineIndiceCampos(rel.indiceCampos());
-
-    // 2. each row before the period goes into its material's " Saldo" row
-    for (int i = 0; i < MemTable2->contaRegistros(); ++i) {
-        MemTable2->vaiPara(i);
-        const QDate dia = MemTable2->comoData(u"Data");
-        if (!(dia.isValid() && dia < inicio))
+    // 1. One pass over the rows in the report's order: each row before the period goes into its
+    //    material's " Saldo" row, found by the material's number. The sums run in the same order and
+    //    with the same steps as posting each row into the " Saldo" row of the table would.
+    struct Saldo {
+        QString numMaterial, material, grupo;
+        QVariant validade;
+        double qtd = 0, total = 0;
+        QVariant custo;   // null until a running quantity is not zero
+    };
+    std::vector<Saldo> saldos;
+    QHash<QString, size_t> porMaterial;
+    for (int i = 0; i < rel.contaRegistros(); ++i) {
+        if (!antes(i))
             continue;
-        const QVariant material = MemTable2->valor(u"NumMaterial");
-        const double qtd = MemTable2->comoFloat(u"Qtd");
-        const double total = MemTable2->comoFloat(u"MEM_Total");
-        rel.primeiro();
-        if (rel.localiza(QStringLiteral("NumMaterial;Operacao"), {material, kSaldo})) {
-            const double novaQtd = rel.comoFloat(u"Qtd") + qtd;
-            const double novoTotal = rel.comoFloat(u"MEM_Total") + total;
-            rel.edita();
-            rel.defineValor(u"Qtd", novaQtd);
-            rel.defineValor(u"MEM_Total", novoTotal);
+        const double qtd = numero(rel.valorEm(i, cQtd));
+        const double total = numero(rel.valorEm(i, cTotal));
+        const QVariant material = rel.valorEm(i, cMaterial);
+        const QString chave = material.isValid() ? material.toString() : QString();
+        const auto it = porMaterial.constFind(chave);
+        if (it != porMaterial.cend()) {
+            Saldo& s = saldos[*it];
+            const double novaQtd = s.qtd + qtd;
+            const double novoTotal = s.total + total;
+            s.qtd = guardado(u"Qtd", novaQtd);
+            s.total = guardado(u"MEM_Total", novoTotal);
             if (novaQtd != 0)
-                rel.defineValor(u"MEM_Custo", novoTotal / std::fabs(novaQtd));
-            rel.grava();
-        } else {
-            rel.primeiro();
-            rel.insere();
-            rel.defineValor(u"Operacao", kSaldo);
-            if (porLote)
-                rel.defineValor(u"Lote", lote);
-            rel.defineValor(u"NumMaterial", MemTable2->comoTexto(u"NumMaterial"));
-            rel.defineValor(u"Material", MemTable2->comoTexto(u"Material"));
-            if (temGrupo)
-                rel.defineValor(u"T06_Grupo", MemTable2->comoTexto(u"T06_Grupo"));
-            rel.defineValor(u"MEM_Total", total);
-            rel.defineValor(u"Qtd", qtd);
-            rel.defineValor(u"Data", inicio.addDays(-1));
-            if (porLote)
-                rel.defineValor(u"Validade", MemTable2->valor(u"Validade"));
-            if (qtd != 0)
-                rel.defineValor(u"MEM_Custo", total / std::fabs(qtd));
-            else
-                rel.limpa(u"MEM_Custo");
-            rel.grava();
+                s.custo = rel.convertido(u"MEM_Custo", novoTotal / std::fabs(novaQtd));
+            continue;
         }
-    }
-    MemTable2->fecha();
-
-    // 3. the folded rows leave the report
-    for (int i = rel.contaRegistros() - 1; i >= 0; --i) {
         rel.vaiPara(i);
-        const QDate dia = rel.comoData(u"Data");
-        if (dia.isValid() && dia < inicio && rel.comoTexto(u"Operacao") != kSaldo)
-            rel.exclui();
+        Saldo s;
+        s.numMaterial = rel.comoTexto(u"NumMaterial");
+        s.material = rel.comoTexto(u"Material");
+        if (temGrupo)
+            s.grupo = rel.comoTexto(u"T06_Grupo");
+        if (porLote)
+            s.validade = rel.valor(u"Validade");
+        s.qtd = guardado(u"Qtd", qtd);
+        s.total = guardado(u"MEM_Total", total);
+        if (qtd != 0)
+            s.custo = rel.convertido(u"MEM_Custo", total / std::fabs(qtd));
+        porMaterial.insert(chave, saldos.size());
+        saldos.push_back(std::move(s));
+    }
+
+    // 2. The folded rows leave the report in one sweep.
+    rel.excluiSe(antes);
+
+    // 3. The " Saldo" rows, dated the day before the period, take their places by the report's order.
+    for (const Saldo& s : saldos) {
+        rel.adiciona();
+        rel.defineValor(u"Operacao", kSaldo);
+        if (porLote)
+            rel.defineValor(u"Lote", lote);
+        rel.defineValor(u"NumMaterial", s.numMaterial);
+        rel.defineValor(u"Material", s.material);
+        if (temGrupo)
+            rel.defineValor(u"T06_Grupo", s.grupo);
+        rel.defineValor(u"MEM_Total", s.total);
+        rel.defineValor(u"Qtd", s.qtd);
+        rel.defineValor(u"Data", inicio.addDays(-1));
+        if (porLote)
+            rel.defineValor(u"Validade", s.validade);
+        rel.defineValor(u"MEM_Custo", s.custo);
+        rel.grava();
     }
     if (!rel.vazia())
         rel.primeiro();
@@ -201,8 +223,8 @@ TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(p
 
 QString TFormT04_MATE_MovMat::TextoSQL() const
 {
-    return QStringLiteral("Select V04.*, 0.00000 as MEM_Custo, 0.00000 as MEM_Total From  V04_MATE_Movimentacao V04    Where "
-                          "Data >= ")
+    return custeia(QStringLiteral("Select V04.*, 0.00000 as MEM_Custo, 0.00000 as MEM_Total From  V04_MATE_Movimentacao V04    "
+                                  "Where Data >= "))
            + limitesSql() + QStringLiteral("  and NumMaterial = ") + QString::number(Frame_Material1->frNumMaterial->value());
 }
 
@@ -321,8 +343,8 @@ void TFormT04_MATE_MovLot::BotaoRefreshLotesClick()
 
 QString TFormT04_MATE_MovLot::TextoSQL() const
 {
-    return QStringLiteral("Select V04.*,                      0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
-                          "V04_MATE_Movimentacao V04 Where Data >= ")
+    return custeia(QStringLiteral("Select V04.*,                      0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
+                                  "V04_MATE_Movimentacao V04 Where Data >= "))
            + limitesSql() + clausulaCombo(frLookupLote, QStringLiteral("  and NumLote = "));
 }
 
@@ -441,9 +463,9 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
 
 QString TFormT04_MATE_MovGrp::TextoSQL() const
 {
-    return QStringLiteral("Select V04.*, T06_Grupo,           0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
-                          "V04_MATE_Movimentacao V04, T04_MATE, T06_GRUP Where T04_NumMaterial = NumMaterial    and "
-                          "T04_NumGrupo    = T06_NumGrupo   and Data >= ")
+    return custeia(QStringLiteral("Select V04.*, T06_Grupo,           0.00000 as MEM_Custo,       0.00000 as MEM_Total From  "
+                                  "V04_MATE_Movimentacao V04, T04_MATE, T06_GRUP Where T04_NumMaterial = NumMaterial    and "
+                                  "T04_NumGrupo    = T06_NumGrupo   and Data >= "))
            + limitesSql() + clausulaCombo(frLookupGrupo, QStringLiteral(" and T04_NumGrupo = "));
 }
 

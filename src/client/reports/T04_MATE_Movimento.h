@@ -4,8 +4,9 @@
 // its movements since 1 January 2001 and before the period into a quantity, a value and a unit cost.
 //
 // The rows come from the server's movement view (quantities signed: into the stock positive, out of
-// it negative), are costed by CalculaCustoMov (entries at their purchase value, the rest at the
-// material's average cost on their day), valued (MEM_Total = Qtd x MEM_Custo), then folded.
+// it negative) with the material's average cost on their day, worked out by the server in the same
+// query; CalculaCustoMov gives entries their purchase value; the rows are valued (MEM_Total = Qtd x
+// MEM_Custo), then folded.
 #include "BaseRelatorios.h"
 
 #include <memory>
@@ -22,17 +23,19 @@ public:
     explicit TRelatorioMovimento(QWidget* pai = nullptr);
     ~TRelatorioMovimento() override;
 
-    std::unique_ptr<TabelaMemoria> MemTable2;   // the working copy of the rows while folding
-
     // MEM_Total := Qtd x MEM_Custo on every row.
     static void CalculaValores(TabelaMemoria& t);
     // Folds the rows dated before frData1 into one " Saldo" row per material (dated frData1 - 1), then
-    // deletes the folded rows. `lote`: the lot code the " Saldo" rows carry (the lot report).
+    // deletes the folded rows. `lote`: the lot code the " Saldo" rows carry (the lot report). One pass
+    // over the rows, the material's " Saldo" found by its number, the folded rows removed in one sweep.
     void DobraSaldoAnterior(const QString& lote = QString());
     // The label of the row value: |MEM_Total| with thousands separators and the value decimals.
     void ppReport1DetailBand1BeforePrint();
 
 protected:
+    // The query's text with its reserved MEM_Custo brought by the server: the material's average cost
+    // at the row's day (entries get their own value afterwards, CalculaCustoMov).
+    static QString custeia(const QString& sql);
     // The period's end as SQL date: the lower bound is always 1 January 2001.
     QString limitesSql() const;
     // The detail's row value label, named ppTotal.

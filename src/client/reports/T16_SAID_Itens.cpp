@@ -4,7 +4,6 @@
 
 #include "shell/DataModu.h"
 
-#include "platform/dataset/Formatos.h"
 #include "platform/widgets/EditData.h"
 
 #include <QCheckBox>
@@ -113,12 +112,19 @@ TRelatorioSaidas::TRelatorioSaidas(const DefItens& def, bool ultimoDia, QWidget*
     }
 }
 
+QString TRelatorioSaidas::TextoSQL() const
+{
+    const QString sql = TRelatorioItens::TextoSQL();
+    if (CheckRascunho->isChecked())
+        return sql;   // draft: no cost is asked, every value stays 0
+    const QString dia = CheckBox1 && CheckBox1->isChecked() ? dataSql(frData2) : QStringLiteral("T16_Data");
+    return CustoMedio::CusteiaSql(sql, u"qCusto", u"T04_NumMaterial", dia);
+}
+
 void TRelatorioSaidas::Custeia()
 {
-    if (CheckRascunho->isChecked())
-        return;   // draft: no cost is asked, every value stays 0
-    const QString dia = CheckBox1 && CheckBox1->isChecked() ? Formatos::formataData(frData2->data()) : QString();
-    CustoMedio::CalculaCusto(DM->RelMemTable, dia, false);
+    if (!CheckRascunho->isChecked())
+        CustoMedio::CalculaCusto(DM->RelMemTable);
 }
 TFormT16_SAID_Datas1::TFormT16_SAID_Datas1(QWidget* pai) : TRelatorioSaidas(kDatas1, true, pai) {}
 TFormT16_SAID_Numero::TFormT16_SAID_Numero(QWidget* pai) : TRelatorioSaidas(kNumero, false, pai) {}

@@ -8,8 +8,11 @@ class TRelatorioSaidas : public TRelatorioItens {
     Q_OBJECT
 public:
     TRelatorioSaidas(const DefItens& def, bool ultimoDia, QWidget* pai = nullptr);
+    // Unless CheckRascunho, the query brings qCusto: the material's average cost at each exit's day or
+    // (CheckBox1) at frData2.
+    QString TextoSQL() const override;
 protected:
-    // Unless CheckRascunho: CalculaCusto on the rows, at each exit's day or (CheckBox1) at frData2.
+    // Unless CheckRascunho: CalculaCusto (qTotal) on the costed rows.
     void Custeia() override;
 };
 

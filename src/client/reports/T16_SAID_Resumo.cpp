@@ -93,16 +93,23 @@ void TFormT16_SAID_Resumo::AtualizaSaldoAtual()
 {
     TabelaMemoria& rel = DM->RelMemTable;
     TabelaMemoria& saldos = *MemTable2;
+    // The first row of each material in the report's order, found by its number.
+    QHash<qint64, int> primeira;
+    const int cMaterial = rel.indiceCampo(u"T04_NumMaterial");
+    for (int i = rel.contaRegistros() - 1; i >= 0; --i) {
+        const QVariant m = rel.valorEm(i, cMaterial);
+        if (m.isValid())
+            primeira.insert(m.toLongLong(), i);
+    }
     saldos.primeiro();
     while (!saldos.eof()) {
         const double saldo = saldos.comoFloat(u"qSaldoAtual");
-        if (saldo > 0) {
-            rel.primeiro();
-            if (rel.localiza(QStringLiteral("T04_NumMaterial"), saldos.valor(u"T05_NumMaterial"))) {
-                rel.edita();
-                rel.defineValor(u"qSaldoAtual", saldo);
-                rel.grava();
-            }
+        const auto it = saldos.nulo(u"T05_NumMaterial") ? primeira.cend() : primeira.constFind(saldos.comoInteiro(u"T05_NumMaterial"));
+        if (saldo > 0 && it != primeira.cend()) {
+            rel.vaiPara(*it);
+            rel.edita();
+            rel.defineValor(u"qSaldoAtual", saldo);
+            rel.grava();
         }
         saldos.proximo();
     }

@@ -62,9 +62,9 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
 
 QString TFormT18_PERD_Relat2::TextoSQL() const
 {
-    // the material clause follows the end date's closing quote directly
-    return QString::fromUtf8(kPerdas) + periodoSql(QStringLiteral("  and T18_Data <= "))
-           + clausulaMaterial(QStringLiteral("and T05_NumMaterial = "), false);
+    // the material clause follows the end date's closing quote directly; each line costed at its loss day
+    return CustoMedio::CusteiaSql(QString::fromUtf8(kPerdas), u"qCusto", u"T04_NumMaterial", u"T18_Data")
+           + periodoSql(QStringLiteral("  and T18_Data <= ")) + clausulaMaterial(QStringLiteral("and T05_NumMaterial = "), false);
 }
 
 bool TFormT18_PERD_Relat2::Validacao()
@@ -77,7 +77,7 @@ bool TFormT18_PERD_Relat2::Validacao()
         return false;
     return executaValidacao(frData1, [&] {
         carrega(sql, QStringLiteral("T04_Material;T05_Lote:N"));
-        CustoMedio::CalculaCusto(DM->RelMemTable, QString(), false);
+        CustoMedio::CalculaCusto(DM->RelMemTable);
     });
 }
 

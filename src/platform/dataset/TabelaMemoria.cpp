@@ -528,6 +528,16 @@ struct TabelaMemoria::Impl {
         renumera(p);
     }
 
+    // Whether the row holds, in every field of the active order, the values of `antes` (its values
+    // before the edit). Without an order the place is the stored one, which an edit never changes.
+    bool chavesIguais(const LinhaTabela& l, const std::vector<QVariant>& antes) const
+    {
+        if (antes.size() != l.v.size()) return false;
+        for (const ChaveOrdem& c : chaves)
+            if (!(l.v[size_t(c.campo)] == antes[size_t(c.campo)])) return false;
+        return true;
+    }
+
     void descartaEdicao()
     {
         emEdicao = nullptr;
@@ -864,6 +874,11 @@ void TabelaMemoria::defineValor(QStringView campo, const QVariant& valor)
     if (d->emite()) emit linhaAlterada(d->cursor);
 }
 
+QVariant TabelaMemoria::convertido(QStringView campo, const QVariant& valor) const
+{
+    return converteValor(valor, d->campos[d->indiceObrigatorio(campo)]);
+}
+
 void TabelaMemoria::limpa(QStringView campo) { defineValor(campo, QVariant()); }
 
 QVariant TabelaMemoria::valorEm(int linha, int indiceCampo) const
@@ -958,10 +973,17 @@ void TabelaMemoria::grava()
     d->exigeAberta();
     if (d->estado != Estado::Edicao && d->estado != Estado::Insercao) return;
     LinhaTabela* l = d->emEdicao;
+    // An edited row whose sort keys kept their values keeps its place (the visible rows stay in order).
+    const bool mesmoLugar = d->estado == Estado::Edicao && l && d->chavesIguais(*l, d->copiaEdicao);
     d->descartaEdicao();
     d->mudaEstado(Estado::Navegacao);
     if (!l) return;
     const int antes = d->cursor;
+    if (mesmoLugar && d->passaFiltro(l)) {
+        if (d->emite()) emit linhaAlterada(antes);
+        d->sujaAgregados();
+        return;
+    }
     // The posted row takes its place under the active filter and order.
     d->visiveis.erase(d->visiveis.begin() + antes);
     if (!d->passaFiltro(l)) {
@@ -1049,6 +1071,39 @@ void TabelaMemoria::exclui()
     if (d->emite()) emit linhaRemovida(antes);
     d->sujaAgregados();
     d->avisaCursor();
+}
+
+int TabelaMemoria::excluiSe(const std::function<bool(int linha)>& apaga)
+{
+    d->exigeAberta();
+    verificaModoNavegacao();
+    std::vector<char> sai(d->linhas.size(), 0);
+    int n = 0;
+    for (int r = 0; r < int(d->visiveis.size()); ++r) {
+        if (apaga(r)) {
+            sai[size_t(d->visiveis[size_t(r)]->pos)] = 1;
+            ++n;
+        }
+    }
+    if (n == 0) return 0;
+    d->visiveis.erase(std::remove_if(d->visiveis.begin(), d->visiveis.end(),
+                                     [&](const LinhaTabela* l) { return sai[size_t(l->pos)] != 0; }),
+                      d->visiveis.end());
+    size_t fica = 0;
+    for (size_t i = 0; i < d->linhas.size(); ++i)
+        if (!sai[i]) d->linhas[fica++] = std::move(d->linhas[i]);
+    d->linhas.resize(fica);
+    d->renumera(0);
+    d->cursor = d->visiveis.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->visiveis.empty();
+    d->agregadosValidos = false;
+    if (d->emite()) {
+        emit dadosReiniciados();
+        emit linhaAtualAlterada(d->cursor);
+        if (!d->agregados.isEmpty()) emit agregadosAlterados();
+    }
+    return n;
 }
 
 bool TabelaMemoria::modificado() const { return d->modificado; }

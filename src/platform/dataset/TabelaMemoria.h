@@ -102,6 +102,8 @@ public:
     // the edit limit of the widgets; longer texts are kept whole here.
     void defineValor(QStringView campo, const QVariant& valor);
     void limpa(QStringView campo);                  // sets null
+    // `valor` as the field would store it (defineValor's conversion) without touching any row; null stays null.
+    QVariant convertido(QStringView campo, const QVariant& valor) const;
 
     // ---- values by visible row (grids, reports) ----
     QVariant valorEm(int linha, int indiceCampo) const;
@@ -121,6 +123,10 @@ public:
                                // a row the filter no longer accepts leaves the visible rows; outside edit: nothing
     void cancela();            // insert: drops the row; edit: restores it
     void exclui();             // deletes the current row; the cursor goes to the row that takes its place
+    // Deletes in one sweep every visible row for which apaga(its visible position) answers true; apaga reads
+    // the rows with valorEm and runs before anything is deleted. A pending edit is posted first; the cursor
+    // goes to the first row. Answers how many rows went.
+    int excluiSe(const std::function<bool(int linha)>& apaga);
     bool modificado() const;   // the pending edit/insert changed a value
     // Posts a modified pending edit and cancels an unmodified one (navigation, filter, sort, locate, close do this).
     void verificaModoNavegacao();

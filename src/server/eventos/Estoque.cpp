@@ -170,18 +170,4 @@ SELECT coalesce(sum(T05_Saidas), 0) FROM T05_LOTE
     return q.passo() ? q.real(0) : 0.0;
 }
 
-double custoMedioEm(Conexao& c, qint64 numMaterial, const QDate& dia)
-{
-    Comando q(c, R"SQL(
-SELECT coalesce(round(sum(T13_Qtd * T13_Valor) / (sum(T13_Qtd) + 0.000001), 5), 0)
-  FROM T05_LOTE
-  JOIN T13_ENT2 ON T13_NumLote = T05_NumLote
-  JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada
- WHERE T05_NumMaterial = ? AND T05_Exclusao IS NULL AND T13_Exclusao IS NULL
-   AND T12_Exclusao IS NULL AND T12_Data <= ?
-)SQL");
-    q.liga(1, numMaterial).liga(2, dia);
-    return q.passo() ? q.real(0) : 0.0;
-}
-
 } // namespace servidor::estoque

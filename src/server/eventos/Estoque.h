@@ -45,8 +45,4 @@ double totalSaidasDaEntrada(Conexao& c, qint64 numEntrada);
 // The SQL expression of the same figure for the list of entries (correlated on T12_NumEntrada).
 extern const char* const sqlTotalSaidas;
 
-// Average cost of a material at a day: entry-weighted over the live entries dated up to that day,
-// rounded to 5 fraction digits; 0 when nothing had entered.
-double custoMedioEm(Conexao& c, qint64 numMaterial, const QDate& dia);
-
 } // namespace servidor::estoque

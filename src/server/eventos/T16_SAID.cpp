@@ -174,20 +174,18 @@ void exclui(Contexto& ctx)
     ctx.resposta(QStringLiteral("OK"));
 }
 
-// One row: qCustoMedio, the material's average cost at the day (entry-weighted over what had entered
-// up to that day).
+// One row: qCustoMedio, the material's average cost at the day (server/CustoMedio.h), as a float: the
+// cost keeps its 5 fraction digits.
 void calculaCusto(Contexto& ctx)
 {
     const qint64 material = ctx.inteiroDeTexto(u"NumMaterial");
     const QDate dia = ctx.dataDeTexto(u"Data");
     if (!dia.isValid())
         throw FalhaRelatada(QStringLiteral("Data inválida."));
-    Conexao& c = ctx.leitura();
-    const double custo = estoque::custoMedioEm(c, material, dia);
-    Comando q(c, "SELECT ? AS qCustoMedio, ? AS NumMaterial, ? AS Data");
-    q.liga(1, custo).liga(2, material).liga(3, dia);
+    Comando q(ctx.leitura(), "SELECT CustoMedio(?1, ?2) AS qCustoMedio, ?1 AS NumMaterial, ?2 AS Data");
+    q.liga(1, material).liga(2, dia);
     ctx.defineConsulta(QStringLiteral("Tabela"), q,
-                       {{"qCustoMedio", TipoCampo::Decimal}, {"NumMaterial", TipoCampo::Inteiro},
+                       {{"qCustoMedio", TipoCampo::Float}, {"NumMaterial", TipoCampo::Inteiro},
                         {"Data", TipoCampo::Data}});
 }
 

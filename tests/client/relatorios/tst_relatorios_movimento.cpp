@@ -65,8 +65,10 @@ private slots:
         j->Frame_Material1->frCodBarras->setText(QString::number(h().prego));
         std::shared_ptr<const Relatorios::Documento> doc;
         const QStringList l = gera(*j, &doc);
-        QCOMPARE(j->TextoSQL(), QStringLiteral("Select V04.*, 0.00000 as MEM_Custo, 0.00000 as MEM_Total From  V04_MATE_Movimentacao V04    "
-                                               "Where Data >= '2001-01-01'  and Data <= '2024-06-15'  and NumMaterial = %1").arg(h().prego));
+        // the reserved cost column brings the material's average cost at the row's day, worked out by the server
+        QCOMPARE(j->TextoSQL(), QStringLiteral("Select V04.*, CustoMedio(NumMaterial, Data) as MEM_Custo, 0.00000 as MEM_Total From  "
+                                               "V04_MATE_Movimentacao V04    Where Data >= '2001-01-01'  and Data <= '2024-06-15'  and "
+                                               "NumMaterial = %1").arg(h().prego));
         QVERIFY(l.contains(QStringLiteral("Movimentação do Material %1 de 01/03/2024 a 15/06/2024").arg(n6(h().prego))));
         QVERIFY(l.contains(QStringLiteral("PREGO")));
         // before March: 10 in at 2,00 and 4 out at the average of 05/02 (2,00): 6 worth 12,00
@@ -75,7 +77,7 @@ private slots:
         QCOMPARE(l.at(s + 1), QStringLiteral("2,00"));
         QCOMPARE(l.at(s + 2), QStringLiteral("%1 01/03/2024 L2 5,00 20,00 Entrada").arg(n6(h().e2)));
         QCOMPARE(l.at(s + 3), QStringLiteral("NF 11 31/12/2024 4,00 BETA"));
-        // the loss and the exit at the average of their day (40 / 15, as the server answers it: 2,6667)
+        // the loss and the exit at the average of their day (40 / 15, as the server answers it: 2,66667)
         QCOMPARE(l.at(s + 4), QStringLiteral("%1 10/03/2024 L2 -1,00 2,67 Perda").arg(n6(h().p1)));
         QCOMPARE(l.at(s + 5), QStringLiteral("31/12/2024 2,67 QUEBRA"));
         QCOMPARE(l.at(s + 6), QStringLiteral("%1 20/05/2024 L2 -2,00 5,33 Saída").arg(n6(h().s2)));
@@ -102,7 +104,7 @@ private slots:
         const int op = p[1].indexOf(QStringLiteral("Operacao")), total = p[1].indexOf(QStringLiteral("MEM_Total"));
         QCOMPARE(p[3][op], QStringLiteral(" Saldo"));
         QCOMPARE(p[3][total], QStringLiteral("12"));
-        QCOMPARE(p[5][total], QStringLiteral("-2.6667"));   // signed in the table
+        QCOMPARE(p[5][total], QStringLiteral("-2.66667"));   // signed in the table, the server's 5 places
     }
 
     void bordasDoSaldoAnterior_data()
@@ -256,7 +258,7 @@ private slots:
         QVERIFY(doc->textoDaPagina(0).join(' ').contains(QStringLiteral("Grupo: ESCRITORIO")));
         QVERIFY(doc->textoDaPagina(1).join(' ').contains(QStringLiteral("Grupo: FERRAGENS")));
         // CANETA: 100 before the period at 0,50, 30 out at 0,50; LIXA: 2 in at 3,00;
-        // PREGO: 6 worth 12 before, then +20, -2,6667, -5,3334
+        // PREGO: 6 worth 12 before, then +20, -2,66667, -5,33334
         QCOMPARE(com(l, QStringLiteral("Saldo do Material:")),
                  (QStringList{QStringLiteral("Saldo do Material: 70,00 35,00"), QStringLiteral("Saldo do Material: 2,00 6,00"),
                               QStringLiteral("Saldo do Material: 8,00 24,00")}));

@@ -109,7 +109,7 @@ private slots:
         std::shared_ptr<const Relatorios::Documento> doc;
         QStringList l = gera(*j, &doc);
         QVERIFY(l.contains(QStringLiteral("Perda Data Lote / Validade Qtd./V.Total Observações")));
-        // each loss at its day's average: PREGO 1 x 2,6667, CANETA 10 x 0,50
+        // each loss at its day's average: PREGO 1 x 2,66667, CANETA 10 x 0,50
         const int p = l.indexOf(QStringLiteral("%1 10/03/2024 L2 1,00 QUEBRA CAIXA ABERTA").arg(n6(h().p1)));
         QVERIFY2(p > 0, qPrintable(l.join('\n')));
         QCOMPARE(l.at(p + 1), QStringLiteral("31/12/2024 2,67"));

@@ -17,7 +17,7 @@
 using namespace apoio;
 
 namespace {
-// A marker in DM->MemTable1: every cost request reloads that table.
+// A marker in DM->MemTable1: a cost request of its own ("CalculaCusto") would reload that table.
 void marca()
 {
     TabelaMemoria& t = DM->MemTable1;
@@ -61,9 +61,9 @@ private slots:
         // draft: nothing asked, zeros
         QTest::newRow("rascunho") << true << false << QStringLiteral("30/06/2025 0,00") << QStringLiteral("Valor Total: 0,00");
         QTest::newRow("rascunho e último dia") << true << true << QStringLiteral("30/06/2025 0,00") << QStringLiteral("Valor Total: 0,00");
-        // each line at its day: 4 x 2,00 + 30 x 0,50 + 2 x 2,6667
+        // each line at its day: 4 x 2,00 + 30 x 0,50 + 2 x 2,66667
         QTest::newRow("dia de cada saída") << false << false << QStringLiteral("30/06/2025 8,00") << QStringLiteral("Valor Total: 28,33");
-        // every line at 15/06: 4 x 2,6667 + 15 + 2 x 2,6667
+        // every line at 15/06: 4 x 2,66667 + 15 + 2 x 2,66667
         QTest::newRow("último dia do período") << false << true << QStringLiteral("30/06/2025 10,67")
                                                << QStringLiteral("Valor Total: 31,00");
     }
@@ -81,7 +81,13 @@ private slots:
         j->CheckBox1->setChecked(ultimoDia);
         marca();
         const QStringList l = gera(*j);
-        QCOMPARE(semPedidosDeCusto(), rascunho);
+        // costed, the query itself brings the costs: no request of its own, row by row or otherwise;
+        // in draft the query is the plain one
+        QVERIFY(semPedidosDeCusto());
+        QCOMPARE(j->TextoSQL().contains(QStringLiteral("0.00 as qCusto")), rascunho);
+        QCOMPARE(j->TextoSQL().contains(ultimoDia ? QStringLiteral("CustoMedio(T04_NumMaterial, '2024-06-15') as qCusto")
+                                                  : QStringLiteral("CustoMedio(T04_NumMaterial, T16_Data) as qCusto")),
+                 !rascunho);
         QVERIFY(l.contains(QStringLiteral("Saída Documento Lote / Validade Qtd. / Valor Material")));
         const int i = l.indexOf(QStringLiteral("%1 L1 4,00 PREGO").arg(n6(h().s1)));
         QVERIFY2(i > 0, qPrintable(l.join('\n')));
@@ -140,7 +146,7 @@ private slots:
         auto j = janela<TFormT16_SAID_Grupos>();
         j->frLookupGrupo->defineValorChave(h().ferragens);
         QStringList l = gera(*j);
-        // PREGO: 4 x 2,00 + 2 x 2,6667, the cost centre under the material
+        // PREGO: 4 x 2,00 + 2 x 2,66667, the cost centre under the material
         const int t = l.indexOf(QStringLiteral("Total do Material: 6,00"));
         QVERIFY2(t > 0, qPrintable(l.join('\n')));
         QCOMPARE(l.at(t + 1), QStringLiteral("13,33"));

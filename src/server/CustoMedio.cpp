@@ -1,0 +1,153 @@
+#include "server/CustoMedio.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace servidor::custo {
+
+namespace {
+
+// The material's cost after each day on which something entered, in day order: running sums of the
+// day totals, divided and rounded by SQLite itself (so the rounding is exactly round(x, 5)).
+const char* const sqlVarredura = R"SQL(
+SELECT T12_Data,
+       coalesce(round(sum(sum(T13_Qtd * T13_Valor)) OVER dias / (sum(sum(T13_Qtd)) OVER dias + 0.000001), 5), 0)
+  FROM T05_LOTE
+  JOIN T13_ENT2 ON T13_NumLote = T05_NumLote
+  JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada
+ WHERE T05_NumMaterial = ?1 AND T05_Exclusao IS NULL AND T13_Exclusao IS NULL AND T12_Exclusao IS NULL
+ GROUP BY T12_Data
+WINDOW dias AS (ORDER BY T12_Data ROWS UNBOUNDED PRECEDING)
+ ORDER BY T12_Data
+)SQL";
+
+// Days on all the lists of one connection before they are dropped (about 12 bytes each).
+constexpr size_t limiteDias = 1'000'000;
+
+// A day as the number yyyymmdd, which orders as the database's 'yyyy-mm-dd' texts do; 0 when the text
+// is not a date.
+int numeroDia(const unsigned char* t, int n)
+{
+    auto digitos = [&](int de, int quantos) {
+        int v = 0;
+        for (int i = de; i < de + quantos; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            v = v * 10 + (t[i] - '0');
+        }
+        return v;
+    };
+    int a = -1, m = -1, d = -1;
+    if (n == 10 && t[4] == '-' && t[7] == '-') {
+        a = digitos(0, 4), m = digitos(5, 2), d = digitos(8, 2);
+    } else if (n == 10 && t[2] == '/' && t[5] == '/') {
+        d = digitos(0, 2), m = digitos(3, 2), a = digitos(6, 4);
+    }
+    if (a < 0 || m < 0 || d < 0 || !QDate::isValid(a, m, d))
+        return 0;
+    return a * 10000 + m * 100 + d;
+}
+
+struct Varredura {
+    std::vector<int> dias;        // the days on which something entered, ascending
+    std::vector<double> custos;   // the cost from that day on
+
+    double em(int dia) const
+    {
+        const auto it = std::upper_bound(dias.begin(), dias.end(), dia);
+        return it == dias.begin() ? 0.0 : custos[size_t(it - dias.begin()) - 1];
+    }
+};
+
+// The lists of one connection.
+struct Listas {
+    std::unordered_map<sqlite3_int64, Varredura> materiais;
+    size_t dias = 0;
+    unsigned versao = 0;
+    bool validas = false;
+
+    void limpa()
+    {
+        materiais.clear();
+        dias = 0;
+    }
+};
+
+// Reads the material's list; answers SQLite's result code.
+int varre(sqlite3* db, sqlite3_int64 material, Varredura& v)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sqlVarredura, -1, &s, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_int64(s, 1, material);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const int dia = numeroDia(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
+        if (dia == 0)
+            continue;   // the schema admits only dates; anything else never counted as "up to a day"
+        v.dias.push_back(dia);
+        v.custos.push_back(sqlite3_column_double(s, 1));
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void funcaoCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_double(ctx, 0.0);
+        return;
+    }
+    const sqlite3_int64 material = sqlite3_value_int64(argv[0]);
+    const int dia = sqlite3_value_type(argv[1]) == SQLITE_NULL
+                        ? 0
+                        : numeroDia(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
+    if (dia == 0) {
+        sqlite3_result_error(ctx, "Data inválida.", -1);
+        return;
+    }
+
+    auto* listas = static_cast<Listas*>(sqlite3_user_data(ctx));
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    unsigned versao = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &versao) != SQLITE_OK)
+        listas->validas = false;
+    else if (!listas->validas || versao != listas->versao) {
+        listas->limpa();
+        listas->versao = versao;
+        listas->validas = true;
+    }
+
+    auto it = listas->materiais.find(material);
+    if (it == listas->materiais.end()) {
+        if (listas->dias > limiteDias)
+            listas->limpa();
+        Varredura v;
+        const int rc = varre(db, material, v);
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        if (!listas->validas) {   // the data version could not be read: nothing is kept
+            sqlite3_result_double(ctx, v.em(dia));
+            return;
+        }
+        listas->dias += v.dias.size();
+        it = listas->materiais.emplace(material, std::move(v)).first;
+    }
+    sqlite3_result_double(ctx, it->second.em(dia));
+}
+
+} // namespace
+
+void registra(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "CustoMedio", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new Listas, funcaoCustoMedio,
+                               nullptr, nullptr, [](void* p) { delete static_cast<Listas*>(p); });
+}
+
+} // namespace servidor::custo
