@@ -112,6 +112,23 @@ void funcaoCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv)
 
     auto* listas = static_cast<Listas*>(sqlite3_user_data(ctx));
     sqlite3* db = sqlite3_context_db_handle(ctx);
+    // The data version tells the data of the read transaction in course. A statement that reads no table
+    // has none: one is held open here while the cost is worked out, so the version and the lists refer
+    // to the same data.
+    struct Leitura {
+        sqlite3_stmt* s = nullptr;
+        ~Leitura() { sqlite3_finalize(s); }
+    } leitura;
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) {
+        int rc = sqlite3_prepare_v2(db, "SELECT max(T12_NumEntrada) FROM T12_ENT1", -1, &leitura.s, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(leitura.s);
+        if (rc != SQLITE_ROW) {
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            sqlite3_result_error_code(ctx, rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+            return;
+        }
+    }
     unsigned versao = 0;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &versao) != SQLITE_OK)
         listas->validas = false;

@@ -421,6 +421,45 @@ private slots:
         QCOMPARE(r.first().value(QStringLiteral("qCustoMedio")).toDouble(), 0.0);
     }
 
+    // The same cost through the SQL function the reports put in their SELECT (read-only dynamic query);
+    // what the server keeps per material follows every save, back-dated ones included, and the answer
+    // keeps 5 fraction digits.
+    void custoMedioNaConsultaEAposGravacoes()
+    {
+        const qint64 m = novoMaterial(QStringLiteral("CUSTO NA CONSULTA"));
+        // 1 x 0,2999 and 2 x 0,2998: 0,8995 / 3,000001 = 0,29983
+        Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-10"),
+                                        {{m, 1, 0.2999, QStringLiteral("K1")}, {m, 2, 0.2998, QStringLiteral("K1B")}}));
+        auto custos = [&](const QString& select) {
+            QString erro;
+            const Linhas r = c->sql(select.arg(m), &erro);
+            return erro.isEmpty() && r.size() == 1 ? r.first() : Linha{{QStringLiteral("erro"), erro}};
+        };
+        const QString tres = QStringLiteral("Select CustoMedio(%1, '2024-01-09') as a, CustoMedio(%1, '2024-02-10') as b, "
+                                            "CustoMedio(%1, '10/02/2024') as c, CustoMedio(Null, '2024-02-10') as d");
+        Linha r = custos(tres);
+        QCOMPARE(r.value(QStringLiteral("a")).toDouble(), 0.0);
+        QCOMPARE(r.value(QStringLiteral("b")).toDouble(), 0.29983);
+        QCOMPARE(r.value(QStringLiteral("c")).toDouble(), 0.29983);
+        QCOMPARE(r.value(QStringLiteral("d")).toDouble(), 0.0);
+        QCOMPARE(e->custoEm(m, QStringLiteral("10/02/2024")), 0.29983);
+        // a back-dated entry, then a deleted one: both the event and the function see each change at once
+        Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-05"), {{m, 10, 0.5, QStringLiteral("K2")}}));
+        r = custos(tres);
+        QCOMPARE(r.value(QStringLiteral("a")).toDouble(), 0.5);
+        QCOMPARE(r.value(QStringLiteral("b")).toDouble(), 0.45381);   // 5,8995 / 13,000001
+        QCOMPARE(e->custoEm(m, QStringLiteral("10/02/2024")), 0.45381);
+        const qint64 apagada =
+            Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-02-01"), {{m, 30, 9, QStringLiteral("K3")}}));
+        QCOMPARE(custos(tres).value(QStringLiteral("b")).toDouble(), 6.41627);   // 275,8995 / 43,000001
+        QCOMPARE(c->exclui(QStringLiteral("T12_ENTR"), 12, QStringLiteral("NumEntrada"), apagada, 1), QStringLiteral("OK"));
+        QCOMPARE(custos(tres).value(QStringLiteral("b")).toDouble(), 0.45381);
+        QCOMPARE(e->custoEm(m, QStringLiteral("10/02/2024")), 0.45381);
+        // a day that is not a date fails the query
+        QVERIFY(custos(QStringLiteral("Select CustoMedio(%1, '2024-02-30')")).value(QStringLiteral("erro")).toString()
+                    .contains(QStringLiteral("Data inválida.")));
+    }
+
     // Every guard: the refusal text, and the database exactly as it was.
     void guardas_data()
     {

@@ -21,6 +21,7 @@
 #include "tst_movimentos_apoio.h"
 #include "../comum/ApoioCliente.h"
 
+#include "registers/Frame_Material.h"
 #include "shell/DataModu.h"
 #include "shell/GanchosTeste.h"
 #include "shell/templates/FormModelo_Relatorio.h"
@@ -29,6 +30,7 @@
 #include "platform/dataset/TabelaMemoria.h"
 #include "platform/report/Documento.h"
 #include "platform/report/Pintor.h"
+#include "platform/widgets/EditTexto.h"
 
 #include <freexl.h>
 
@@ -225,6 +227,14 @@ inline QStringList dialogos()
 inline QString semRegistros() { return QStringLiteral("erro|Não existem registros que atendam ao filtro informado."); }
 
 using apoiocliente::nomeDoFoco;   // ../comum/ApoioCliente.h
+
+// Types a code into a material picker and leaves the field, as a user does.
+inline void escolheMaterial(TFrame_Material* f, const QString& codigo)
+{
+    f->frCodBarras->setFocus();
+    f->frCodBarras->setText(codigo);
+    QTest::keyClick(f->frCodBarras, Qt::Key_Tab);
+}
 
 // ---- driving a report window ----
 

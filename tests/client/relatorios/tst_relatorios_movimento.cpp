@@ -20,14 +20,6 @@ using namespace apoio;
 
 namespace {
 
-// Types a code into the picker and leaves the field, as a user does.
-void escolheMaterial(TFrame_Material* f, const QString& codigo)
-{
-    f->frCodBarras->setFocus();
-    f->frCodBarras->setText(codigo);
-    QTest::keyClick(f->frCodBarras, Qt::Key_Tab);
-}
-
 DefCampo def(const char* nome, TipoCampo tipo)
 {
     return DefCampo{QString::fromLatin1(nome), tipo, 0, {}, {}, {}};

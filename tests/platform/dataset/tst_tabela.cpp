@@ -73,6 +73,7 @@ private slots:
     void nomesDeCampoSemCaixaECampoInexistente();
     void edicao_data();
     void edicao();
+    void excluiVariasDeUmaVez();
     void edicaoEmTabelaVazia();
     void valorPadraoDaNovaLinha();
     void conversoes_data();
@@ -238,6 +239,8 @@ void TstTabela::edicao_data()
     QTest::newRow("edicao que sai do filtro some") << "f:1 k:2 g" << "C" << 0 << false << "N";
     QTest::newRow("edicao que sai do filtro, ultima") << "f:1 p k:2 g" << "A" << 0 << false << "N";
     QTest::newRow("edicao que fica no filtro") << "f:1 p s:X g f-" << "A,B,X" << 0 << false << "N";
+    QTest::newRow("edicao fora da ordem fica no lugar") << "o:Grupo v:1 s:Z g" << "A,Z,B" << 1 << false << "N";
+    QTest::newRow("edicao da chave da ordem muda de lugar") << "o:Grupo v:0 k:3 g" << "C,B,A" << 2 << false << "N";
 }
 
 void TstTabela::edicao()
@@ -250,6 +253,36 @@ void TstTabela::edicao()
     QTEST(t.linhaAtual(), "linha");
     QTEST(t.eof(), "eof");
     QTEST(estadoTexto(t.estado()), "estado");
+}
+
+// Many rows deleted in one sweep: only visible rows are asked about, before anything goes; the rows
+// hidden by the filter stay; the cursor goes to the first row; the aggregates follow.
+void TstTabela::excluiVariasDeUmaVez()
+{
+    TabelaMemoria t;
+    t.carregaJson(base);
+    t.adicionaAgregado("Total", "Sum(Valor)");
+    t.defineIndiceCampos("Nome:D");
+    t.defineFiltroChave(u"Grupo", 1);
+    QSignalSpy reiniciados(&t, &TabelaMemoria::dadosReiniciados);
+    QStringList perguntadas;
+    t.vaiPara(1);
+    t.defineValor(u"Valor", 9);   // a pending edit is posted first
+    QCOMPARE(t.excluiSe([&](int linha) {
+        perguntadas << t.valorEm(linha, u"Nome").toString();
+        return t.valorEm(linha, u"Nome").toString() == "C";
+    }), 1);
+    QCOMPARE(perguntadas, (QStringList{"C", "A"}));
+    QCOMPARE(nomes(t), QString("A"));
+    QCOMPARE(t.linhaAtual(), 0);
+    QCOMPARE(t.agregado("Total").value<Decimal>().paraDouble(), 9.0);
+    QCOMPARE(reiniciados.count(), 1);
+    t.limpaFiltro();
+    QCOMPARE(nomes(t), QString("B,A"));
+    QCOMPARE(t.contaLinhasInternas(), 2);
+    QCOMPARE(t.excluiSe([](int) { return false; }), 0);
+    QCOMPARE(t.excluiSe([](int) { return true; }), 2);
+    QVERIFY(t.vazia() && t.eof());
 }
 
 void TstTabela::edicaoEmTabelaVazia()
