@@ -99,11 +99,13 @@ Resumo geraBanco(const QString& arquivo, const Parametros& p)
     int feitos = 0;
     const int porDia = std::max(1, p.movimentos / std::max(1, p.dias));
     for (int dia = 0; feitos < p.movimentos; ++dia) {
-        const QDate data = p.inicio.addDays(std::min(dia, p.dias - 1));
+        const QDate data = p.inicio.addDays(
+            std::min(p.uniforme ? int(qint64(feitos) * p.dias / std::max(1, p.movimentos)) : dia, p.dias - 1));
         int hoje = 0;
         while (hoje < porDia && feitos < p.movimentos) {
             const int itens = 1 + int(rnd.bounded(5));
-            const int tipo = comSaldo.size() < 50 ? 0 : int(rnd.bounded(100));
+            // entries only until enough lots have balance (half of them when there are few lots)
+            const int tipo = comSaldo.size() < std::min<size_t>(50, std::max<size_t>(1, lotes.size() / 2)) ? 0 : int(rnd.bounded(100));
             if (tipo < 45) {
                 ent.reinicia();
                 ent.liga(1, qint64(1 + rnd.bounded(fornecedores))).liga(2, data).liga(3, QStringLiteral("NF%1").arg(r.entradas + 1)).executa();

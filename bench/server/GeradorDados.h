@@ -20,6 +20,9 @@ struct Parametros {
     unsigned semente = 20240131;
     QDate inicio = QDate(2023, 1, 1);
     int dias = 730;               // movements are spread over this many days from `inicio`
+    // false: `movimentos / dias` items a day from `inicio` on (fewer movements than days end early);
+    // true: the documents dated evenly over all the `dias`, however few the movements.
+    bool uniforme = false;
 };
 
 struct Resumo {

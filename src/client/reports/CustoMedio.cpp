@@ -22,6 +22,7 @@ void CalculaCusto(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
         return;
+    const TabelaMemoria::EmLote lote(pMemTable);
     pMemTable.primeiro();
     while (!pMemTable.eof()) {
         pMemTable.edita();
@@ -36,6 +37,7 @@ void CalculaCustoMov(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
         return;
+    const TabelaMemoria::EmLote lote(pMemTable);
     pMemTable.primeiro();
     while (!pMemTable.eof()) {
         if (pMemTable.comoTexto(u"Operacao") == QLatin1String("Entrada") || pMemTable.comoFloat(u"Qtd") == 0) {

@@ -66,6 +66,7 @@ QString TRelatorioMovimento::limitesSql() const
 
 void TRelatorioMovimento::CalculaValores(TabelaMemoria& t)
 {
+    const TabelaMemoria::EmLote lote(t);
     t.primeiro();
     while (!t.eof()) {
         t.edita();
@@ -82,6 +83,7 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     const QDate inicio = frData1->data();
     const bool temGrupo = rel.temCampo(u"T06_Grupo");
     const bool porLote = !lote.isNull();
+    const TabelaMemoria::EmLote emLote(rel);
     const int cData = rel.indiceCampo(u"Data"), cMaterial = rel.indiceCampo(u"NumMaterial");
     const int cQtd = rel.indiceCampo(u"Qtd"), cTotal = rel.indiceCampo(u"MEM_Total");
     auto antes = [&](int linha) {
@@ -90,7 +92,13 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     };
     auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
     // A figure as the " Saldo" row keeps it (the field's own type), read back as a number.
-    auto guardado = [&](QStringView campo, double valor) { return numero(rel.convertido(campo, valor)); };
+    auto comoGuarda = [&](const QString& campo) {
+        const bool real = rel.campo(campo).tipo == TipoCampo::Float;
+        return [&rel, &numero, campo, real](double valor) { return real ? valor : numero(rel.convertido(campo, valor)); };
+    };
+    const auto qtdGuardada = comoGuarda(QStringLiteral("Qtd"));
+    const auto totalGuardado = comoGuarda(QStringLiteral("MEM_Total"));
+    const auto custoGuardado = comoGuarda(QStringLiteral("MEM_Custo"));
 
     // 1. One pass over the rows in the report's order: each row before the period goes into its
     //    material's " Saldo" row, found by the material's number. The sums run in the same order and
@@ -102,23 +110,22 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
         QVariant custo;   // null until a running quantity is not zero
     };
     std::vector<Saldo> saldos;
-    QHash<QString, size_t> porMaterial;
+    QHash<qint64, size_t> porMaterial;
     for (int i = 0; i < rel.contaRegistros(); ++i) {
         if (!antes(i))
             continue;
         const double qtd = numero(rel.valorEm(i, cQtd));
         const double total = numero(rel.valorEm(i, cTotal));
-        const QVariant material = rel.valorEm(i, cMaterial);
-        const QString chave = material.isValid() ? material.toString() : QString();
+        const qint64 chave = rel.valorEm(i, cMaterial).toLongLong();   // the view never answers it empty
         const auto it = porMaterial.constFind(chave);
         if (it != porMaterial.cend()) {
             Saldo& s = saldos[*it];
             const double novaQtd = s.qtd + qtd;
             const double novoTotal = s.total + total;
-            s.qtd = guardado(u"Qtd", novaQtd);
-            s.total = guardado(u"MEM_Total", novoTotal);
+            s.qtd = qtdGuardada(novaQtd);
+            s.total = totalGuardado(novoTotal);
             if (novaQtd != 0)
-                s.custo = rel.convertido(u"MEM_Custo", novoTotal / std::fabs(novaQtd));
+                s.custo = custoGuardado(novoTotal / std::fabs(novaQtd));
             continue;
         }
         rel.vaiPara(i);
@@ -129,10 +136,10 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
             s.grupo = rel.comoTexto(u"T06_Grupo");
         if (porLote)
             s.validade = rel.valor(u"Validade");
-        s.qtd = guardado(u"Qtd", qtd);
-        s.total = guardado(u"MEM_Total", total);
+        s.qtd = qtdGuardada(qtd);
+        s.total = totalGuardado(total);
         if (qtd != 0)
-            s.custo = rel.convertido(u"MEM_Custo", total / std::fabs(qtd));
+            s.custo = custoGuardado(total / std::fabs(qtd));
         porMaterial.insert(chave, saldos.size());
         saldos.push_back(std::move(s));
     }

@@ -190,6 +190,17 @@ public:
     void iniciaAtualizacao();    // suspends change signals
     void terminaAtualizacao();   // resumes and emits dadosReiniciados()
 
+    // Suspends the change signals for as long as it lives (a loop over many rows), then emits as terminaAtualizacao.
+    class EmLote {
+    public:
+        explicit EmLote(TabelaMemoria& t) : m_t(t) { m_t.iniciaAtualizacao(); }
+        ~EmLote() { m_t.terminaAtualizacao(); }
+        EmLote(const EmLote&) = delete;
+        EmLote& operator=(const EmLote&) = delete;
+    private:
+        TabelaMemoria& m_t;
+    };
+
     QString nome() const { return objectName(); }
 
 signals:
