@@ -169,10 +169,16 @@ void mede(const Cenario& c, int voltas)
         impressas = DM->RelMemTable.contaRegistros();
         nPaginas = doc->contaPaginas();
     }
+    // The server's own time for the report's query (its log line of the last "QueryDinamica").
+    static const QRegularExpression linhaLog(QStringLiteral("Ferramentas\\.QueryDinamica 200 ok ([0-9]+) ms"));
+    double msServidor = 0;
+    for (auto it = linhaLog.globalMatch(s.log()); it.hasNext();)
+        msServidor = it.next().captured(1).toDouble();
     auto depois = [](const std::vector<double>& v) { return mediana(std::vector<double>(v.begin() + 1, v.end())); };
     std::printf("  ponta a ponta: %d linhas impressas, %d páginas; primeira %.0f ms (Validacao %.0f + páginas %.0f);"
-                " de novo %.0f ms (Validacao %.0f + páginas %.0f)\n",
-                impressas, nPaginas, total[0], validacao[0], paginas[0], depois(total), depois(validacao), depois(paginas));
+                " de novo %.0f ms (Validacao %.0f + páginas %.0f); a consulta no servidor %.0f ms\n",
+                impressas, nPaginas, total[0], validacao[0], paginas[0], depois(total), depois(validacao), depois(paginas),
+                msServidor);
 
     // The SELECT alone (its text once the window found its material).
     const QString sql = j->TextoSQL();

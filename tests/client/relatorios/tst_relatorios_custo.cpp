@@ -303,6 +303,36 @@ private slots:
         QCOMPARE(novas, linhas(*j->GeraDocumento()));
     }
 
+    // After the query: an entry keeps its purchase value and a row of quantity 0 its own value; the others
+    // keep the cost the query brought; exit rows get their line value.
+    void acabamentoNoCliente()
+    {
+        auto def = [](const char* nome, TipoCampo tipo) { return DefCampo{QString::fromLatin1(nome), tipo, 0, {}, {}, {}}; };
+        TabelaMemoria t;
+        t.defineCampos({def("Operacao", TipoCampo::Texto), def("Qtd", TipoCampo::Float), def("Valor", TipoCampo::Decimal),
+                        def("MEM_Custo", TipoCampo::Float)});
+        t.abre();
+        for (const auto& [op, qtd, valor] : {std::tuple{"Entrada", 5.0, 12.5}, {"Saída", 0.0, 7.25}, {"Perda", -2.0, 4.0}}) {
+            t.adiciona();
+            t.defineValor(u"Operacao", QString::fromUtf8(op));
+            t.defineValor(u"Qtd", qtd);
+            t.defineValor(u"Valor", valor);
+            t.defineValor(u"MEM_Custo", 2.66667);
+            t.grava();
+        }
+        CustoMedio::CalculaCustoMov(t);
+        QCOMPARE(coluna(t, QStringLiteral("MEM_Custo")), (QStringList{"12,5", "7,25", "2,66667"}));
+        t.fecha();
+        t.defineCampos({def("T17_Qtd", TipoCampo::Decimal), def("qCusto", TipoCampo::Float), def("qTotal", TipoCampo::Float)});
+        t.abre();
+        t.adiciona();
+        t.defineValor(u"T17_Qtd", 10);
+        t.defineValor(u"qCusto", 0.29983);
+        t.grava();
+        CustoMedio::CalculaCusto(t);
+        QCOMPARE(t.comoFloat(u"qTotal"), 2.9983);
+    }
+
     // The cost keeps the server's 5 places: 10 x 0,29983 is 2,99830 (4 places would print 0,29980 and 2,99800).
     void custoComCincoCasas()
     {
