@@ -16,6 +16,7 @@
 #include "GeradorDados.h"
 #include "ServidorTeste.h"
 
+#include "movements/FuncTAB_SAID.h"
 #include "reports/CustoMedio.h"
 #include "reports/T04_MATE_Movimento.h"
 #include "reports/T16_SAID_Itens.h"
@@ -199,6 +200,23 @@ void mede(const Cenario& c, int voltas)
     std::printf("  SELECT: %d linhas; direto no SQLite %.0f ms (conexão nova); QueryDinamica ponta a ponta %.0f ms;"
                 " sem os custos %.0f ms (medianas)\n",
                 linhas, mediana(direto), mediana(ponta), mediana(semCusto));
+
+    // One "CalculaCusto" request (the event keeps answering alone), at days spread over the history.
+    if (c.parametros.materiais == 1) {
+        std::vector<double> pedidos;
+        const int dias = c.parametros.dias;
+        for (int k = 0; k < 200; ++k) {
+            const QDate dia = c.parametros.inicio.addDays(qint64(k) * 7919 % dias);
+            QElapsedTimer e;
+            e.start();
+            sorvedouro = sorvedouro + FuncTAB_SAID::CalculaCusto_SAID(QStringLiteral("1"), dia.toString(QStringLiteral("dd/MM/yyyy")));
+            pedidos.push_back(ms(e));
+        }
+        const double primeiro = pedidos.front();
+        std::sort(pedidos.begin(), pedidos.end());
+        std::printf("  CalculaCusto, 200 pedidos: primeiro %.2f ms, mediana %.2f ms, p95 %.2f ms\n", primeiro, mediana(pedidos),
+                    pedidos[size_t(0.95 * double(pedidos.size() - 1))]);
+    }
 
     // The movement reports' client steps, one by one, as Validacao runs them.
     if (auto* m = dynamic_cast<TRelatorioMovimento*>(j.get())) {

@@ -273,10 +273,11 @@ bool TBaseRelatorio::executaValidacao(QWidget* foco, const std::function<void()>
 
 void TBaseRelatorio::carrega(const QString& sql, const QString& ordem)
 {
+    // The order is set while the table is closed, so the rows are sorted once, as they load.
     DM->RelMemTable.fecha();
+    DM->RelMemTable.defineIndiceCampos(ordem);
     DataSource1->defineTabela(&DM->RelMemTable);
     FuncSIS_FERR::QueryDinamica_FERR(DM->RelMemTable, sql);
-    DM->RelMemTable.defineIndiceCampos(ordem);
     DM->RelMemTable.primeiro();
 }
 

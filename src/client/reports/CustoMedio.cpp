@@ -18,19 +18,24 @@ QString CusteiaSql(const QString& sql, QStringView coluna, QStringView material,
     return r;
 }
 
+namespace {
+
+// A number as the table reads it (comoFloat): null is 0.
+double numero(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
+
+}
+
 void CalculaCusto(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
         return;
     const TabelaMemoria::EmLote lote(pMemTable);
-    pMemTable.primeiro();
-    while (!pMemTable.eof()) {
-        pMemTable.edita();
-        pMemTable.defineValor(u"qTotal", pMemTable.comoFloat(u"qCusto") * pMemTable.comoFloat(u"T17_Qtd"));
-        pMemTable.grava();
-        pMemTable.proximo();
-    }
-    pMemTable.primeiro();
+    const int custo = pMemTable.indiceCampo(u"qCusto"), qtd = pMemTable.indiceCampo(u"T17_Qtd");
+    const int total = pMemTable.indiceCampo(u"qTotal");
+    for (int i = 0; i < pMemTable.contaRegistros(); ++i)
+        pMemTable.defineValorEm(i, total, numero(pMemTable.valorEm(i, custo)) * numero(pMemTable.valorEm(i, qtd)));
+    if (!pMemTable.vazia())
+        pMemTable.primeiro();
 }
 
 void CalculaCustoMov(TabelaMemoria& pMemTable)
@@ -38,16 +43,14 @@ void CalculaCustoMov(TabelaMemoria& pMemTable)
     if (!pMemTable.aberta())
         return;
     const TabelaMemoria::EmLote lote(pMemTable);
-    pMemTable.primeiro();
-    while (!pMemTable.eof()) {
-        if (pMemTable.comoTexto(u"Operacao") == QLatin1String("Entrada") || pMemTable.comoFloat(u"Qtd") == 0) {
-            pMemTable.edita();
-            pMemTable.defineValor(u"MEM_Custo", pMemTable.comoFloat(u"Valor"));
-            pMemTable.grava();
-        }
-        pMemTable.proximo();
+    const int operacao = pMemTable.indiceCampo(u"Operacao"), qtd = pMemTable.indiceCampo(u"Qtd");
+    const int valor = pMemTable.indiceCampo(u"Valor"), custo = pMemTable.indiceCampo(u"MEM_Custo");
+    for (int i = 0; i < pMemTable.contaRegistros(); ++i) {
+        if (pMemTable.valorEm(i, operacao).toString() == QLatin1String("Entrada") || numero(pMemTable.valorEm(i, qtd)) == 0)
+            pMemTable.defineValorEm(i, custo, numero(pMemTable.valorEm(i, valor)));
     }
-    pMemTable.primeiro();
+    if (!pMemTable.vazia())
+        pMemTable.primeiro();
 }
 
 }

@@ -67,14 +67,12 @@ QString TRelatorioMovimento::limitesSql() const
 void TRelatorioMovimento::CalculaValores(TabelaMemoria& t)
 {
     const TabelaMemoria::EmLote lote(t);
-    t.primeiro();
-    while (!t.eof()) {
-        t.edita();
-        t.defineValor(u"MEM_Total", t.comoFloat(u"Qtd") * t.comoFloat(u"MEM_Custo"));
-        t.grava();
-        t.proximo();
-    }
-    t.primeiro();
+    const int qtd = t.indiceCampo(u"Qtd"), custo = t.indiceCampo(u"MEM_Custo"), total = t.indiceCampo(u"MEM_Total");
+    auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
+    for (int i = 0; i < t.contaRegistros(); ++i)
+        t.defineValorEm(i, total, numero(t.valorEm(i, qtd)) * numero(t.valorEm(i, custo)));
+    if (!t.vazia())
+        t.primeiro();
 }
 
 void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
@@ -86,10 +84,11 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     const TabelaMemoria::EmLote emLote(rel);
     const int cData = rel.indiceCampo(u"Data"), cMaterial = rel.indiceCampo(u"NumMaterial");
     const int cQtd = rel.indiceCampo(u"Qtd"), cTotal = rel.indiceCampo(u"MEM_Total");
-    auto antes = [&](int linha) {
-        const QDate dia = rel.valorEm(linha, cData).toDate();
-        return dia.isValid() && dia < inicio;
-    };
+    std::vector<char> dobrada(size_t(rel.contaRegistros()), 0);   // the rows before the period
+    for (int i = 0; i < rel.contaRegistros(); ++i) {
+        const QDate dia = rel.valorEm(i, cData).toDate();
+        dobrada[size_t(i)] = dia.isValid() && dia < inicio;
+    }
     auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
     // A figure as the " Saldo" row keeps it (the field's own type), read back as a number.
     auto comoGuarda = [&](const QString& campo) {
@@ -112,7 +111,7 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     std::vector<Saldo> saldos;
     QHash<qint64, size_t> porMaterial;
     for (int i = 0; i < rel.contaRegistros(); ++i) {
-        if (!antes(i))
+        if (!dobrada[size_t(i)])
             continue;
         const double qtd = numero(rel.valorEm(i, cQtd));
         const double total = numero(rel.valorEm(i, cTotal));
@@ -145,7 +144,7 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     }
 
     // 2. The folded rows leave the report in one sweep.
-    rel.excluiSe(antes);
+    rel.excluiSe([&](int linha) { return dobrada[size_t(linha)] != 0; });
 
     // 3. The " Saldo" rows, dated the day before the period, take their places by the report's order.
     for (const Saldo& s : saldos) {

@@ -881,6 +881,25 @@ QVariant TabelaMemoria::convertido(QStringView campo, const QVariant& valor) con
 
 void TabelaMemoria::limpa(QStringView campo) { defineValor(campo, QVariant()); }
 
+void TabelaMemoria::defineValorEm(int linha, int indiceCampo, const QVariant& valor)
+{
+    d->exigeAberta();
+    verificaModoNavegacao();
+    if (linha < 0 || linha >= int(d->visiveis.size()) || indiceCampo < 0 || indiceCampo >= d->campos.size())
+        throw ErroVorrelo(QStringLiteral("Linha %1 ou campo %2 inexistente na tabela %3.").arg(linha).arg(indiceCampo).arg(d->nomeTabela()));
+    QVariant convertido = converteValor(valor, d->campos[indiceCampo]);
+    const bool chave = std::any_of(d->chaves.begin(), d->chaves.end(), [&](const ChaveOrdem& c) { return c.campo == indiceCampo; });
+    if (chave || (d->filtrado && d->filtro)) {
+        vaiPara(linha);
+        defineValor(d->campos[indiceCampo].nome, convertido);
+        grava();
+        return;
+    }
+    d->visiveis[size_t(linha)]->v[size_t(indiceCampo)] = std::move(convertido);
+    if (d->emite()) emit linhaAlterada(linha);
+    d->sujaAgregados();
+}
+
 QVariant TabelaMemoria::valorEm(int linha, int indiceCampo) const
 {
     if (!d->aberta || linha < 0 || linha >= int(d->visiveis.size()) || indiceCampo < 0 || indiceCampo >= d->campos.size())

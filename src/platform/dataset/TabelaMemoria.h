@@ -106,6 +106,10 @@ public:
     QVariant convertido(QStringView campo, const QVariant& valor) const;
 
     // ---- values by visible row (grids, reports) ----
+    // Sets a field of the visible row `linha` without moving the cursor (computations over many rows): the value is
+    // converted as by defineValor, a pending edit is posted first. The row keeps its place; when the field is a key of
+    // the active order, or a filter is on, the row goes through edit and post instead (and may move or leave the view).
+    void defineValorEm(int linha, int indiceCampo, const QVariant& valor);
     QVariant valorEm(int linha, int indiceCampo) const;
     QVariant valorEm(int linha, QStringView campo) const;
     QString textoExibicaoEm(int linha, int indiceCampo) const;

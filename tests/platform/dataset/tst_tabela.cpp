@@ -74,6 +74,7 @@ private slots:
     void edicao_data();
     void edicao();
     void excluiVariasDeUmaVez();
+    void defineValorPorLinha();
     void edicaoEmTabelaVazia();
     void valorPadraoDaNovaLinha();
     void conversoes_data();
@@ -283,6 +284,31 @@ void TstTabela::excluiVariasDeUmaVez()
     QCOMPARE(t.excluiSe([](int) { return false; }), 0);
     QCOMPARE(t.excluiSe([](int) { return true; }), 2);
     QVERIFY(t.vazia() && t.eof());
+}
+
+// A value set on a row by its position: the cursor stays; the row keeps its place unless the field is a
+// key of the order (then it moves) or a filter is on (then it may leave the view); aggregates follow.
+void TstTabela::defineValorPorLinha()
+{
+    TabelaMemoria t;
+    t.carregaJson(base);
+    t.adicionaAgregado("Total", "Sum(Valor)");
+    t.defineIndiceCampos("Grupo");   // A(1), C(1), B(2)
+    t.vaiPara(2);
+    t.defineValorEm(1, t.indiceCampo(u"Valor"), "4,5");
+    QCOMPARE(nomes(t), QString("A,C,B"));
+    QCOMPARE(t.linhaAtual(), 2);
+    QCOMPARE(t.valorEm(1, u"Valor").value<Decimal>().paraDouble(), 4.5);
+    QCOMPARE(t.agregado("Total").value<Decimal>().paraDouble(), 8.25);
+    t.defineValorEm(0, t.indiceCampo(u"Grupo"), 3);   // a key: the row takes its new place
+    QCOMPARE(nomes(t), QString("C,B,A"));
+    t.defineFiltroChave(u"Grupo", 2);
+    t.defineValorEm(0, t.indiceCampo(u"Grupo"), 1);   // leaves the filtered view
+    QCOMPARE(nomes(t), QString());
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, t.defineValorEm(0, t.indiceCampo(u"Nome"), "X"));
+    t.limpaFiltro();
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, t.defineValorEm(0, t.indiceCampo(u"Valor"), "abc"));
+    QCOMPARE(nomes(t), QString("B,C,A"));   // B now in group 1, before C by its stored place
 }
 
 void TstTabela::edicaoEmTabelaVazia()
