@@ -53,6 +53,7 @@ void respondeTexto(httplib::Response& res, int status, const QString& texto)
 void recusaSemCorpo(httplib::Response& res, int status, const QString& texto)
 {
     respondeTexto(res, status, texto);
+    res.set_header("Connection", "close");   // so a client that keeps its connection opens a new one
     ServidorHttp::fechaAposResposta();
 }
 

@@ -492,11 +492,8 @@ void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 // a reset while the peer is still sending a body the server did not read.
 void ServidorHttp::encerra(std::shared_ptr<Conexao> c)
 {
-    if (c->ssl && c->seguro) {
-        ERR_clear_error();
-        SSL_shutdown(c->ssl);   // close_notify: the answer ends here
-        ERR_clear_error();
-    }
+    // Over TLS no close_notify goes first: the answer's length frames it, and a peer that keeps
+    // connections sees the bare end at once (pending alert bytes would make the connection look alive).
     ::shutdown(c->fd, SHUT_WR);
     c->estado = Conexao::Estado::Encerrando;
     c->prazo = Relogio::now() + prazoEncerramento;

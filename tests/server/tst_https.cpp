@@ -64,6 +64,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.login(*simples, "ADMIN", "ADMIN"));
     }
 
+    // The client keeps its connection between events; when the server ends it after a refusal, the
+    // next event goes on a new one (plain HTTP and HTTPS alike).
+    void conexaoMantidaAposRecusa_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::newRow("HTTP") << false;
+        QTest::newRow("HTTPS") << true;
+    }
+    void conexaoMantidaAposRecusa()
+    {
+        QFETCH(bool, https);
+        ServidorTeste::Opcoes o;
+        o.https = https;
+        o.ini = {QStringLiteral("LimiteCorpoMB=1")};
+        ServidorTeste s(o);
+        QVERIFY2(s.inicia(), qPrintable(s.erro()));
+        QVERIFY(s.rest().config().manterConexao);
+        QString erro;
+        for (int i = 0; i < 3; ++i) {
+            try {
+                s.consulta(QStringLiteral("Select length('%1') as N").arg(QString(2 << 20, QLatin1Char('A'))), &erro);
+                QFAIL("no exception");
+            } catch (const ErroVorrelo& e) {
+                QCOMPARE(e.mensagem(), QStringLiteral("O pedido é grande demais."));
+            }
+            try {
+                auto t = s.consulta(QStringLiteral("Select 7 as N"), &erro);
+                QVERIFY2(t, qPrintable(erro));
+                QCOMPARE(t->comoInteiro(u"N"), 7);
+            } catch (const ErroVorrelo& e) {
+                QFAIL(qPrintable(e.mensagem()));
+            }
+        }
+    }
+
     // Plain HTTP as before; the one warning line only when other computers can reach it.
     void avisoSemHttps_data()
     {

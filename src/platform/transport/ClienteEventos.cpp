@@ -348,6 +348,11 @@ void ClienteREST::configura(const ConfigTransporte& c)
     m_config = c;
 }
 
+void ClienteREST::desconecta()
+{
+    m_conexao.reset();
+}
+
 ConexaoServidor& ClienteREST::conexao()
 {
     if (!m_conexao)

@@ -94,6 +94,10 @@ struct ConfigTransporte {
     // Largest answer taken, after decompression: a little over the server's own limit for a dynamic
     // query's table (256 MiB), so a runaway or hostile answer cannot take the client's memory.
     qint64 limiteRespostaBytes = qint64(264) << 20;
+    // Keep the connection open between events (HTTP/1.1 keep-alive) instead of one per event: over
+    // HTTPS it saves the handshake (about 1.5 ms of 2 per small event on this computer, a network
+    // round trip more elsewhere). A connection left idle for 10 s is closed before the next event.
+    bool manterConexao = true;
 
     bool https() const { return !certificadoHttps.trimmed().isEmpty() || !impressaoHttps.trimmed().isEmpty(); }
     bool operator==(const ConfigTransporte&) const = default;
@@ -117,6 +121,8 @@ public:
     // The HTTP(S) client of the current settings, built at its first use (throws ErroVorrelo when the
     // HTTPS settings cannot be used: then nothing is sent).
     ConexaoServidor& conexao();
+    // Closes the kept connection; the next event opens a new one.
+    void desconecta();
 private:
     ConfigTransporte m_config;
     QByteArray m_sessao;

@@ -134,8 +134,15 @@ struct ConexaoServidor::Estado {
     ConfigTransporte config;
     std::unique_ptr<httplib::ClientImpl> cliente;
     Verificacao verificacao;
+    QElapsedTimer ociosa;   // since the last answer on a kept connection
     std::mutex mutex;
 };
+
+namespace {
+// A kept connection idle this long is closed before the next event, well before the server's own
+// keep-alive time-out (15 s) could close it under a request on its way.
+constexpr qint64 kOciosaMaxMs = 10000;
+}
 
 ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique<Estado>())
 {
@@ -192,7 +199,7 @@ ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique
     k.set_basic_auth(c.usuario.toStdString(), c.senha.toStdString());
     k.set_compress(false);   // the body is compressed here, before it is handed over
     k.set_decompress(true);
-    k.set_keep_alive(false);
+    k.set_keep_alive(c.manterConexao);
     k.set_follow_location(false);
     k.set_tcp_nodelay(true);
 }
@@ -229,6 +236,8 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
         return true;
     };
 
+    if (cfg.manterConexao && m->ociosa.isValid() && m->ociosa.elapsed() > kOciosaMaxMs)
+        m->cliente->stop();
     m->verificacao.limpa();
     httplib::Response res;
     httplib::Error e = httplib::Error::Success;
@@ -236,6 +245,7 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
     relogio.start();
     const bool ok = m->cliente->send(req, res, e);
     const qint64 decorrido = relogio.elapsed();
+    m->ociosa.start();
 
     if (excedeu)
         throw ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" passou do limite de %3 MB e foi descartada.")

@@ -120,6 +120,7 @@ void TestClienteEventos::init()
 
 void TestClienteEventos::cleanup()
 {
+    m_rest.desconecta();   // a kept connection would hold the scripted server\'s stop
     m_servidor.reset();
 }
 

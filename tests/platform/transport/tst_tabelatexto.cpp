@@ -94,6 +94,7 @@ void TestTabelaTexto::init()
 
 void TestTabelaTexto::cleanup()
 {
+    m_rest.desconecta();   // a kept connection would hold the scripted server\'s stop
     m_servidor.reset();
 }
 

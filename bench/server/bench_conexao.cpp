@@ -1,0 +1,151 @@
+// bench_conexao [chamadas=2000] [clientes=8]: the client's connection to the real ServerVorrelo1 (the
+// tests' fixture starts it on a free loopback port), plain HTTP against HTTPS (a P-256 certificate
+// verified by the client), one connection per event against one connection kept for all of them,
+// end to end through the client's event transport:
+//  1. a small event ("Consulta" of the settings row): p50 and p99 of `chamadas` calls made one after
+//     the other by one client (what a user waits for), and spread over `clientes` concurrent clients;
+//  2. "QueryDinamica" of 1,000, 10,000 and 100,000 rows (six columns) into the client's in-memory
+//     table, median of 3.
+#include "ServidorTeste.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double percentil(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+struct Modo {
+    const char* nome;
+    ServidorTeste* servidor;
+    bool manter;
+};
+
+std::unique_ptr<ClienteREST> cliente(const Modo& m)
+{
+    auto rest = m.servidor->novoCliente();
+    ConfigTransporte c = rest->config();
+    c.manterConexao = m.manter;
+    rest->configura(c);
+    if (!m.servidor->login(*rest, "ADMIN", "ADMIN"))
+        std::fprintf(stderr, "login recusado (%s)\n", m.nome);
+    return rest;
+}
+
+bool consulta(ServidorTeste& s, ClienteREST& rest)
+{
+    QString erro;
+    try {
+        s.chama(rest, "T03_CONF", "Consulta", {}, &erro);
+    } catch (const ErroVorrelo& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem()));
+        return false;
+    }
+    return erro.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    const int chamadas = a.size() > 1 ? a[1].toInt() : 2000;
+    const int clientes = a.size() > 2 ? a[2].toInt() : 8;
+
+    ServidorTeste simples;
+    ServidorTeste::Opcoes o;
+    o.https = true;
+    ServidorTeste seguro(o);
+    if (!simples.inicia() || !seguro.inicia()) {
+        std::fprintf(stderr, "servidor: %s%s\n", qPrintable(simples.erro()), qPrintable(seguro.erro()));
+        return 1;
+    }
+    const Modo modos[] = {{"HTTP, conexão por chamada", &simples, false},
+                          {"HTTP, conexão mantida", &simples, true},
+                          {"HTTPS, conexão por chamada", &seguro, false},
+                          {"HTTPS, conexão mantida", &seguro, true}};
+
+    // 1. Small event.
+    for (const Modo& m : modos) {
+        auto rest = cliente(m);
+        std::vector<double> tempos;
+        int falhas = 0;
+        for (int i = 0; i < chamadas; ++i) {
+            QElapsedTimer t;
+            t.start();
+            falhas += consulta(*m.servidor, *rest) ? 0 : 1;
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        std::printf("evento pequeno, %s, 1 cliente, %d chamadas: p50 %.3f ms, p99 %.3f ms%s\n", m.nome, chamadas,
+                    percentil(tempos, 0.5), percentil(tempos, 0.99), falhas ? ", com falhas" : "");
+    }
+    for (const Modo& m : modos) {
+        std::vector<std::unique_ptr<ClienteREST>> rests;
+        for (int c = 0; c < clientes; ++c)
+            rests.push_back(cliente(m));
+        std::mutex mx;
+        std::vector<double> tempos;
+        int falhas = 0;
+        QElapsedTimer total;
+        total.start();
+        std::vector<std::thread> fios;
+        for (int c = 0; c < clientes; ++c) {
+            fios.emplace_back([&, c] {
+                std::vector<double> meus;
+                int erradas = 0;
+                for (int i = c; i < chamadas; i += clientes) {
+                    QElapsedTimer t;
+                    t.start();
+                    erradas += consulta(*m.servidor, *rests[size_t(c)]) ? 0 : 1;
+                    meus.push_back(double(t.nsecsElapsed()) / 1e6);
+                }
+                std::lock_guard<std::mutex> g(mx);
+                tempos.insert(tempos.end(), meus.begin(), meus.end());
+                falhas += erradas;
+            });
+        }
+        for (auto& f : fios)
+            f.join();
+        std::printf("evento pequeno, %s, %d clientes, %d chamadas: p50 %.3f ms, p99 %.3f ms, %.0f chamadas/s%s\n", m.nome,
+                    clientes, int(tempos.size()), percentil(tempos, 0.5), percentil(tempos, 0.99),
+                    double(tempos.size()) * 1000.0 / double(total.elapsed()), falhas ? ", com falhas" : "");
+    }
+
+    // 2. Dynamic queries of growing size.
+    for (int linhas : {1000, 10000, 100000}) {
+        const QString sql = QStringLiteral("With Recursive n(x) As (Select 1 Union All Select x + 1 From n Where x < %1) "
+                                           "Select x as Numero, 'MATERIAL DE LIMPEZA ' || x as Material, x * 1.25 as Valor, "
+                                           "'2024-01-' || (10 + x % 20) as Data, x % 7 as Grupo, 'UN' as Unidade From n")
+                                .arg(linhas);
+        for (const Modo& m : modos) {
+            auto rest = cliente(m);
+            std::vector<double> tempos;
+            for (int volta = 0; volta < 3; ++volta) {
+                QElapsedTimer t;
+                t.start();
+                QString erro;
+                auto p = m.servidor->chama(*rest, "Ferramentas", "QueryDinamica", {{"SQL", sql}}, &erro);
+                auto tabela = ServidorTeste::tabelaDe(p);
+                tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (!tabela || tabela->contaRegistros() != linhas) {
+                    std::fprintf(stderr, "QueryDinamica: %s\n", qPrintable(erro));
+                    return 1;
+                }
+            }
+            std::printf("QueryDinamica de %d linhas, %s: mediana de 3 %.1f ms\n", linhas, m.nome, percentil(tempos, 0.5));
+        }
+    }
+    return 0;
+}
