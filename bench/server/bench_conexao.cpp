@@ -3,9 +3,10 @@
 // verified by the client), one connection per event against one connection kept for all of them,
 // end to end through the client's event transport:
 //  1. a small event ("Consulta" of the settings row): p50 and p99 of `chamadas` calls made one after
-//     the other by one client (what a user waits for), and spread over `clientes` concurrent clients;
+//     the other by one client (what a user waits for; the four ways take turns, call by call, so the
+//     machine's load weighs on all alike), and spread over `clientes` concurrent clients;
 //  2. "QueryDinamica" of 1,000, 10,000 and 100,000 rows (six columns) into the client's in-memory
-//     table, median of 3.
+//     table, median of 5 (the four ways taking turns).
 #include "ServidorTeste.h"
 
 #include <QCoreApplication>
@@ -78,18 +79,23 @@ int main(int argc, char** argv)
                           {"HTTPS, conexão mantida", &seguro, true}};
 
     // 1. Small event.
-    for (const Modo& m : modos) {
-        auto rest = cliente(m);
-        std::vector<double> tempos;
-        int falhas = 0;
+    {
+        std::vector<std::unique_ptr<ClienteREST>> rests;
+        for (const Modo& m : modos)
+            rests.push_back(cliente(m));
+        std::vector<std::vector<double>> tempos(std::size(modos));
+        std::vector<int> falhas(std::size(modos), 0);
         for (int i = 0; i < chamadas; ++i) {
-            QElapsedTimer t;
-            t.start();
-            falhas += consulta(*m.servidor, *rest) ? 0 : 1;
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+            for (size_t k = 0; k < std::size(modos); ++k) {
+                QElapsedTimer t;
+                t.start();
+                falhas[k] += consulta(*modos[k].servidor, *rests[k]) ? 0 : 1;
+                tempos[k].push_back(double(t.nsecsElapsed()) / 1e6);
+            }
         }
-        std::printf("evento pequeno, %s, 1 cliente, %d chamadas: p50 %.3f ms, p99 %.3f ms%s\n", m.nome, chamadas,
-                    percentil(tempos, 0.5), percentil(tempos, 0.99), falhas ? ", com falhas" : "");
+        for (size_t k = 0; k < std::size(modos); ++k)
+            std::printf("evento pequeno, %s, 1 cliente, %d chamadas: p50 %.3f ms, p99 %.3f ms%s\n", modos[k].nome, chamadas,
+                        percentil(tempos[k], 0.5), percentil(tempos[k], 0.99), falhas[k] ? ", com falhas" : "");
     }
     for (const Modo& m : modos) {
         std::vector<std::unique_ptr<ClienteREST>> rests;
@@ -129,23 +135,27 @@ int main(int argc, char** argv)
                                            "Select x as Numero, 'MATERIAL DE LIMPEZA ' || x as Material, x * 1.25 as Valor, "
                                            "'2024-01-' || (10 + x % 20) as Data, x % 7 as Grupo, 'UN' as Unidade From n")
                                 .arg(linhas);
-        for (const Modo& m : modos) {
-            auto rest = cliente(m);
-            std::vector<double> tempos;
-            for (int volta = 0; volta < 3; ++volta) {
+        std::vector<std::unique_ptr<ClienteREST>> rests;
+        for (const Modo& m : modos)
+            rests.push_back(cliente(m));
+        std::vector<std::vector<double>> tempos(std::size(modos));
+        for (int volta = 0; volta < 5; ++volta) {
+            for (size_t k = 0; k < std::size(modos); ++k) {
                 QElapsedTimer t;
                 t.start();
                 QString erro;
-                auto p = m.servidor->chama(*rest, "Ferramentas", "QueryDinamica", {{"SQL", sql}}, &erro);
+                auto p = modos[k].servidor->chama(*rests[k], "Ferramentas", "QueryDinamica", {{"SQL", sql}}, &erro);
                 auto tabela = ServidorTeste::tabelaDe(p);
-                tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+                tempos[k].push_back(double(t.nsecsElapsed()) / 1e6);
                 if (!tabela || tabela->contaRegistros() != linhas) {
                     std::fprintf(stderr, "QueryDinamica: %s\n", qPrintable(erro));
                     return 1;
                 }
             }
-            std::printf("QueryDinamica de %d linhas, %s: mediana de 3 %.1f ms\n", linhas, m.nome, percentil(tempos, 0.5));
         }
+        for (size_t k = 0; k < std::size(modos); ++k)
+            std::printf("QueryDinamica de %d linhas, %s: mediana de 5 %.1f ms\n", linhas, modos[k].nome,
+                        percentil(tempos[k], 0.5));
     }
     return 0;
 }
