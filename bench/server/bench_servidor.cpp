@@ -128,6 +128,9 @@ int main(int argc, char** argv)
         std::vector<std::unique_ptr<ClienteREST>> rests;
         for (int c = 0; c < std::max(clientes, 32); ++c) {
             rests.push_back(s.novoCliente());
+            ConfigTransporte porChamada = rests.back()->config();   // the transport keeps its connection by default
+            porChamada.manterConexao = false;
+            rests.back()->configura(porChamada);
             s.login(*rests.back(), "ADMIN", "ADMIN");
         }
         auto pelaTransporte = [&](int c) {

@@ -89,8 +89,10 @@ public:
     double vValor = 0;              // average cost of the material last picked
 
     // Reads Config1.ini (writing it with its defaults when it is missing) and points the REST client
-    // at the configured host and port. Throws ErroVorrelo when the file cannot be written or the port
-    // is not a whole number from 1 to 65535; the REST client then keeps its previous host and port.
+    // at the configured host and port, with the transport credentials (UsuarioHTTP, SenhaHTTP) and
+    // HTTPS (CertificadoHTTPS, ImpressaoDigitalHTTPS) when the file names them. Throws ErroVorrelo
+    // when the file cannot be written or the port is not a whole number from 1 to 65535; the REST
+    // client then keeps its previous host and port.
     void ConfiguraAcessoServidor();
 
     // Config1.ini beside the program file.
