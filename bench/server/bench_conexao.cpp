@@ -7,6 +7,7 @@
 //     machine's load weighs on all alike), and spread over `clientes` concurrent clients;
 //  2. "QueryDinamica" of 1,000, 10,000 and 100,000 rows (six columns) into the client's in-memory
 //     table, median of 5 (the four ways taking turns).
+#include "Rodadas.h"
 #include "ServidorTeste.h"
 
 #include <QCoreApplication>
@@ -21,11 +22,7 @@
 
 namespace {
 
-double percentil(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
+using rodadas::percentil;
 
 struct Modo {
     const char* nome;
@@ -101,32 +98,12 @@ int main(int argc, char** argv)
         std::vector<std::unique_ptr<ClienteREST>> rests;
         for (int c = 0; c < clientes; ++c)
             rests.push_back(cliente(m));
-        std::mutex mx;
-        std::vector<double> tempos;
-        int falhas = 0;
-        QElapsedTimer total;
-        total.start();
-        std::vector<std::thread> fios;
-        for (int c = 0; c < clientes; ++c) {
-            fios.emplace_back([&, c] {
-                std::vector<double> meus;
-                int erradas = 0;
-                for (int i = c; i < chamadas; i += clientes) {
-                    QElapsedTimer t;
-                    t.start();
-                    erradas += consulta(*m.servidor, *rests[size_t(c)]) ? 0 : 1;
-                    meus.push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-                std::lock_guard<std::mutex> g(mx);
-                tempos.insert(tempos.end(), meus.begin(), meus.end());
-                falhas += erradas;
-            });
-        }
-        for (auto& f : fios)
-            f.join();
+        const rodadas::Resultado r = rodadas::concorrentes(clientes, chamadas, [&](int c) {
+            return consulta(*m.servidor, *rests[size_t(c)]);
+        });
         std::printf("evento pequeno, %s, %d clientes, %d chamadas: p50 %.3f ms, p99 %.3f ms, %.0f chamadas/s%s\n", m.nome,
-                    clientes, int(tempos.size()), percentil(tempos, 0.5), percentil(tempos, 0.99),
-                    double(tempos.size()) * 1000.0 / double(total.elapsed()), falhas ? ", com falhas" : "");
+                    clientes, int(r.tempos.size()), percentil(r.tempos, 0.5), percentil(r.tempos, 0.99), r.porSegundo(),
+                    r.falhas ? ", com falhas" : "");
     }
 
     // 2. Dynamic queries of growing size.

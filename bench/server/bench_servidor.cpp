@@ -8,6 +8,7 @@
 //     against the same SELECT run directly in SQLite (stepping every row and reading every column) in the
 //     same run; the ratio of the two.
 #include "GeradorDados.h"
+#include "Rodadas.h"
 #include "ServidorTeste.h"
 
 #include <QCoreApplication>
@@ -28,13 +29,8 @@
 
 namespace {
 
-double percentil(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-double mediana(std::vector<double> v) { return percentil(std::move(v), 0.5); }
+using rodadas::mediana;
+using rodadas::percentil;
 
 // The same SELECT straight in SQLite: prepare, step every row, read every column.
 double selectDireto(const QString& banco, const QByteArray& sql, int& linhas)
@@ -94,35 +90,11 @@ int main(int argc, char** argv)
 
     // 1. Small event round trip. `chamada(c)` makes one call as client c.
     auto idaEVolta = [&](const char* rotulo, int nClientes, const std::function<bool(int)>& chamada) {
-        std::mutex m;
-        std::vector<double> tempos;
-        int falhas = 0;
-        QElapsedTimer total;
-        total.start();
-        std::vector<std::thread> fios;
-        for (int c = 0; c < nClientes; ++c) {
-            fios.emplace_back([&, c] {
-                std::vector<double> meus;
-                int erradas = 0;
-                for (int i = c; i < chamadas; i += nClientes) {
-                    QElapsedTimer t;
-                    t.start();
-                    if (!chamada(c))
-                        ++erradas;
-                    meus.push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-                std::lock_guard<std::mutex> g(m);
-                tempos.insert(tempos.end(), meus.begin(), meus.end());
-                falhas += erradas;
-            });
-        }
-        for (auto& f : fios)
-            f.join();
-        const double segundos = double(total.elapsed()) / 1000.0;
+        const rodadas::Resultado r = rodadas::concorrentes(nClientes, chamadas, chamada);
         std::printf("evento pequeno (T03_CONF/Consulta), %s, %d chamadas, %d clientes: p50 %.2f ms, p99 %.2f ms,"
                     " %.0f chamadas/s%s\n",
-                    rotulo, int(tempos.size()), nClientes, percentil(tempos, 0.5), percentil(tempos, 0.99),
-                    double(tempos.size()) / segundos, falhas ? qPrintable(QStringLiteral(", %1 falhas").arg(falhas)) : "");
+                    rotulo, int(r.tempos.size()), nClientes, percentil(r.tempos, 0.5), percentil(r.tempos, 0.99),
+                    r.porSegundo(), r.falhas ? qPrintable(QStringLiteral(", %1 falhas").arg(r.falhas)) : "");
     };
     {
         std::vector<std::unique_ptr<ClienteREST>> rests;
