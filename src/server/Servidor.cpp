@@ -591,26 +591,29 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
         registroAtual.desfecho = "falha";
         res.set_content(Envelope::respostaFalha(texto).toStdString(), Envelope::tipoConteudo);
     };
+    // A refusal goes in "Resposta" when the event has one, otherwise it is the event's failure; false
+    // when it was answered as a failure.
+    auto recusa = [&](const QString& texto) {
+        if (!ctx.temParametroResposta(u"Resposta")) {
+            falha(texto);
+            return false;
+        }
+        ctx.resposta(texto);
+        registroAtual.desfecho = "recusa";
+        return true;
+    };
     try {
         try {
             entrada.manipulador(ctx);
             registroAtual.desfecho = "ok";
         } catch (const Recusa& r) {
-            if (!ctx.temParametroResposta(u"Resposta")) {
-                falha(r.texto);
+            if (!recusa(r.texto))
                 return;
-            }
-            ctx.resposta(r.texto);
-            registroAtual.desfecho = "recusa";
         } catch (const ErroVorrelo& e) {
             // A value of a table that does not read as its column's kind: the reader's own sentence
             // ("\"abc\" não é um valor válido para o campo ..."), as a refusal.
-            if (!ctx.temParametroResposta(u"Resposta")) {
-                falha(e.mensagem());
+            if (!recusa(e.mensagem()))
                 return;
-            }
-            ctx.resposta(e.mensagem());
-            registroAtual.desfecho = "recusa";
         }
         ctx.devolveLeitura();
         respondeJson(res, ctx.corpoResposta(), aceitaGzip, local);

@@ -18,13 +18,6 @@ QString CusteiaSql(const QString& sql, QStringView coluna, QStringView material,
     return r;
 }
 
-namespace {
-
-// A number as the table reads it (comoFloat): null is 0.
-double numero(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
-
-}
-
 void CalculaCusto(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
@@ -33,7 +26,7 @@ void CalculaCusto(TabelaMemoria& pMemTable)
     const int custo = pMemTable.indiceCampo(u"qCusto"), qtd = pMemTable.indiceCampo(u"T17_Qtd");
     const int total = pMemTable.indiceCampo(u"qTotal");
     for (int i = 0; i < pMemTable.contaRegistros(); ++i)
-        pMemTable.defineValorEm(i, total, numero(pMemTable.valorEm(i, custo)) * numero(pMemTable.valorEm(i, qtd)));
+        pMemTable.defineValorEm(i, total, pMemTable.comoFloatEm(i, custo) * pMemTable.comoFloatEm(i, qtd));
     if (!pMemTable.vazia())
         pMemTable.primeiro();
 }
@@ -46,8 +39,8 @@ void CalculaCustoMov(TabelaMemoria& pMemTable)
     const int operacao = pMemTable.indiceCampo(u"Operacao"), qtd = pMemTable.indiceCampo(u"Qtd");
     const int valor = pMemTable.indiceCampo(u"Valor"), custo = pMemTable.indiceCampo(u"MEM_Custo");
     for (int i = 0; i < pMemTable.contaRegistros(); ++i) {
-        if (pMemTable.valorEm(i, operacao).toString() == QLatin1String("Entrada") || numero(pMemTable.valorEm(i, qtd)) == 0)
-            pMemTable.defineValorEm(i, custo, numero(pMemTable.valorEm(i, valor)));
+        if (pMemTable.valorEm(i, operacao).toString() == QLatin1String("Entrada") || pMemTable.comoFloatEm(i, qtd) == 0)
+            pMemTable.defineValorEm(i, custo, pMemTable.comoFloatEm(i, valor));
     }
     if (!pMemTable.vazia())
         pMemTable.primeiro();

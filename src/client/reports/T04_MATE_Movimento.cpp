@@ -68,9 +68,8 @@ void TRelatorioMovimento::CalculaValores(TabelaMemoria& t)
 {
     const TabelaMemoria::EmLote lote(t);
     const int qtd = t.indiceCampo(u"Qtd"), custo = t.indiceCampo(u"MEM_Custo"), total = t.indiceCampo(u"MEM_Total");
-    auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
     for (int i = 0; i < t.contaRegistros(); ++i)
-        t.defineValorEm(i, total, numero(t.valorEm(i, qtd)) * numero(t.valorEm(i, custo)));
+        t.defineValorEm(i, total, t.comoFloatEm(i, qtd) * t.comoFloatEm(i, custo));
     if (!t.vazia())
         t.primeiro();
 }
@@ -89,11 +88,15 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
         const QDate dia = rel.valorEm(i, cData).toDate();
         dobrada[size_t(i)] = dia.isValid() && dia < inicio;
     }
-    auto numero = [](const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; };
     // A figure as the " Saldo" row keeps it (the field's own type), read back as a number.
     auto comoGuarda = [&](const QString& campo) {
         const bool real = rel.campo(campo).tipo == TipoCampo::Float;
-        return [&rel, &numero, campo, real](double valor) { return real ? valor : numero(rel.convertido(campo, valor)); };
+        return [&rel, campo, real](double valor) {
+            if (real)
+                return valor;
+            const QVariant guardado = rel.convertido(campo, valor);
+            return guardado.isValid() ? guardado.toDouble() : 0.0;
+        };
     };
     const auto qtdGuardada = comoGuarda(QStringLiteral("Qtd"));
     const auto totalGuardado = comoGuarda(QStringLiteral("MEM_Total"));
@@ -113,8 +116,8 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
     for (int i = 0; i < rel.contaRegistros(); ++i) {
         if (!dobrada[size_t(i)])
             continue;
-        const double qtd = numero(rel.valorEm(i, cQtd));
-        const double total = numero(rel.valorEm(i, cTotal));
+        const double qtd = rel.comoFloatEm(i, cQtd);
+        const double total = rel.comoFloatEm(i, cTotal);
         const qint64 chave = rel.valorEm(i, cMaterial).toLongLong();   // the view never answers it empty
         const auto it = porMaterial.constFind(chave);
         if (it != porMaterial.cend()) {

@@ -355,47 +355,48 @@ void TForm000::montaAcoes()
 
 void TForm000::montaMenu()
 {
-    using AuxJanelas::icone;
+    // The menu's pictures in the style's menu colour.
+    auto icone = [](const QString& nome) { return AuxJanelas::icone(nome, QStringLiteral("menuDestaque")); };
     auto* m = catMenuItems;
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Menu"), QStringLiteral(" "), QStringLiteral("Abre/Fecha Menu"),
-                             icone(QStringLiteral("menu"), QStringLiteral("menuDestaque"))),
+                             icone(QStringLiteral("menu"))),
             &QPushButton::clicked, this, &TForm000::AbreFechaMenu);
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Cadastros"), QStringLiteral("Cadastros"),
-                             QStringLiteral("Cadastros Gerais"), icone(QStringLiteral("cadastros"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Cadastros Gerais"), icone(QStringLiteral("cadastros"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuCadastGeral)
                     MenuCadastGeral = new TMenuCadastGeral;
                 MostraSubMenu(MenuCadastGeral);
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Estoque"), QStringLiteral("Estoque"),
-                             QStringLiteral("Movimentação do Estoque"), icone(QStringLiteral("estoque"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Movimentação do Estoque"), icone(QStringLiteral("estoque"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuEstoque)
                     MenuEstoque = new TMenuEstoque;
                 MostraSubMenu(MenuEstoque);
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Relatorios"), QStringLiteral("Relatórios"),
-                             QStringLiteral("Relatórios e Gráficos"), icone(QStringLiteral("relatorios"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Relatórios e Gráficos"), icone(QStringLiteral("relatorios"))),
             &QPushButton::clicked, this, [this] {
                 EscondeSubMenu();
                 AbreForm<TMenuRelatorios1>(QStringLiteral("Relatórios"));
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ferramentas"), QStringLiteral("Ferramentas"),
-                             QStringLiteral("Backup, Restore, Altera Senha ..."), icone(QStringLiteral("ferramentas"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Backup, Restore, Altera Senha ..."), icone(QStringLiteral("ferramentas"))),
             &QPushButton::clicked, this, [this] {
                 if (!MenuFerramentas)
                     MenuFerramentas = new TMenuFerramentas;
                 MostraSubMenu(MenuFerramentas);
             });
     m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Configuracao"), QStringLiteral("Configuração"),
-                                    QStringLiteral("Configuração do Sistema"), icone(QStringLiteral("configuracao"), QStringLiteral("menuDestaque"))),
+                                    QStringLiteral("Configuração do Sistema"), icone(QStringLiteral("configuracao"))),
                    acao(QStringLiteral("FER_Configura")));
     m->vinculaAcao(m->adicionaBotao(QStringLiteral("catMenuItems_Atualizacao"), QStringLiteral("Atualização"),
                                     QStringLiteral("Atualiza para a revisão mais recente do Vorrelo 1"),
-                                    icone(QStringLiteral("atualizacao"), QStringLiteral("menuDestaque"))),
+                                    icone(QStringLiteral("atualizacao"))),
                    acao(QStringLiteral("FER_Atualiza")));
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Ajuda"), QStringLiteral("Ajuda"), QStringLiteral("Ajuda"),
-                             icone(QStringLiteral("ajuda"), QStringLiteral("menuDestaque"))),
+                             icone(QStringLiteral("ajuda"))),
             &QPushButton::clicked, this, [] {
                 // The help program is optional: when it is missing nothing happens.
                 const QString ajuda = DM->vPasta + QStringLiteral("Help1");
@@ -403,10 +404,10 @@ void TForm000::montaMenu()
                     AbreArquivo(ajuda, QString());
             });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sobre"), QStringLiteral("Sobre..."),
-                             QStringLiteral("Informações Sobre o Programa"), icone(QStringLiteral("sobre"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Informações Sobre o Programa"), icone(QStringLiteral("sobre"))),
             &QPushButton::clicked, this, [this] { Ligacoes::AbreSobre(this); });
     connect(m->adicionaBotao(QStringLiteral("catMenuItems_Sair"), QStringLiteral("Sair"),
-                             QStringLiteral("Sair do Programa"), icone(QStringLiteral("sair"), QStringLiteral("menuDestaque"))),
+                             QStringLiteral("Sair do Programa"), icone(QStringLiteral("sair"))),
             &QPushButton::clicked, this, [this] {
                 EscondeSubMenu();
                 close();

@@ -798,9 +798,11 @@ qint64 TabelaMemoria::comoInteiro(QStringView campo) const
     return v.toLongLong();
 }
 
-double TabelaMemoria::comoFloat(QStringView campo) const
+namespace {
+
+// A value as a number (comoFloat): null is 0, a text is read as a number or refused.
+double numeroDe(const QVariant& v)
 {
-    const QVariant v = valor(campo);
     if (!v.isValid()) return 0;
     if (v.metaType().id() == QMetaType::QString) {
         bool ok = false;
@@ -810,6 +812,12 @@ double TabelaMemoria::comoFloat(QStringView campo) const
     }
     return v.toDouble();
 }
+
+}  // namespace
+
+double TabelaMemoria::comoFloat(QStringView campo) const { return numeroDe(valor(campo)); }
+
+double TabelaMemoria::comoFloatEm(int linha, int indiceCampo) const { return numeroDe(valorEm(linha, indiceCampo)); }
 
 Decimal TabelaMemoria::comoDecimal(QStringView campo) const
 {

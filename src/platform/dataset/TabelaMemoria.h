@@ -112,6 +112,7 @@ public:
     void defineValorEm(int linha, int indiceCampo, const QVariant& valor);
     QVariant valorEm(int linha, int indiceCampo) const;
     QVariant valorEm(int linha, QStringView campo) const;
+    double comoFloatEm(int linha, int indiceCampo) const;   // as comoFloat: null -> 0
     QString textoExibicaoEm(int linha, int indiceCampo) const;
 
     // ---- values by stored row (load order, filter and sort ignored; the filter predicate gets this index) ----

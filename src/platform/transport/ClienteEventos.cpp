@@ -381,11 +381,6 @@ ParametrosEvento ClienteEventos::criaParametros(QStringView evento) const
 
 namespace {
 
-QString servidor(const ConfigTransporte& c)
-{
-    return QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
-}
-
 // The message of an HTTP error status: the server's own sentence (text/plain) when it sent one.
 QString mensagemStatus(const ConexaoServidor::Resposta& r, const QString& evento, const QString& objeto)
 {
@@ -458,7 +453,7 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
 
     const auto invalida = [&](const QString& motivo) {
         return ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" não está no formato esperado: %3.")
-                               .arg(servidor(cfg), def->nome, motivo));
+                               .arg(cfg.endereco(), def->nome, motivo));
     };
     // The answer is checked whole without building Qt JSON values; a table's text goes on as bytes.
     QString motivo;

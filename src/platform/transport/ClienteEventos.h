@@ -100,6 +100,8 @@ struct ConfigTransporte {
     bool manterConexao = true;
 
     bool https() const { return !certificadoHttps.trimmed().isEmpty() || !impressaoHttps.trimmed().isEmpty(); }
+    // "host:porta", as the messages name the server.
+    QString endereco() const { return QStringLiteral("%1:%2").arg(host).arg(porta); }
     bool operator==(const ConfigTransporte&) const = default;
 };
 

@@ -23,11 +23,6 @@
 
 namespace {
 
-QString servidor(const ConfigTransporte& c)
-{
-    return QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
-}
-
 QString duracao(int ms)
 {
     if (ms % 1000 == 0)
@@ -151,7 +146,7 @@ ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique
         m->cliente = std::make_unique<httplib::ClientImpl>(c.host.toStdString(), c.porta);
     } else {
         const auto nadaEnviado = [&](const QString& texto) {
-            return ErroVorrelo(texto + QStringLiteral(" Nada foi enviado ao servidor %1.").arg(servidor(c)));
+            return ErroVorrelo(texto + QStringLiteral(" Nada foi enviado ao servidor %1.").arg(c.endereco()));
         };
         Verificacao& v = m->verificacao;
         if (!c.impressaoHttps.trimmed().isEmpty()) {
@@ -249,13 +244,13 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
 
     if (excedeu)
         throw ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" passou do limite de %3 MB e foi descartada.")
-                              .arg(servidor(cfg), evento).arg(cfg.limiteRespostaBytes >> 20));
+                              .arg(cfg.endereco(), evento).arg(cfg.limiteRespostaBytes >> 20));
     if (!ok) {
         switch (e) {
         case httplib::Error::Connection:
             if (decorrido + 50 >= cfg.tempoConexaoMs)
                 break;   // the connection time-out: told below
-            throw ErroVorrelo(QStringLiteral("Não foi possível conectar ao servidor %1.").arg(servidor(cfg)));
+            throw ErroVorrelo(QStringLiteral("Não foi possível conectar ao servidor %1.").arg(cfg.endereco()));
         case httplib::Error::ConnectionTimeout:
             break;
         case httplib::Error::SSLConnection:
@@ -263,27 +258,27 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
             if (m->verificacao.recusado)
                 throw ErroVorrelo(QStringLiteral("O servidor %1 não passou na verificação da conexão segura (HTTPS): %2. "
                                                  "Nada foi enviado a ele.")
-                                      .arg(servidor(cfg), motivoRecusa(m->verificacao, cfg)));
+                                      .arg(cfg.endereco(), motivoRecusa(m->verificacao, cfg)));
             if (decorrido + 50 >= cfg.tempoConexaoMs)
                 break;
             throw ErroVorrelo(QStringLiteral("Não foi possível estabelecer a conexão segura (HTTPS) com o servidor %1: "
                                              "confira se ele usa HTTPS (certificado configurado) nessa porta. "
-                                             "Nada foi enviado a ele.").arg(servidor(cfg)));
+                                             "Nada foi enviado a ele.").arg(cfg.endereco()));
         case httplib::Error::Read:
         case httplib::Error::Write:
             if (decorrido + 50 >= cfg.tempoRequisicaoMs)
                 throw ErroVorrelo(QStringLiteral("Tempo de espera esgotado: o servidor %1 não respondeu ao evento \"%2\" em %3.")
-                                      .arg(servidor(cfg), evento, duracao(cfg.tempoRequisicaoMs)));
+                                      .arg(cfg.endereco(), evento, duracao(cfg.tempoRequisicaoMs)));
             throw ErroVorrelo(QStringLiteral("A conexão com o servidor %1 foi interrompida durante o evento \"%2\".")
-                                  .arg(servidor(cfg), evento));
+                                  .arg(cfg.endereco(), evento));
         case httplib::Error::Compression:
-            throw ErroVorrelo(QStringLiteral("Falha de compressão na comunicação com o servidor %1.").arg(servidor(cfg)));
+            throw ErroVorrelo(QStringLiteral("Falha de compressão na comunicação com o servidor %1.").arg(cfg.endereco()));
         default:
             throw ErroVorrelo(QStringLiteral("Falha de comunicação com o servidor %1 (%2).")
-                                  .arg(servidor(cfg), QString::fromStdString(httplib::to_string(e))));
+                                  .arg(cfg.endereco(), QString::fromStdString(httplib::to_string(e))));
         }
         throw ErroVorrelo(QStringLiteral("Tempo de conexão esgotado: o servidor %1 não atendeu em %2.")
-                              .arg(servidor(cfg), duracao(cfg.tempoConexaoMs)));
+                              .arg(cfg.endereco(), duracao(cfg.tempoConexaoMs)));
     }
     r.status = res.status;
     r.tipoConteudo = res.get_header_value("Content-Type");

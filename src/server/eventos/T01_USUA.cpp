@@ -24,6 +24,14 @@ bool presente(const TabelaMemoria& t, QStringView campo) { return t.temCampo(cam
 
 QString textoDe(const TabelaMemoria& t, QStringView campo) { return presente(t, campo) ? t.comoTexto(campo) : QString(); }
 
+// Deletes the stored sessions of a user but the one of `tokenMantido` (when given), inside the caller's
+// write transaction; Sessoes::encerraUsuario forgets the same ones in memory after the commit.
+void apagaSessoes(Conexao& c, qint64 numUsuario, const std::string& tokenMantido)
+{
+    Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ? AND T00_TokenHash <> ?")
+        .liga(1, numUsuario).liga(2, Sessoes::hashDe(tokenMantido)).executa();
+}
+
 // The answer waits longer the more recent failures the name and the address have (Sessoes), this
 // one included; the right password is always accepted.
 void validaUsuario(Contexto& ctx)
@@ -53,6 +61,11 @@ void validaUsuario(Contexto& ctx)
         }
     }
     ctx.devolveLeitura();
+    auto adiaResposta = [&] {
+        const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
+        ServidorHttp::adiaResposta(atraso);
+        emCurso.respondeEm(atraso);
+    };
     bool aceito = false;
     if (numero > 0)
         aceito = Senhas::confere(hash, senha) && !desativado;
@@ -60,15 +73,11 @@ void validaUsuario(Contexto& ctx)
         Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
     if (!aceito) {
         sessoes.registraFalha(nome, ctx.enderecoRemoto);
-        const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
-        ServidorHttp::adiaResposta(atraso);
-        emCurso.respondeEm(atraso);
+        adiaResposta();
         ctx.resposta(QStringLiteral("0"));
         return;
     }
-    const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
-    ServidorHttp::adiaResposta(atraso);
-    emCurso.respondeEm(atraso);
+    adiaResposta();
     sessoes.registraSucesso(nome, ctx.enderecoRemoto);
     ctx.tokenSessao = sessoes.abre(numero);
     ctx.resposta(QString::number(numero));
@@ -125,8 +134,7 @@ void grava(Contexto& ctx)
     const std::string hash = mantemSenha ? std::string() : Senhas::hash(senha);
     // A new password (or the deactivation) ends the user's sessions; one's own change keeps the
     // session it was made in.
-    const std::string sessaoMantida =
-        !desativado && numero == ctx.numUsuario() ? Sessoes::hashDe(ctx.tokenRecebido) : std::string();
+    const std::string sessaoMantida = desativado ? std::string() : ctx.tokenRecebido;
     const qint64 resultado = ctx.escrita([&](Conexao& c) -> qint64 {
         if (!novo && !c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", numero))
             throw Recusa(QStringLiteral("Registro não encontrado."));
@@ -150,12 +158,11 @@ void grava(Contexto& ctx)
             u.liga(3, nullptr);
         u.executa();
         if (desativado || !mantemSenha)
-            Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ? AND T00_TokenHash <> ?")
-                .liga(1, numero).liga(2, std::string_view(sessaoMantida)).executa();
+            apagaSessoes(c, numero, sessaoMantida);
         return numero;
     });
     if (desativado || !mantemSenha)
-        ctx.servidor().sessoes().encerraUsuario(int(resultado), desativado ? std::string() : ctx.tokenRecebido);
+        ctx.servidor().sessoes().encerraUsuario(int(resultado), sessaoMantida);
     ctx.resposta(QString::number(resultado));
 }
 
@@ -216,8 +223,7 @@ void novaSenha(Contexto& ctx)
     ctx.escrita([&](Conexao& c) {
         Comando(c, "UPDATE T01_USUA SET T01_Senha = ? WHERE T01_NumUsuario = ?")
             .liga(1, std::string_view(hash)).liga(2, qint64(ctx.numUsuario())).executa();
-        Comando(c, "DELETE FROM T00_SESSAO WHERE T00_NumUsuario = ? AND T00_TokenHash <> ?")
-            .liga(1, qint64(ctx.numUsuario())).liga(2, Sessoes::hashDe(ctx.tokenRecebido)).executa();
+        apagaSessoes(c, ctx.numUsuario(), ctx.tokenRecebido);
     });
     ctx.servidor().sessoes().encerraUsuario(ctx.numUsuario(), ctx.tokenRecebido);
     ctx.resposta(QStringLiteral("OK"));
