@@ -354,7 +354,8 @@ void restore(Contexto& ctx)
     };
     const std::string caminhoBanco = ctx.banco().caminho();
     const QString novo = QString::fromStdString(caminhoBanco) + QStringLiteral(".restaurando");
-    // A value that breaks its column's NOT NULL or CHECK is the data check's to name (with its row).
+    // A value that breaks its column's NOT NULL or CHECK is the data check's to name, with its row (on a
+    // read-only file SQLite's integrity check does not even test the CHECK constraints).
     bool valoresForaDasRegras = false;
     try {
         // The backup is checked as it is: whole, and with this system's schema of its version and no
