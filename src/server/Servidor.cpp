@@ -171,6 +171,19 @@ void garanteUsuarioInicial(Banco& banco, const Configuracao& cfg)
                      cfg.usuarioInicial.trimmed().toUtf8().constData());
 }
 
+// The table whose numbering counter (sqlite_sequence) has reached the largest key SQLite has, when one
+// has: its next insert fails as if the disk were full. Empty when none has, or the database cannot be read.
+QString tabelaSemNumeros(Banco& banco)
+{
+    try {
+        auto c = banco.leitura();
+        return c->texto("SELECT name FROM sqlite_sequence WHERE seq >= 9223372036854775807 ORDER BY name LIMIT 1")
+            .value_or(QString());
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 // Two servers never open one database: an exclusive lock (flock) on the database file itself, so
 // another name for the same file (a hard or symbolic link) finds it taken too. SQLite's own locks
 // are of another kind (fcntl) and do not meet this one. Answers the descriptor that holds the lock,
@@ -629,8 +642,14 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
         const int primario = e.codigo() & 0xff;
         if (e.ocupado())
             respondeTexto(res, 503, QStringLiteral("O banco de dados está ocupado. Tente novamente em instantes."));
-        else if (primario == SQLITE_FULL)
-            respondeTexto(res, 500, QStringLiteral("O disco do servidor está cheio; nada foi gravado."));
+        else if (primario == SQLITE_FULL) {
+            // SQLite answers a table whose numbering has run out as it answers a full disk.
+            const QString tabela = tabelaSemNumeros(*m_banco);
+            respondeTexto(res, 500, tabela.isEmpty()
+                                        ? QStringLiteral("O disco do servidor está cheio; nada foi gravado.")
+                                        : QStringLiteral("Não há mais números livres para novos registros na tabela %1;"
+                                                         " nada foi gravado.").arg(tabela));
+        }
         else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY)
             respondeTexto(res, 500, QStringLiteral("Falha de acesso ao disco do servidor; nada foi gravado."));
         else
