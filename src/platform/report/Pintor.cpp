@@ -83,8 +83,8 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
     auto px = [&](double xmm, double ymm) { return QPointF(o.x() + xmm * RefPorMm, o.y() + ymm * RefPorMm); };
     auto rect = [&](const QRectF& r) { return QRectF(px(r.left(), r.top()), QSizeF(r.width() * RefPorMm, r.height() * RefPorMm)); };
 
-    // Glyph runs go where the device keeps them as text (PDF, printer) or draws them directly (pictures, the
-    // screen); other devices (a recorded picture) get plain text.
+    // Glyph runs go to the devices that keep them as text (PDF, printer) or draw them directly (images, the
+    // screen); a recorded picture would keep only their outlines, so other devices get plain text.
     const QPaintEngine* motor = p.paintEngine();
     const bool usaGlifos = motor && (motor->type() == QPaintEngine::Pdf || motor->type() == QPaintEngine::Raster);
 
@@ -96,14 +96,17 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
     int fonteAtual = -1;
     quint32 corAtual = 0;
     bool temCor = false;
+    std::vector<const Metricas*> metricas;
+    metricas.reserve(doc.fontes.size());
+    for (const FonteDocumento& f : doc.fontes) metricas.push_back(&Metricas::de(f.fonte));
     Glifos glifos(p);
     auto preparaTexto = [&](const Operacao& op) {
-        if (op.fonte != fonteAtual) { p.setFont(Metricas::de(doc.fontes[op.fonte].fonte).fonteReferencia()); fonteAtual = op.fonte; }
+        if (op.fonte != fonteAtual) { p.setFont(metricas[op.fonte]->fonteReferencia()); fonteAtual = op.fonte; }
         if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
     };
     auto escreve = [&](const Operacao& op, double xmm, const QString& texto) {
         const FonteDocumento& f = doc.fontes[op.fonte];
-        const Metricas& m = Metricas::de(f.fonte);
+        const Metricas& m = *metricas[op.fonte];
         const QPointF alvo = px(xmm, op.area.top() + f.ascente);
         if (op.escalaX == 1.0f) {
             if (usaGlifos && !f.fonte.sublinhado && glifos.adiciona(m, op.cor, alvo, m.larguraCaractere() * RefPorMm, texto))
@@ -133,7 +136,7 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
         case Operacao::Tipo::Texto: break;
         case Operacao::Tipo::Variavel: {
             const QString t = doc.textoVariavel(op, pagina);
-            const double w = Metricas::de(doc.fontes[op.fonte].fonte).largura(t);
+            const double w = metricas[op.fonte]->largura(t);
             double x = op.area.left();
             if (op.alinhamento == 2) x = op.area.right() - w;
             else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
