@@ -1,8 +1,8 @@
 // Every report window, note, label sheet and chart page over the largest figures and the longest texts
-// the fields hold (quantities and unit values of 9 integer digits, line values of 15, 5 decimal
-// places, 20-character lot and bar codes, 60-character names), through the real server: on every page
-// of the page model no printed item runs over another (neighbouring columns keep a visible gap), out
-// of its own box or past the page's right-hand rule, and every lot code prints whole.
+// the fields hold (quantities and unit values of 9 integer digits, line values of 15, 5 decimal places,
+// 20-character lot and bar codes, 60-character names, a 20-character user), through the real server: on
+// every page of the page model no printed item runs over another (neighbouring columns keep a visible
+// gap), out of its own box or past the page's right-hand rule, and every lot code prints whole.
 #include "ApoioRelatorios.h"
 
 #include "movements/T05_LOTE.h"
@@ -121,6 +121,11 @@ class TstRelatoriosLimites : public QObject {
         Estoque& e = amb.estoque();
         const qint64 grupo = e.grupo(cheio(QStringLiteral("MATERIAIS DE MANUTENCAO"), 30));
         const qint64 centro = e.centro(cheio(QStringLiteral("MANUTENCAO PREDIAL"), 30));
+        const qint64 usuario = Estoque::numero(c.grava(
+            QStringLiteral("T01_USUA"),
+            mestre({{"T01_NumUsuario", "integer"}, {"T01_Usuario", "text"}, {"T01_Senha", "text"}, {"T01_Desativado", "boolean"}},
+                   {QVariant(), cheio(QStringLiteral("ALMOXARIFE"), 20), QStringLiteral("SENHA"), false})));
+        QVERIFY(usuario > 1);
         const qint64 fornecedor = Estoque::numero(c.grava(
             QStringLiteral("T08_FORN"),
             mestre({{"T08_NumFornec", "integer"}, {"T08_Fornecedor", "text"}, {"T08_Contato", "text"}, {"T08_Telefone1", "text"},
@@ -158,7 +163,8 @@ class TstRelatoriosLimites : public QObject {
             mestre({{"T16_NumSaida", "integer"}, {"T16_NumCC", "integer"}, {"T16_Data", "date"}, {"T16_NF", "text"},
                     {"T16_Obs1", "text"}, {"T16_Obs2", "text"}, {"T16_NumRequis", "integer"}, {"T16_NumUsuario", "integer"}},
                    {QVariant(), centro, QStringLiteral("2024-06-05"), QStringLiteral("NF87654321"),
-                    cheio(QStringLiteral("RETIRADO PARA A OBRA DO BLOCO C"), 60), cheio(QStringLiteral("CONFERIDO"), 60), 0, 1}),
+                    cheio(QStringLiteral("RETIRADO PARA A OBRA DO BLOCO C"), 60), cheio(QStringLiteral("CONFERIDO"), 60), 0,
+                    usuario}),
             Estoque::itensBaixa(QStringLiteral("T17"), {{m_material, 876543210.9876, m_lote30}, {m_zerado, kQtd2, lote32}})));
         QVERIFY(m_saida > 0);
         m_perda = Estoque::numero(c.grava(
@@ -180,7 +186,7 @@ class TstRelatoriosLimites : public QObject {
             QStringLiteral("T14_REQU"),
             mestre({{"T14_NumRequis", "integer"}, {"T14_NumUsuario", "integer"}, {"T14_Data", "date"}, {"T14_Obs1", "text"},
                     {"T14_Obs2", "text"}},
-                   {QVariant(), 1, QStringLiteral("2024-06-11"), cheio(QStringLiteral("PARA A OFICINA"), 60),
+                   {QVariant(), usuario, QStringLiteral("2024-06-11"), cheio(QStringLiteral("PARA A OFICINA"), 60),
                     cheio(QStringLiteral("URGENTE"), 60)}),
             itens({{"T15_NumMaterial", "integer"}, {"T15_Qtd", "decimal"}}, {{m_material, kQtd}})));
         QVERIFY(m_pedido > 0 && m_requisicao > 0);
