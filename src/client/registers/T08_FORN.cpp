@@ -276,13 +276,13 @@ TFormT08_FORN_Relat1::TFormT08_FORN_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     // Name, contact and first telephone on one line; the e-mail under them at the right edge.
     const Fonte c10 = Fonte::courier(10);
     const QString regua =
-        QStringLiteral("--------------------------------------- -------------------- ---------------------------");
+        QStringLiteral("-------------------------------------- -------------------- ---------------------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
     const double topo = AlturaCabecalho + 1;
     cab->adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, topo, LarguraUtil, l),
-                        QStringLiteral("Nome do Fornecedor                      Contato              Telefone / Email"), c10);
+                        QStringLiteral("Nome do Fornecedor                     Contato              Telefone / Email"), c10);
     cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, topo + l, LarguraUtil, l), regua, c10);
     cab->altura = topo + 2 * l + 1;
     Banda* det = ppReport1DetailBand1();
