@@ -240,14 +240,27 @@ private slots:
         QVERIFY(d[0].contains(QStringLiteral("Após completar a atualização, execute a opção \"Reordenar Arquivos\" do menu Ferramentas.")));
         QCOMPARE(d[1], QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?"));
 
-        // The package's files are in the program folder; its Config1.ini is not; nothing is left behind.
-        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("NOVIDADES-28.txt"), QStringLiteral("dados/modelo.txt")}));
+        // The package's files are in the program folder; its Config1.ini is not; nothing is left behind
+        // but the number of the update installed.
+        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("Atualizacoes/instalada"), QStringLiteral("NOVIDADES-28.txt"),
+                                                    QStringLiteral("dados/modelo.txt")}));
         QFile novidades(pastaPrograma() + QStringLiteral("NOVIDADES-28.txt"));
         QVERIFY(novidades.open(QIODevice::ReadOnly));
         QCOMPARE(novidades.readAll(), QByteArray("versão 28\n"));
         QCOMPARE(leConfig(), iniAntes);
         QCOMPARE(m_fonte->pedidos(), (QStringList{QStringLiteral("/vorrelo/Vorrelo1.inf"), QStringLiteral("/vorrelo/Vorrelo1.inf"),
                                                   QStringLiteral("/vorrelo/Vorrelo1-28.tar.gz")}));
+
+        // Installed, it is no longer offered (the package did not replace the program file itself):
+        // neither at the login nor by the window; a greater one is.
+        QVERIFY(!Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        limpaDialogos();
+        QCOMPARE(atualiza(), QStringList{QStringLiteral("informacao|Não existe atualização disponível no momento.")});
+        m_fonte->publica(QStringLiteral("/vorrelo/Vorrelo1.inf"),
+                         info(29, QStringLiteral("Vorrelo1-28.tar.gz"), sha(m_pacote),
+                              m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(29, QStringLiteral("Vorrelo1-28.tar.gz"),
+                                                                                        sha(m_pacote)))));
+        QVERIFY(Ligacoes::HaAtualizacaoDisponivel(nullptr));
     }
 
     void recusadas_data()
@@ -338,7 +351,8 @@ private slots:
         QVERIFY(d[0].startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")));
         QCOMPARE(d.mid(1), (QStringList{QStringLiteral("erro|Acesso negado: Atualização."),
                                         QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?")}));
-        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("NOVIDADES-28.txt"), QStringLiteral("dados/modelo.txt")}));
+        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("Atualizacoes/instalada"), QStringLiteral("NOVIDADES-28.txt"),
+                                                    QStringLiteral("dados/modelo.txt")}));
     }
 
     // The update offered by the login window, before anybody logged in: the user takes it and sees
@@ -386,6 +400,7 @@ private slots:
         QVERIFY2(d.value(1).startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")),
                  qPrintable(d.value(1)));
         QCOMPARE(d.mid(2), esperado);
+        QCOMPARE(arquivosDoPrograma().contains(QStringLiteral("NOVIDADES-28.txt")), caso == QLatin1String("normal"));
         QCOMPARE(arquivosDoPrograma().isEmpty(), caso != QLatin1String("normal"));
         // Nothing was asked of the server without a session.
         QCOMPARE(m_srv.log().mid(logAntes.size()).count(QStringLiteral("AtualizaServidor")), 0);
