@@ -14,6 +14,7 @@
 #include <zlib.h>
 
 #include <QDateTime>
+#include <QStringList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -256,9 +257,60 @@ QString erroOpenSsl()
     return QString::fromUtf8(texto);
 }
 
+// A passphrase callback that never asks: the server runs unattended, so a key protected by a
+// passphrase is refused (instead of a prompt on the terminal) and *pedida tells that one was wanted.
+int semSenha(char*, int, int, void* pedida)
+{
+    *static_cast<bool*>(pedida) = true;
+    return -1;
+}
+
+// A certificate date (UTC); invalid when it cannot be read.
+QDate dataCertificado(const ASN1_TIME* t)
+{
+    struct tm tm {};
+    if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
+        return {};
+    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// The certificate's common name (CN), for the messages.
+QString nomeComum(X509* x)
+{
+    char nome[256] = {};
+    if (X509_NAME_get_text_by_NID(X509_get_subject_name(x), NID_commonName, nome, sizeof nome) <= 0)
+        return QStringLiteral("sem nome");
+    return QString::fromUtf8(nome);
+}
+
+// The warning line for a certificate of the served chain that has ended or ends within 30 days;
+// empty when it is good for longer.
+QString avisoValidade(X509* x, const QString& arquivo, bool folha)
+{
+    const ASN1_TIME* fim = X509_get0_notAfter(x);
+    const QDate data = dataCertificado(fim);
+    if (!data.isValid())
+        return {};
+    const QString quem = folha ? QStringLiteral("o certificado %1").arg(arquivo)
+                               : QStringLiteral("o certificado da autoridade \"%1\" na cadeia de %2").arg(nomeComum(x), arquivo);
+    const QString dataTexto = data.toString(QStringLiteral("dd/MM/yyyy"));
+    if (X509_cmp_current_time(fim) <= 0)
+        return QStringLiteral("aviso: %1 venceu em %2: os clientes recusam a conexão até que ele seja trocado "
+                              "(veja docs/servidor.md).").arg(quem, dataTexto);
+    const qint64 dias = QDateTime::currentDateTimeUtc().date().daysTo(data);
+    if (dias >= 30)
+        return {};
+    const QString quando = dias <= 0 ? QStringLiteral("hoje")
+                           : dias == 1 ? QStringLiteral("amanhã")
+                                       : QStringLiteral("daqui a %1 dias").arg(dias);
+    return QStringLiteral("aviso: %1 vence em %2 (%3): troque-o antes disso, ou os clientes passam a recusar a "
+                          "conexão (veja docs/servidor.md).").arg(quem, dataTexto, quando);
+}
+
 // The TLS context of HTTPS: the configured certificate (chain) and private key. *impressao gets the
-// certificate's SHA-256 ("AB:CD:..."); nullptr, with erro saying why, when they cannot be used.
-SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& erro)
+// certificate's SHA-256 ("AB:CD:..."), *avisos a line for each certificate of the chain that has
+// ended or ends within 30 days; nullptr, with erro saying why, when they cannot be used.
+SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QStringList& avisos, QString& erro)
 {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     if (!ctx) {
@@ -274,13 +326,21 @@ SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& e
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_num_tickets(ctx, 0);   // clients make a new session on each connection
+    bool senhaPedida = false;
+    SSL_CTX_set_default_passwd_cb(ctx, semSenha);
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, &senhaPedida);
     ERR_clear_error();
     const QByteArray certificado = QFile::encodeName(cfg.certificado);
     const QByteArray chave = QFile::encodeName(cfg.chavePrivada);
     const QString outraChave = QStringLiteral("a chave privada %1 não é a do certificado %2.").arg(cfg.chavePrivada, cfg.certificado);
     if (SSL_CTX_use_certificate_chain_file(ctx, certificado.constData()) != 1)
         return falha(QStringLiteral("não foi possível ler o certificado %1 (%2).").arg(cfg.certificado, erroOpenSsl()));
+    senhaPedida = false;
     if (SSL_CTX_use_PrivateKey_file(ctx, chave.constData(), SSL_FILETYPE_PEM) != 1) {
+        if (senhaPedida)
+            return falha(QStringLiteral("a chave privada %1 está protegida por senha, e o servidor precisa de uma chave sem "
+                                        "senha: grave-a sem a senha com \"openssl pkey -in %1 -out chave-sem-senha.pem\" "
+                                        "e indique o novo arquivo em ChavePrivada.").arg(cfg.chavePrivada));
         if (ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH)
             return falha(outraChave);
         return falha(QStringLiteral("não foi possível ler a chave privada %1 (%2).").arg(cfg.chavePrivada, erroOpenSsl()));
@@ -289,8 +349,19 @@ SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& e
         return falha(outraChave);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    if (X509* x = SSL_CTX_get0_certificate(ctx); x && X509_digest(x, EVP_sha256(), md, &n) == 1)
+    X509* x = SSL_CTX_get0_certificate(ctx);
+    if (x && X509_digest(x, EVP_sha256(), md, &n) == 1)
         impressao = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex(':').toUpper());
+    if (x) {
+        if (const QString a = avisoValidade(x, cfg.certificado, true); !a.isEmpty())
+            avisos << a;
+        STACK_OF(X509)* cadeia = nullptr;
+        if (SSL_CTX_get0_chain_certs(ctx, &cadeia) == 1 && cadeia) {
+            for (int i = 0; i < sk_X509_num(cadeia); ++i)
+                if (const QString a = avisoValidade(sk_X509_value(cadeia, i), cfg.certificado, false); !a.isEmpty())
+                    avisos << a;
+        }
+    }
     return ctx;
 }
 
@@ -305,9 +376,10 @@ int Servidor::prepara()
     // Nothing on disk is touched before the port is ours and the database file locked; a start that
     // fails after that removes the database file it created.
     QString impressao, erroHttps;
+    QStringList avisosHttps;
     SSL_CTX* tls = nullptr;
     if (m_config.https()) {
-        tls = criaContextoTls(m_config, impressao, erroHttps);
+        tls = criaContextoTls(m_config, impressao, avisosHttps, erroHttps);
         if (!tls) {
             std::fprintf(stderr, "ServerVorrelo1: HTTPS: %s\n", erroHttps.toUtf8().constData());
             return 1;
@@ -381,10 +453,12 @@ int Servidor::prepara()
 
     registraTodos(m_eventos);
     configuraHttp();
-    if (m_config.https())
+    if (m_config.https()) {
         std::fprintf(stderr, "ServerVorrelo1: HTTPS com o certificado %s (SHA-256 %s).\n",
                      m_config.certificado.toUtf8().constData(), impressao.toUtf8().constData());
-    else if (!enderecoLocal(m_config.endereco))
+        for (const QString& aviso : avisosHttps)
+            std::fprintf(stderr, "ServerVorrelo1: %s\n", aviso.toUtf8().constData());
+    } else if (!enderecoLocal(m_config.endereco))
         std::fprintf(stderr, "ServerVorrelo1: aviso: servindo a rede (%s) sem HTTPS: senhas, sessões e dados passam por ela "
                              "sem criptografia; configure Certificado e ChavePrivada (veja docs/servidor.md).\n",
                      endereco.c_str());
