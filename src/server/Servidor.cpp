@@ -142,6 +142,8 @@ Servidor::Servidor(Configuracao config) : m_config(std::move(config)), m_http(st
 
 Servidor::~Servidor()
 {
+    if (m_logins)
+        m_logins->para();   // their answers go to connections the HTTP layer still holds
     if (m_banco)
         m_banco->fecha();
     if (m_http && m_http->fdTrava >= 0) {
@@ -355,6 +357,7 @@ int Servidor::prepara()
         garanteUsuarioInicial(*m_banco, m_config);
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
+        m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
         avisaSenhasPadrao(*m_banco, m_config);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
@@ -476,15 +479,22 @@ void Servidor::configuraHttp()
     });
 
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                               - registroAtual.inicio).count();
+        if (ServidorHttp::respostaAssumida())
+            return;   // its line is written when its answer is (registraLinha)
         const std::string desfecho = !registroAtual.desfecho.empty() ? registroAtual.desfecho
                                      : res.status >= 400                ? "recusado"
                                                                         : "-";
-        const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(req.path).c_str(), res.status,
-                     desfecho.c_str(), static_cast<long long>(ms));
+        registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
+}
+
+void Servidor::registraLinha(const std::string& caminho, int status, const std::string& desfecho,
+                             std::chrono::steady_clock::time_point inicio)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(caminho).c_str(), status, desfecho.c_str(),
+                 static_cast<long long>(ms));
 }
 
 void Servidor::atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor)

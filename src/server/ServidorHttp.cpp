@@ -30,6 +30,19 @@ constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits 
 
 thread_local bool t_fechaAposResposta = false;
 thread_local std::chrono::milliseconds t_adiamento{0};
+thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
+
+const char* motivoStatus(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
 
 int milissegundos(time_t seg, time_t useg) { return int(seg * 1000 + useg / 1000); }
 
@@ -86,6 +99,7 @@ struct ServidorHttp::Conexao {
     size_t consumido = 0;
     std::string saida;
     Estado estado = Estado::Cabecalho;
+    std::shared_ptr<RespostaAssumida> assumida;   // Adiada: the answer another thread finishes
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
     Relogio::time_point prazo;             // while waiting in the watcher
     size_t pedidos = 0;
@@ -357,6 +371,55 @@ void ServidorHttp::ampliaFilaDeEscuta()
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
 void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
 
+std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
+{
+    t_assumida = std::make_shared<RespostaAssumida>();
+    t_assumida->m_prazo = prazo;
+    return t_assumida;
+}
+
+bool ServidorHttp::respostaAssumida() { return bool(t_assumida); }
+
+void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos)
+{
+    std::shared_ptr<Conexao> c;
+    ServidorHttp* servidor = nullptr;
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (m_pronta)
+            return;
+        m_pronta = true;
+        m_status = status;
+        m_tipo = std::move(tipoConteudo);
+        m_corpo = std::move(corpo);
+        m_cabecalhos = std::move(cabecalhos);
+        c = m_conexao.lock();
+        m_conexao.reset();
+        servidor = m_servidor;
+        fd = m_fd;
+    }
+    if (c && servidor)
+        servidor->desperta(c, fd);
+}
+
+std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
+{
+    std::string s = "HTTP/1.1 " + std::to_string(m_status) + " " + motivoStatus(m_status) + "\r\n";
+    for (const auto& [nome, valor] : m_cabecalhos)
+        s += nome + ": " + valor + "\r\n";
+    s += "Content-Type: " + m_tipo + "\r\nContent-Length: " + std::to_string(m_corpo.size()) + "\r\n";
+    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
+    s += "\r\n";
+    s += m_corpo;
+    return s;
+}
+
+std::string ServidorHttp::keepAlive() const
+{
+    return "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+}
+
 bool ServidorHttp::ativo() const
 {
     return svr_sock_ != INVALID_SOCKET && !m_parandoAtomico.load();
@@ -435,12 +498,35 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
         t_adiamento = std::chrono::milliseconds(0);
+        t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
         Fluxo fluxo(*c, milissegundos(read_timeout_sec_, read_timeout_usec_),
                     milissegundos(write_timeout_sec_, write_timeout_usec_));
         const bool ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
         const bool fechar = !ok || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta;
+        if (auto a = std::move(t_assumida); a && ok) {
+            // The library's answer goes; the connection waits for the real one holding no worker.
+            c->saida.clear();
+            c->fecharAposEnvio = fechar;
+            c->estado = Conexao::Estado::Adiada;
+            c->prazo = Relogio::now() + a->m_prazo;
+            std::unique_lock<std::mutex> t(a->m_mutex);
+            if (!a->m_pronta) {
+                a->m_servidor = this;
+                a->m_conexao = c;
+                a->m_fd = c->fd;
+                c->assumida = std::move(a);
+                // Under the answer's lock: the answer cannot look for the connection before it waits.
+                aguarda(std::move(c));
+                return;
+            }
+            c->saida = a->emBytes(fechar, keepAlive());
+            t.unlock();
+            if (!concluiPedido(c, c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_)), fechar))
+                return;
+            continue;
+        }
         if (ok && t_adiamento.count() > 0 && !fluxo.enviouAlgo()) {
             // The answer waits in memory, and the connection in the watcher, holding no worker.
             c->fecharAposEnvio = fechar;
@@ -479,12 +565,34 @@ bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool
     return true;
 }
 
-// A postponed answer whose time has come.
+// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
+    if (auto a = std::move(c->assumida)) {
+        std::lock_guard<std::mutex> t(a->m_mutex);
+        if (!a->m_pronta) {
+            a->m_pronta = true;   // an answer that comes later finds nobody waiting
+            a->m_status = 503;
+            a->m_tipo = "text/plain; charset=utf-8";
+            a->m_corpo = "O servidor está ocupado; tente novamente em instantes.";
+            a->m_cabecalhos.clear();
+        }
+        a->m_conexao.reset();
+        c->saida = a->emBytes(c->fecharAposEnvio, keepAlive());
+    }
     const bool enviado = c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_));
     if (concluiPedido(c, enviado, c->fecharAposEnvio))
         atende(std::move(c));
+}
+
+void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    auto it = m_esperando.find(fd);
+    if (m_parando || !m_fila || it == m_esperando.end() || it->second != c)
+        return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
+    m_esperando.erase(it);
+    m_fila->enqueue([this, c] { retoma(c); });
 }
 
 // After an answer that ends the connection: no more writes (the peer reads the answer and an end),
