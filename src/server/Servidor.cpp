@@ -94,38 +94,49 @@ bool credenciaisConferem(const std::string& recebido, const std::string& esperad
 // large answer (a report's dynamic query) is compressed here at the fastest level, which costs a
 // quarter of the library's default for a few percent more bytes, or not at all for a client on this
 // same computer, where compressing only costs time. It is labelled "application/json; charset=utf-8"
-// (the same media type), which the library leaves as it is.
+// (the same media type), which the library leaves as it is. The body moves into the answer: a large
+// one is not copied again, and the uncompressed text goes as soon as the compressed one is made.
 void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bool local)
 {
     constexpr size_t grande = 64 * 1024;
     const char* const tipoGrande = "application/json; charset=utf-8";
+    const auto poe = [&](std::string&& texto, const char* tipo) {
+        res.body = std::move(texto);
+        res.set_header("Content-Type", tipo);
+    };
     if (corpo.size() < grande) {
-        res.set_content(corpo, Envelope::tipoConteudo);
+        poe(std::move(corpo), Envelope::tipoConteudo);
         return;
     }
     if (!aceitaGzip || local) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
-    std::string saida(deflateBound(&z, uLong(corpo.size())), '\0');
+    std::string saida;
+    saida.reserve(corpo.size() / 4);
     z.next_in = reinterpret_cast<Bytef*>(corpo.data());
     z.avail_in = uInt(corpo.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = uInt(saida.size());
-    const int rc = deflate(&z, Z_FINISH);
-    saida.resize(z.total_out);
+    int rc = Z_OK;
+    char bloco[64 * 1024];
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = uInt(sizeof bloco);
+        rc = deflate(&z, Z_FINISH);
+        saida.append(bloco, sizeof bloco - z.avail_out);
+    }
     deflateEnd(&z);
     if (rc != Z_STREAM_END) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
+    std::string().swap(corpo);
     res.set_header("Content-Encoding", "gzip");
-    res.set_content(saida, tipoGrande);
+    poe(std::move(saida), tipoGrande);
 }
 
 } // namespace

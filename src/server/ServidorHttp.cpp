@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr size_t maxCabecalho = 64 * 1024;          // a head longer than this is refused (431)
 constexpr size_t blocoSaida = 64 * 1024;            // buffered answer bytes sent once this many gather
+constexpr size_t pedidoGrande = 256 * 1024;           // a request or answer this large gives its memory back
 constexpr auto prazoEncerramento = std::chrono::seconds(2);   // lingering close: input read and dropped
 constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
 constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head at most
@@ -181,11 +183,20 @@ struct ServidorHttp::Conexao {
     // Sends every buffered answer byte, waiting at most `ms` each time the socket is full.
     bool envia(int ms)
     {
+        if (!envia(saida.data(), saida.size(), ms))
+            return false;
+        saida.clear();
+        return true;
+    }
+
+    // Sends those bytes, waiting at most `ms` each time the socket is full.
+    bool envia(const char* dados, size_t n, int ms)
+    {
         size_t feito = 0;
-        while (feito < saida.size()) {
+        while (feito < n) {
             if (ssl) {
                 ERR_clear_error();
-                const int r = SSL_write(ssl, saida.data() + feito, int(std::min<size_t>(saida.size() - feito, INT_MAX)));
+                const int r = SSL_write(ssl, dados + feito, int(std::min<size_t>(n - feito, INT_MAX)));
                 const int e = r > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl, r);
                 if (r > 0)
                     feito += size_t(r);
@@ -198,19 +209,18 @@ struct ServidorHttp::Conexao {
                 }
                 continue;
             }
-            const ssize_t n = ::send(fd, saida.data() + feito, saida.size() - feito, MSG_NOSIGNAL);
-            if (n > 0) {
-                feito += size_t(n);
-            } else if (n < 0 && errno == EINTR) {
+            const ssize_t r = ::send(fd, dados + feito, n - feito, MSG_NOSIGNAL);
+            if (r > 0) {
+                feito += size_t(r);
+            } else if (r < 0 && errno == EINTR) {
                 continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (!espera(fd, POLLOUT, ms))
                     return false;
             } else {
                 return false;
             }
         }
-        saida.clear();
         return true;
     }
 
@@ -264,6 +274,7 @@ public:
         const size_t n = std::min(size, m_c.pendente());
         std::memcpy(ptr, m_c.entrada.data() + m_c.consumido, n);
         m_c.consumido += n;
+        m_bytes += n;
         return ssize_t(n);
     }
 
@@ -271,6 +282,16 @@ public:
     {
         if (!m_ok)
             return -1;
+        if (size >= blocoSaida) {
+            // A large body goes from the caller's buffer, after what is buffered: never copied.
+            if (!esvazia())
+                return -1;
+            m_enviou = true;
+            m_bytes += size;
+            m_ok = m_c.envia(ptr, size, m_msEscrita);
+            return m_ok ? ssize_t(size) : -1;
+        }
+        m_bytes += size;
         m_c.saida.append(ptr, size);
         if (m_c.saida.size() >= blocoSaida && !esvazia())
             return -1;
@@ -296,12 +317,14 @@ public:
         return m_ok;
     }
     bool enviouAlgo() const { return m_enviou; }
+    size_t bytes() const { return m_bytes; }   // read and written
 
 private:
     Conexao& m_c;
     int m_msLeitura, m_msEscrita;
     bool m_ok = true;
     bool m_enviou = false;
+    size_t m_bytes = 0;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -535,7 +558,10 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             aguarda(std::move(c));
             return;
         }
-        if (!concluiPedido(c, fluxo.esvazia(), fechar))
+        const bool enviado = fluxo.esvazia();
+        if (fluxo.bytes() >= pedidoGrande)
+            malloc_trim(0);   // what the request and its answer took goes back to the system (about 1 ms)
+        if (!concluiPedido(c, enviado, fechar))
             return;
     }
 }

@@ -12,7 +12,9 @@
 //    (set_read_timeout, set_write_timeout), after the request head passed the pre-routing handler.
 //  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
 //    watcher; so does the connection of an answer another thread finishes (assumeResposta).
-//  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay.
+//  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay;
+//    a large body goes straight from the answer, never copied. After a request or answer of 256 KiB
+//    or more, the memory it took goes back to the system (malloc_trim).
 //  - The listening backlog is the system's maximum, not the library's 5.
 //  - HTTPS: with a TLS context every connection speaks TLS. Its handshake advances as bytes arrive,
 //    like a head (one that is not done waits in the watcher, holding no worker), and `prazoCabecalho`
