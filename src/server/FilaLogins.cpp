@@ -94,9 +94,7 @@ std::list<FilaLogins::Pedido>::iterator FilaLogins::escolhe(Relogio::time_point 
 {
     static const Freio livre;
     auto melhor = m_fila.end();
-    // Arrival order, where a name with failures counts as arrived as much later as its failures make
-    // it wait: a user without failures goes before the guesses that arrived just before him, and
-    // nobody waits behind others for ever.
+    // Arrival order, where a name with failures counts as arrived later (FilaLogins.h).
     Relogio::time_point vezMelhor{};
     for (auto it = m_fila.begin(); it != m_fila.end(); ++it) {
         const auto n = m_nomes.find(it->nome);

@@ -12,8 +12,9 @@
 //    last failure, except for the names that logged in from it before: several people work behind one
 //    address (a shared network, a terminal server), and another's guesses must not hold them up.
 // A success clears the failures of its name. The next login checked is the first to have arrived of
-// those that may start, a name with failures counting as arrived as much later as they make it wait
-// (so a user goes before the guesses against another name queued just before him). A login that
+// those that may start, a name with failures counting as arrived later (0.25 s for its first failure,
+// doubling up to 3 s), so a user goes before the guesses against another name queued just before
+// him, and nobody waits behind others for ever. A login that
 // cannot be checked within `esperaMaxima` is answered "busy" (Ocupado): never as a wrong password,
 // since its password was not looked at.
 #include <QString>
