@@ -95,38 +95,49 @@ bool credenciaisConferem(const std::string& recebido, const std::string& esperad
 // large answer (a report's dynamic query) is compressed here at the fastest level, which costs a
 // quarter of the library's default for a few percent more bytes, or not at all for a client on this
 // same computer, where compressing only costs time. It is labelled "application/json; charset=utf-8"
-// (the same media type), which the library leaves as it is.
+// (the same media type), which the library leaves as it is. The body moves into the answer: a large
+// one is not copied again, and the uncompressed text goes as soon as the compressed one is made.
 void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bool local)
 {
     constexpr size_t grande = 64 * 1024;
     const char* const tipoGrande = "application/json; charset=utf-8";
+    const auto poe = [&](std::string&& texto, const char* tipo) {
+        res.body = std::move(texto);
+        res.set_header("Content-Type", tipo);
+    };
     if (corpo.size() < grande) {
-        res.set_content(corpo, Envelope::tipoConteudo);
+        poe(std::move(corpo), Envelope::tipoConteudo);
         return;
     }
     if (!aceitaGzip || local) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
-    std::string saida(deflateBound(&z, uLong(corpo.size())), '\0');
+    std::string saida;
+    saida.reserve(corpo.size() / 4);
     z.next_in = reinterpret_cast<Bytef*>(corpo.data());
     z.avail_in = uInt(corpo.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = uInt(saida.size());
-    const int rc = deflate(&z, Z_FINISH);
-    saida.resize(z.total_out);
+    int rc = Z_OK;
+    char bloco[64 * 1024];
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = uInt(sizeof bloco);
+        rc = deflate(&z, Z_FINISH);
+        saida.append(bloco, sizeof bloco - z.avail_out);
+    }
     deflateEnd(&z);
     if (rc != Z_STREAM_END) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
+    std::string().swap(corpo);
     res.set_header("Content-Encoding", "gzip");
-    res.set_content(saida, tipoGrande);
+    poe(std::move(saida), tipoGrande);
 }
 
 } // namespace
@@ -143,6 +154,8 @@ Servidor::Servidor(Configuracao config) : m_config(std::move(config)), m_http(st
 
 Servidor::~Servidor()
 {
+    if (m_logins)
+        m_logins->para();   // their answers go to connections the HTTP layer still holds
     if (m_banco)
         m_banco->fecha();
     if (m_http && m_http->fdTrava >= 0) {
@@ -440,6 +453,7 @@ int Servidor::prepara()
         garanteUsuarioInicial(*m_banco, m_config);
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
+        m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
         avisaSenhasPadrao(*m_banco, m_config);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
@@ -563,15 +577,22 @@ void Servidor::configuraHttp()
     });
 
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                               - registroAtual.inicio).count();
+        if (ServidorHttp::respostaAssumida())
+            return;   // its line is written when its answer is (registraLinha)
         const std::string desfecho = !registroAtual.desfecho.empty() ? registroAtual.desfecho
                                      : res.status >= 400                ? "recusado"
                                                                         : "-";
-        const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(req.path).c_str(), res.status,
-                     desfecho.c_str(), static_cast<long long>(ms));
+        registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
+}
+
+void Servidor::registraLinha(const std::string& caminho, int status, const std::string& desfecho,
+                             std::chrono::steady_clock::time_point inicio)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+    const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(caminho).c_str(), status, desfecho.c_str(),
+                 static_cast<long long>(ms));
 }
 
 void Servidor::atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor)

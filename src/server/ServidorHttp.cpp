@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -24,12 +25,26 @@ namespace {
 
 constexpr size_t maxCabecalho = 64 * 1024;          // a head longer than this is refused (431)
 constexpr size_t blocoSaida = 64 * 1024;            // buffered answer bytes sent once this many gather
+constexpr size_t pedidoGrande = 256 * 1024;           // a request or answer this large gives its memory back
 constexpr auto prazoEncerramento = std::chrono::seconds(2);   // lingering close: input read and dropped
 constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
 constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head at most
 
 thread_local bool t_fechaAposResposta = false;
 thread_local std::chrono::milliseconds t_adiamento{0};
+thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
+
+const char* motivoStatus(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
 
 int milissegundos(time_t seg, time_t useg) { return int(seg * 1000 + useg / 1000); }
 
@@ -86,6 +101,7 @@ struct ServidorHttp::Conexao {
     size_t consumido = 0;
     std::string saida;
     Estado estado = Estado::Cabecalho;
+    std::shared_ptr<RespostaAssumida> assumida;   // Adiada: the answer another thread finishes
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
     Relogio::time_point prazo;             // while waiting in the watcher
     size_t pedidos = 0;
@@ -167,11 +183,20 @@ struct ServidorHttp::Conexao {
     // Sends every buffered answer byte, waiting at most `ms` each time the socket is full.
     bool envia(int ms)
     {
+        if (!envia(saida.data(), saida.size(), ms))
+            return false;
+        saida.clear();
+        return true;
+    }
+
+    // Sends those bytes, waiting at most `ms` each time the socket is full.
+    bool envia(const char* dados, size_t n, int ms)
+    {
         size_t feito = 0;
-        while (feito < saida.size()) {
+        while (feito < n) {
             if (ssl) {
                 ERR_clear_error();
-                const int r = SSL_write(ssl, saida.data() + feito, int(std::min<size_t>(saida.size() - feito, INT_MAX)));
+                const int r = SSL_write(ssl, dados + feito, int(std::min<size_t>(n - feito, INT_MAX)));
                 const int e = r > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl, r);
                 if (r > 0)
                     feito += size_t(r);
@@ -184,19 +209,18 @@ struct ServidorHttp::Conexao {
                 }
                 continue;
             }
-            const ssize_t n = ::send(fd, saida.data() + feito, saida.size() - feito, MSG_NOSIGNAL);
-            if (n > 0) {
-                feito += size_t(n);
-            } else if (n < 0 && errno == EINTR) {
+            const ssize_t r = ::send(fd, dados + feito, n - feito, MSG_NOSIGNAL);
+            if (r > 0) {
+                feito += size_t(r);
+            } else if (r < 0 && errno == EINTR) {
                 continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (!espera(fd, POLLOUT, ms))
                     return false;
             } else {
                 return false;
             }
         }
-        saida.clear();
         return true;
     }
 
@@ -250,6 +274,7 @@ public:
         const size_t n = std::min(size, m_c.pendente());
         std::memcpy(ptr, m_c.entrada.data() + m_c.consumido, n);
         m_c.consumido += n;
+        m_bytes += n;
         return ssize_t(n);
     }
 
@@ -257,6 +282,16 @@ public:
     {
         if (!m_ok)
             return -1;
+        if (size >= blocoSaida) {
+            // A large body goes from the caller's buffer, after what is buffered: never copied.
+            if (!esvazia())
+                return -1;
+            m_enviou = true;
+            m_bytes += size;
+            m_ok = m_c.envia(ptr, size, m_msEscrita);
+            return m_ok ? ssize_t(size) : -1;
+        }
+        m_bytes += size;
         m_c.saida.append(ptr, size);
         if (m_c.saida.size() >= blocoSaida && !esvazia())
             return -1;
@@ -282,12 +317,14 @@ public:
         return m_ok;
     }
     bool enviouAlgo() const { return m_enviou; }
+    size_t bytes() const { return m_bytes; }   // read and written
 
 private:
     Conexao& m_c;
     int m_msLeitura, m_msEscrita;
     bool m_ok = true;
     bool m_enviou = false;
+    size_t m_bytes = 0;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -356,6 +393,55 @@ void ServidorHttp::ampliaFilaDeEscuta()
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
 void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
+
+std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
+{
+    t_assumida = std::make_shared<RespostaAssumida>();
+    t_assumida->m_prazo = prazo;
+    return t_assumida;
+}
+
+bool ServidorHttp::respostaAssumida() { return bool(t_assumida); }
+
+void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos)
+{
+    std::shared_ptr<Conexao> c;
+    ServidorHttp* servidor = nullptr;
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (m_pronta)
+            return;
+        m_pronta = true;
+        m_status = status;
+        m_tipo = std::move(tipoConteudo);
+        m_corpo = std::move(corpo);
+        m_cabecalhos = std::move(cabecalhos);
+        c = m_conexao.lock();
+        m_conexao.reset();
+        servidor = m_servidor;
+        fd = m_fd;
+    }
+    if (c && servidor)
+        servidor->desperta(c, fd);
+}
+
+std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
+{
+    std::string s = "HTTP/1.1 " + std::to_string(m_status) + " " + motivoStatus(m_status) + "\r\n";
+    for (const auto& [nome, valor] : m_cabecalhos)
+        s += nome + ": " + valor + "\r\n";
+    s += "Content-Type: " + m_tipo + "\r\nContent-Length: " + std::to_string(m_corpo.size()) + "\r\n";
+    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
+    s += "\r\n";
+    s += m_corpo;
+    return s;
+}
+
+std::string ServidorHttp::keepAlive() const
+{
+    return "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+}
 
 bool ServidorHttp::ativo() const
 {
@@ -435,12 +521,35 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
         t_adiamento = std::chrono::milliseconds(0);
+        t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
         Fluxo fluxo(*c, milissegundos(read_timeout_sec_, read_timeout_usec_),
                     milissegundos(write_timeout_sec_, write_timeout_usec_));
         const bool ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
         const bool fechar = !ok || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta;
+        if (auto a = std::move(t_assumida); a && ok) {
+            // The library's answer goes; the connection waits for the real one holding no worker.
+            c->saida.clear();
+            c->fecharAposEnvio = fechar;
+            c->estado = Conexao::Estado::Adiada;
+            c->prazo = Relogio::now() + a->m_prazo;
+            std::unique_lock<std::mutex> t(a->m_mutex);
+            if (!a->m_pronta) {
+                a->m_servidor = this;
+                a->m_conexao = c;
+                a->m_fd = c->fd;
+                c->assumida = std::move(a);
+                // Under the answer's lock: the answer cannot look for the connection before it waits.
+                aguarda(std::move(c));
+                return;
+            }
+            c->saida = a->emBytes(fechar, keepAlive());
+            t.unlock();
+            if (!concluiPedido(c, c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_)), fechar))
+                return;
+            continue;
+        }
         if (ok && t_adiamento.count() > 0 && !fluxo.enviouAlgo()) {
             // The answer waits in memory, and the connection in the watcher, holding no worker.
             c->fecharAposEnvio = fechar;
@@ -449,7 +558,10 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             aguarda(std::move(c));
             return;
         }
-        if (!concluiPedido(c, fluxo.esvazia(), fechar))
+        const bool enviado = fluxo.esvazia();
+        if (fluxo.bytes() >= pedidoGrande)
+            malloc_trim(0);   // what the request and its answer took goes back to the system (about 1 ms)
+        if (!concluiPedido(c, enviado, fechar))
             return;
     }
 }
@@ -479,12 +591,34 @@ bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool
     return true;
 }
 
-// A postponed answer whose time has come.
+// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
+    if (auto a = std::move(c->assumida)) {
+        std::lock_guard<std::mutex> t(a->m_mutex);
+        if (!a->m_pronta) {
+            a->m_pronta = true;   // an answer that comes later finds nobody waiting
+            a->m_status = 503;
+            a->m_tipo = "text/plain; charset=utf-8";
+            a->m_corpo = "O servidor está ocupado; tente novamente em instantes.";
+            a->m_cabecalhos.clear();
+        }
+        a->m_conexao.reset();
+        c->saida = a->emBytes(c->fecharAposEnvio, keepAlive());
+    }
     const bool enviado = c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_));
     if (concluiPedido(c, enviado, c->fecharAposEnvio))
         atende(std::move(c));
+}
+
+void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    auto it = m_esperando.find(fd);
+    if (m_parando || !m_fila || it == m_esperando.end() || it->second != c)
+        return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
+    m_esperando.erase(it);
+    m_fila->enqueue([this, c] { retoma(c); });
 }
 
 // After an answer that ends the connection: no more writes (the peer reads the answer and an end),

@@ -11,8 +11,10 @@
 //  - Bodies are read and answers written by the worker with the library's read and write time-outs
 //    (set_read_timeout, set_write_timeout), after the request head passed the pre-routing handler.
 //  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
-//    watcher.
-//  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay.
+//    watcher; so does the connection of an answer another thread finishes (assumeResposta).
+//  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay;
+//    a large body goes straight from the answer, never copied. After a request or answer of 256 KiB
+//    or more, the memory it took goes back to the system (malloc_trim).
 //  - The listening backlog is the system's maximum, not the library's 5.
 //  - HTTPS: with a TLS context every connection speaks TLS. Its handshake advances as bytes arrive,
 //    like a head (one that is not done waits in the watcher, holding no worker), and `prazoCabecalho`
@@ -26,11 +28,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace servidor {
 
 class ServidorHttp : public httplib::Server {
+    struct Conexao;
+
 public:
     struct Limites {
         size_t trabalhadores = 32;
@@ -51,8 +58,34 @@ public:
     // watcher and the worker goes on to other requests.
     static void adiaResposta(std::chrono::milliseconds atraso);
 
+    // An answer finished by another thread (a login waits for its password check in a queue of its
+    // own). The handler takes it with assumeResposta(); the library's own answer to the request is
+    // dropped, and the connection waits in the watcher, holding no worker, until `responde` is called
+    // (from any thread, once) or until the time given to assumeResposta passes, when it answers 503
+    // "O servidor está ocupado; tente novamente em instantes.".
+    class RespostaAssumida {
+    public:
+        using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
+        void responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos = {});
+
+    private:
+        friend class ServidorHttp;
+        std::string emBytes(bool fechar, const std::string& keepAlive) const;
+        std::mutex m_mutex;
+        bool m_pronta = false;
+        int m_status = 0;
+        std::string m_tipo, m_corpo;
+        Cabecalhos m_cabecalhos;
+        std::chrono::milliseconds m_prazo{0};
+        ServidorHttp* m_servidor = nullptr;        // set when its connection waits
+        std::weak_ptr<Conexao> m_conexao;
+        int m_fd = -1;
+    };
+    static std::shared_ptr<RespostaAssumida> assumeResposta(std::chrono::milliseconds prazo);
+    // Whether the handler of the request under way on this thread took its answer (for the log).
+    static bool respostaAssumida();
+
 private:
-    struct Conexao;
     class Fluxo;
     class Fila;
     using Relogio = std::chrono::steady_clock;
@@ -61,6 +94,8 @@ private:
     void atende(std::shared_ptr<Conexao> c);
     bool concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool fechar);
     void retoma(std::shared_ptr<Conexao> c);
+    void desperta(const std::shared_ptr<Conexao>& c, int fd);   // an assumed answer is ready
+    std::string keepAlive() const;
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);
