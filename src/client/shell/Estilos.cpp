@@ -1,5 +1,7 @@
 #include "Estilos.h"
 
+#include "AuxJanelas.h"
+
 #include "platform/widgets/EstiloSenha.h"
 #include "platform/widgets/ModeloTabela.h"
 
@@ -154,8 +156,21 @@ public:
         case SP_MessageBoxQuestion:
             return iconeAlerta(figura);
         default:
-            return EstiloSenha::standardIcon(figura, opcao, widget);
+            break;
         }
+        // The file dialog's tool buttons: the program's single-colour pictures, readable when
+        // disabled too (Qt's own fade to 2.6:1 on a light window).
+        static const QHash<int, QString> kArquivo{
+            {SP_ArrowBack, QStringLiteral("voltar")},
+            {SP_ArrowForward, QStringLiteral("avancar")},
+            {SP_FileDialogToParent, QStringLiteral("acima")},
+            {SP_FileDialogNewFolder, QStringLiteral("nova-pasta")},
+            {SP_FileDialogListView, QStringLiteral("lista")},
+            {SP_FileDialogDetailedView, QStringLiteral("detalhes")},
+        };
+        if (const auto it = kArquivo.constFind(figura); it != kArquivo.constEnd())
+            return AuxJanelas::icone(*it, QStringLiteral("botaoTexto"));
+        return EstiloSenha::standardIcon(figura, opcao, widget);
     }
 
 private:

@@ -2,10 +2,10 @@
 // connection and settings windows, a browse window with its filter band, the entry and exit include
 // panels (the exit's with its lot list open on a current row), a look-up, a report window, a tool
 // window, the rights window, the message dialogs, the main window's side menu with an item under
-// the mouse and the toast are opened in each of the eight styles, against the real server module
-// with a little data, and rendered; the text of every label, caption and editor, the figures of
-// disabled boxes, every button picture, check box and field frame, and the current row of the open
-// list are measured against the pixels drawn behind them (Legibilidade.h).
+// the mouse, the file dialog and the toast are opened in each of the eight styles, against the real
+// server module with a little data, and rendered; the text of every label, caption and editor, the
+// figures of disabled boxes, every button picture, check box and field frame, and the current row
+// of the open list are measured against the pixels drawn behind them (Legibilidade.h).
 // With VORRELO_CAPTURAS=<folder> the pictures are kept, one sheet per window with the eight styles
 // side by side.
 #include "ApoioMovimentos.h"
@@ -28,9 +28,11 @@
 #include "shell/T01_USUA_Login1.h"
 #include "shell/T01_USUA_Senha1.h"
 #include "shell/T03_CONF_Altera.h"
+#include "shell/uTraducao.h"
 #include "shell/tools/SIS_FERR_Restor.h"
 
 #include "platform/widgets/ComboLookup.h"
+#include "platform/widgets/DialogoArquivo.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/GradeDados.h"
 
@@ -42,6 +44,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -149,18 +152,21 @@ class TstLegibilidade : public QObject {
         return falhas;
     }
 
-    // Runs `abre`, which shows a modal window, and looks at that window while it runs; then closes it.
-    QWidget* olhaModal(const std::function<void()>& abre)
+    // Runs `abre`, which shows a modal window, and looks at that window while it runs (once `pronta`
+    // says it is ready); then closes it.
+    QWidget* olhaModal(const std::function<void()>& abre, const std::function<bool(QWidget*)>& pronta = {})
     {
         m_falhasModal.clear();
         bool visto = false;
-        QTimer::singleShot(0, this, [this, &visto] {
+        QTimer::singleShot(0, this, [this, &visto, pronta] {
             QWidget* m = QApplication::activeModalWidget();
             if (!m)
                 return;
             if (!QTest::qWaitForWindowExposed(m))
                 qWarning("modal window not exposed");
             QTest::qWait(20);
+            if (pronta && !QTest::qWaitFor([&] { return pronta(m); }, 3000))
+                qWarning("modal window not ready");
             m_falhasModal = olha(m);
             visto = true;
             if (auto* d = qobject_cast<QDialog*>(m))
@@ -178,6 +184,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TTraducao::ChangeValues();   // Qt's own dialogs in Portuguese, as the program starts
         GanchosTeste::ativaRegistro();
         QVERIFY2(m_amb.inicia(), qPrintable(m_amb.erro()));
         DM->vUsuario = QStringLiteral("ADMIN");
@@ -334,6 +341,25 @@ private slots:
                      QTest::qWait(20);
                  }
                  return Form000;
+             }},
+            {QStringLiteral("E-arquivo"), [this]() -> QWidget* {
+                 // The settings window's picture chooser, on a folder with files and folders.
+                 const QDir pasta(DM->vPasta);
+                 pasta.mkpath(QStringLiteral("Fotos do almoxarifado"));
+                 QFile foto(pasta.filePath(QStringLiteral("foto1.jpg")));
+                 if (foto.open(QIODevice::WriteOnly))
+                     foto.write(QByteArray(53555, 'x'));
+                 foto.close();
+                 return olhaModal(
+                     [] {
+                         DialogoArquivo::abre(nullptr, QStringLiteral("Foto da tela principal"), DM->vPasta,
+                                              QStringLiteral("Imagens JPG (*.jpg *.jpeg *.JPG *.JPEG);;"
+                                                             "Todos os Arquivos (*.*) (*)"));
+                     },
+                     [](QWidget* d) {
+                         auto* lista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                         return lista && lista->model()->rowCount(lista->rootIndex()) >= 2;
+                     });
              }},
             {QStringLiteral("B-aviso"), [this]() -> QWidget* {
                  auto* j = new TFormMensagem;
