@@ -442,26 +442,51 @@ QString GerenciadorEstilos::Atual()
     return g_atual;
 }
 
+namespace {
+
+// A style's palette and colours are worked out once (the contrast searches take some time, and
+// every style sheet asks for them).
+struct Calculado {
+    QPalette paleta;
+    CoresEstilo cores;
+};
+
+const Calculado* calculado(const QString& nome)
+{
+    static QHash<QString, Calculado> feitos;
+    if (const auto it = feitos.constFind(nome); it != feitos.constEnd())
+        return &*it;
+    Calculado c;
+    if (const DefEstilo* d = defDe(nome)) {
+        c.paleta = paletaDe(*d);
+        c.cores = coresDe(*d);
+    } else if (nome == kSistema) {
+        c.paleta = paletaSistema();
+        c.cores = coresSistema();
+    } else {
+        return nullptr;
+    }
+    return &*feitos.insert(nome, c);
+}
+
+} // namespace
+
 QPalette GerenciadorEstilos::Paleta(const QString& nome)
 {
-    if (const DefEstilo* d = defDe(nome))
-        return paletaDe(*d);
-    if (nome == kSistema)
-        return paletaSistema();
+    if (const Calculado* c = calculado(nome))
+        return c->paleta;
     if (!g_atual.isEmpty() && g_atual != nome)
         return Paleta(g_atual);
-    return paletaSistema();
+    return calculado(kSistema)->paleta;
 }
 
 CoresEstilo GerenciadorEstilos::CoresDe(const QString& nome)
 {
-    if (const DefEstilo* d = defDe(nome))
-        return coresDe(*d);
-    if (nome == kSistema)
-        return coresSistema();
+    if (const Calculado* c = calculado(nome))
+        return c->cores;
     if (!g_atual.isEmpty() && g_atual != nome)
         return CoresDe(g_atual);
-    return coresSistema();
+    return calculado(kSistema)->cores;
 }
 
 CoresEstilo GerenciadorEstilos::Cores()
