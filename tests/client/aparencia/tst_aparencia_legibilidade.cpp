@@ -38,16 +38,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using legibilidade::Falha;
 using legibilidade::Medidor;
@@ -157,8 +156,8 @@ class TstLegibilidade : public QObject {
     QWidget* olhaModal(const std::function<void()>& abre, const std::function<bool(QWidget*)>& pronta = {})
     {
         m_falhasModal.clear();
-        bool visto = false;
-        QTimer::singleShot(0, this, [this, &visto, pronta] {
+        auto visto = std::make_shared<bool>(false);
+        QTimer::singleShot(0, this, [this, visto, pronta] {
             QWidget* m = QApplication::activeModalWidget();
             if (!m)
                 return;
@@ -168,14 +167,14 @@ class TstLegibilidade : public QObject {
             if (pronta && !QTest::qWaitFor([&] { return pronta(m); }, 3000))
                 qWarning("modal window not ready");
             m_falhasModal = olha(m);
-            visto = true;
+            *visto = true;
             if (auto* d = qobject_cast<QDialog*>(m))
                 d->reject();
         });
         GanchosTeste::desativaRegistro();
         abre();
         GanchosTeste::ativaRegistro();
-        if (!visto)
+        if (!*visto)
             m_falhasModal << Falha{QStringLiteral("janela modal"), QStringLiteral("não vista"), 0, 1};
         return nullptr;
     }
