@@ -178,7 +178,7 @@ void TPainelBaixa::formataQuantidades(TabelaMemoria* itens)
     for (EditNumero* e : {frQtd, frSaldo}) {
         e->defineMaximo(999999999);
         e->defineMaximoCaracteres(12);
-        e->defineCasasDecimais(qBound(0, DM->vCasasDecQtd, 4));
+        e->defineCasasDecimais(DM->vCasasDecQtd);
         e->defineFormato(Movimentos::FormatoQtd());
     }
     if (itens && itens->aberta())

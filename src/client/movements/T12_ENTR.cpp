@@ -244,7 +244,7 @@ void TPainelEntrada::formataItens(TabelaMemoria& itens)
 {
     Movimentos::AplicaFormato(itens, {"T13_Qtd"}, Movimentos::FormatoQtd());
     Movimentos::AplicaFormato(itens, {"T13_Valor", "T13_Total"}, Movimentos::FormatoValor());
-    frTotalNota->defineCasasDecimais(qBound(0, DM->vCasasDecVal, 4));
+    frTotalNota->defineCasasDecimais(DM->vCasasDecVal);
     frTotalNota->defineFormato(Movimentos::FormatoValor());
 }
 

@@ -240,6 +240,12 @@ qint64 TGraficoSemestre::ValorInteiro(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return 0;
+    if (valor.userType() != qMetaTypeId<Decimal>()) {
+        // A sum too large for the exact decimal has no fraction left to speak of.
+        const double v = valor.toDouble();
+        if (std::isfinite(v) && std::fabs(v) >= 1e12)
+            return std::fabs(v) < 9.2e18 ? qint64(std::nearbyint(v)) : 0;
+    }
     const Decimal d = valor.userType() == qMetaTypeId<Decimal>() ? valor.value<Decimal>() : Decimal::deDouble(valor.toDouble());
     // halves to the even number, on the exact scaled value
     const qint64 e = d.escalado();

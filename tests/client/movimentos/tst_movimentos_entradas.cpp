@@ -586,7 +586,7 @@ private slots:
         TabelaMemoria det;
         FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(m_entrada), QString(), QString()});
         QVERIFY(det.localiza(QStringLiteral("T05_Lote"), QStringLiteral("Q-1")));
-        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deEscalado(15000));
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"1.5"));
         QTest::mouseClick(j->BotaoFecharSplit, Qt::LeftButton);
 
         // F: refused before any question.
