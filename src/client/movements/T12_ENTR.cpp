@@ -508,11 +508,18 @@ void TFormT12_ENTR_Altera::recalculaTotal()
         || !t->temCampo(u"T13_Total"))
         return;
     const double total = t->comoDecimal(u"T13_Qtd").paraDouble() * t->comoDecimal(u"T13_Valor").paraDouble();
-    if (!t->nulo(u"T13_Total") && qAbs(t->comoFloat(u"T13_Total") - total) < 1e-9)
+    const bool mudou = t->nulo(u"T13_Total") || qAbs(t->comoFloat(u"T13_Total") - total) >= 1e-9;
+    // A value changed in the grid is settled at once: the item's total and the note's total
+    // ("Total da Nota", summed over the posted items) always tell the same.
+    const bool naGrade = t->estado() == TabelaMemoria::Estado::Edicao;
+    if (!mudou && !naGrade)
         return;
     m_recalculando = true;
     try {
-        t->defineValor(u"T13_Total", total);
+        if (mudou)
+            t->defineValor(u"T13_Total", total);
+        if (naGrade)
+            t->grava();
     } catch (...) {
     }
     m_recalculando = false;
