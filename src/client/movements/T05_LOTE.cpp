@@ -122,9 +122,9 @@ TFormT05_LOTE_Altera::TFormT05_LOTE_Altera(QWidget* pai) : TModelo_Altera(pai)
 void TFormT05_LOTE_Altera::FormShow()
 {
     TModelo_Altera::FormShow();
-    frCusto->defineCasasDecimais(qBound(0, DM->vCasasDecVal, 4));
+    frCusto->defineCasasDecimais(DM->vCasasDecVal);
     frCusto->defineFormato(Movimentos::FormatoValor());
-    frSaldo->defineCasasDecimais(qBound(0, DM->vCasasDecQtd, 4));
+    frSaldo->defineCasasDecimais(DM->vCasasDecQtd);
     frSaldo->defineFormato(Movimentos::FormatoQtd());
 }
 

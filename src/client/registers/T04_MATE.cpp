@@ -171,7 +171,7 @@ void TPainelMaterial::aplicaCasasQuantidade()
 TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget* pai) : TModelo_Inclui(pai)
 {
     setObjectName(QStringLiteral("FormT04_MATE_Inclui"));
-    // The weight keeps its three decimals (the table's decimals hold four).
+    // The weight keeps its three decimals (the table's decimals hold six).
     MemTable1->defineCampos({{QStringLiteral("T04_NumMaterial"), TipoCampo::Inteiro, 0, {}, {}, {}},
                              {QStringLiteral("T04_Material"), TipoCampo::Texto, 60, {}, {}, {}},
                              {QStringLiteral("T04_Desativado"), TipoCampo::Booleano, 0, {}, {}, {}},

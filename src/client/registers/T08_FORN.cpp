@@ -62,8 +62,8 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
     using P = TModeloPainel;
     frRazaoSocial = texto("frRazaoSocial", fonte, "T08_RazaoSocial", 470);
     frContato = texto("frContato", fonte, "T08_Contato", 230);
-    frEmail = texto("frEmail", fonte, "T08_Email", 260, C::Minusculas);
-    frSite = texto("frSite", fonte, "T08_Site", 230, C::Minusculas);
+    frEmail = texto("frEmail", fonte, "T08_Email", 300, C::Minusculas);
+    frSite = texto("frSite", fonte, "T08_Site", 300, C::Minusculas);
     frTelefone1 = texto("frTelefone1", fonte, "T08_Telefone1", 150);
     frTelefone2 = texto("frTelefone2", fonte, "T08_Telefone2", 150);
     frCNPJ = texto("frCNPJ", fonte, "T08_CNPJ", 170, C::Normal, 18);
@@ -83,8 +83,9 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
 
     painel->frNome->setFixedWidth(330);
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Razão Social"), frRazaoSocial)});
+    // Contact and e-mail, then site and telephones: in tab order, each row within the panel.
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Contato"), frContato),
-                           P::Rotulado(QStringLiteral("E-mail"), frEmail), P::Rotulado(QStringLiteral("Site"), frSite)});
+                           P::Rotulado(QStringLiteral("E-mail"), frEmail)});
     auto* telefones = new QWidget;
     auto* h = new QHBoxLayout(telefones);
     h->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +95,8 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
     QLabel* rotuloTelefones = nullptr;
     QWidget* blocoTelefones = P::Rotulado(QStringLiteral("Telefones"), telefones, &rotuloTelefones);
     rotuloTelefones->setBuddy(frTelefone1);
-    painel->AdicionaLinha({blocoTelefones, P::Rotulado(QStringLiteral("CNPJ"), frCNPJ),
+    painel->AdicionaLinha({P::Rotulado(QStringLiteral("Site"), frSite), blocoTelefones});
+    painel->AdicionaLinha({P::Rotulado(QStringLiteral("CNPJ"), frCNPJ),
                            P::Rotulado(QStringLiteral("Inscrição Estadual"), frInscricao)});
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Endereço"), frEndereco),
                            P::Rotulado(QStringLiteral("Bairro"), frBairro)});
