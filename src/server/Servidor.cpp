@@ -3,6 +3,7 @@
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
+#include "platform/transport/Certificados.h"
 #include "platform/transport/Envelope.h"
 
 #include <httplib.h>
@@ -278,22 +279,11 @@ int semSenha(char*, int, int, void* pedida)
     return -1;
 }
 
-// A certificate date (UTC); invalid when it cannot be read.
-QDate dataCertificado(const ASN1_TIME* t)
-{
-    struct tm tm {};
-    if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
-        return {};
-    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
-
 // The certificate's common name (CN), for the messages.
 QString nomeComum(X509* x)
 {
-    char nome[256] = {};
-    if (X509_NAME_get_text_by_NID(X509_get_subject_name(x), NID_commonName, nome, sizeof nome) <= 0)
-        return QStringLiteral("sem nome");
-    return QString::fromUtf8(nome);
+    const QString nome = certificados::nomeComum(X509_get_subject_name(x));
+    return nome.isEmpty() ? QStringLiteral("sem nome") : nome;
 }
 
 // The warning line for a certificate of the served chain that has ended or ends within 30 days;
@@ -301,7 +291,7 @@ QString nomeComum(X509* x)
 QString avisoValidade(X509* x, const QString& arquivo, bool folha)
 {
     const ASN1_TIME* fim = X509_get0_notAfter(x);
-    const QDate data = dataCertificado(fim);
+    const QDate data = certificados::data(fim);
     if (!data.isValid())
         return {};
     const QString quem = folha ? QStringLiteral("o certificado %1").arg(arquivo)

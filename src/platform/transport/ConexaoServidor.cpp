@@ -1,5 +1,6 @@
 // The HTTP(S) client of the event transport: connection, TLS check of the server, bounded answers.
 #include "ConexaoServidor.h"
+#include "Certificados.h"
 #include "Envelope.h"
 
 #include <QAbstractEventDispatcher>
@@ -84,22 +85,6 @@ struct Verificacao {
     }
 };
 
-QDate dataAsn1(const ASN1_TIME* t)
-{
-    struct tm tm {};
-    if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
-        return {};
-    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
-
-QString nomeComum(X509_NAME* n)
-{
-    char nome[256] = {};
-    if (!n || X509_NAME_get_text_by_NID(n, NID_commonName, nome, sizeof nome) <= 0)
-        return {};
-    return QString::fromUtf8(nome);
-}
-
 // The DNS names and IP addresses a certificate is for (its subjectAltName).
 QStringList nomesDe(X509* x)
 {
@@ -140,10 +125,10 @@ int anotaFalha(int ok, X509_STORE_CTX* loja)
     if (!x)
         x = X509_STORE_CTX_get0_cert(loja);
     if (x) {
-        f.sujeito = nomeComum(X509_get_subject_name(x));
-        f.emissor = nomeComum(X509_get_issuer_name(x));
-        f.inicio = dataAsn1(X509_get0_notBefore(x));
-        f.fim = dataAsn1(X509_get0_notAfter(x));
+        f.sujeito = certificados::nomeComum(X509_get_subject_name(x));
+        f.emissor = certificados::nomeComum(X509_get_issuer_name(x));
+        f.inicio = certificados::data(X509_get0_notBefore(x));
+        f.fim = certificados::data(X509_get0_notAfter(x));
     }
     if (X509* folha = X509_STORE_CTX_get0_cert(loja))
         f.nomes = nomesDe(folha);
