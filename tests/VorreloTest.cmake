@@ -11,3 +11,18 @@ function(vorrelo_add_test name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LC_ALL=C.UTF-8")
 endfunction()
+
+# vorrelo_add_x11_test(<name>): the test executable <name> run once more, as <name>_x11, on a real X
+# display (Xvfb through xvfb-run, 1366 x 768), where the platform theme of the X11 desktops takes
+# part (dialog button pictures, activation, one event-loop pass per processEvents()). Skipped when
+# xvfb-run is not installed. The X11 runs take turns, so that no two pick the same display number.
+function(vorrelo_add_x11_test name)
+  add_test(NAME ${name}_x11
+    COMMAND sh -c "command -v xvfb-run >/dev/null 2>&1 || { echo 'xvfb-run not installed: skipped'; exit 77; }; exec xvfb-run -a -s '-screen 0 1366x768x24' \"$0\""
+            $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_x11 PROPERTIES
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77
+    RESOURCE_LOCK xvfb
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LC_ALL=C.UTF-8")
+endfunction()

@@ -11,4 +11,8 @@ if(TARGET vorrelo_client AND TARGET vorrelo_test_fixture)
       target_include_directories(${t} PRIVATE ${_movimentos} ${CMAKE_SOURCE_DIR}/tests/server)
     endif()
   endforeach()
+  # The panels' fit, also on an X display.
+  if(TARGET tst_movimentos_paineis)
+    vorrelo_add_x11_test(tst_movimentos_paineis)
+  endif()
 endif()

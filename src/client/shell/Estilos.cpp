@@ -147,6 +147,17 @@ public:
         EstiloSenha::drawComplexControl(controle, opcao, pintor, widget);
     }
 
+    // The buttons of the message and file dialogs read as text only ("OK", "&Sim", "&Não", "&Abrir",
+    // "Cancelar"), on every desktop: the X11 desktops' own setting would put their icon theme's
+    // pictures on them, drawn for no style of this program (down to 1.5:1 on its buttons).
+    int styleHint(StyleHint dica, const QStyleOption* opcao = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* retorno = nullptr) const override
+    {
+        if (dica == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return EstiloSenha::styleHint(dica, opcao, widget, retorno);
+    }
+
     QIcon standardIcon(StandardPixmap figura, const QStyleOption* opcao, const QWidget* widget) const override
     {
         switch (figura) {

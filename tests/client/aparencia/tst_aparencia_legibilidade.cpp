@@ -114,6 +114,9 @@ class TstLegibilidade : public QObject {
         j->show();
         if (!QTest::qWaitForWindowExposed(j))
             qWarning("window not exposed");
+        j->activateWindow();
+        if (!QTest::qWaitForWindowActive(j))
+            qWarning("window not active");
         QTest::qWait(20);
         return j;
     }

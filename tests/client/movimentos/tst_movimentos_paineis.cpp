@@ -216,6 +216,16 @@ QStringList alcance(TModeloCadastro* j)
     return r;
 }
 
+// Lets every pending layout settle before the geometry is read. A change of size hint climbs one
+// level of layouts per pass of the event loop, and on X11 one processEvents() runs one pass.
+void assenta()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 QString nomeMaterial(int i)
 {
     return QStringLiteral("PAPEL HIGIÊNICO FOLHA DUPLA NEUTRO 30 M PACOTE COM 16 ROLOS %1").arg(i).left(60);
@@ -236,14 +246,14 @@ class TstMovimentosPaineis : public QObject {
         if (Form000->MenuAberto() != menuAberto)
             Form000->AbreFechaMenu();
         Form000->MostraSubMenu(m_paginaMenu);
-        QCoreApplication::processEvents();
+        assenta();
     }
 
     template <class J>
     J* abreAba(const QString& titulo)
     {
         auto* j = Form000->AbreForm<J>(titulo);
-        QCoreApplication::processEvents();
+        assenta();
         return j;
     }
 
@@ -298,7 +308,7 @@ class TstMovimentosPaineis : public QObject {
             QCOMPARE(s->MemTableDet->contaRegistros(), 1);
         }
         QCOMPARE(textosDialogos(), QStringList());
-        QCoreApplication::processEvents();
+        assenta();
     }
 
     void fechaAbas()
@@ -338,6 +348,10 @@ private slots:
         new TForm000;
         Form000->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form000));
+        // Typed codes are looked up as the focus leaves their box, which needs an active window;
+        // without a window manager (Xvfb) nothing activates it but the program.
+        Form000->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form000));
         m_paginaMenu = new QWidget;
         m_paginaMenu->setObjectName(QStringLiteral("PaginaMenuTeste"));
     }
