@@ -47,7 +47,7 @@ const char* const textoCodificacao = "Pedido recusado: Transfer-Encoding não su
 const char* const textoPartes = "Pedido recusado: corpo em partes (chunked) malformado.";
 const char* const textoGrande = "O pedido é grande demais.";
 const char* const textoCorpoLento = "O corpo do pedido não chegou a tempo.";
-const char* const textoOcupado = "O servidor está recebendo pedidos grandes demais neste momento; tente novamente em instantes.";
+const char* const textoOcupado = "O servidor está recebendo muitos pedidos grandes neste momento; tente novamente em instantes.";
 const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the library's interim answer, word for word
 
 thread_local bool t_fechaAposResposta = false;
@@ -306,6 +306,7 @@ struct ServidorHttp::Conexao {
     Quadro quadro;
     Partes partes;
     bool continuaEnviado = false;          // "100 Continue" went out from here
+    bool esperouCabecalho = false;         // a worker already waited a moment for this head
     std::string alvo;
     // Input counted against the server's memoriaCorpos.
     std::atomic<size_t>* memoriaTotal = nullptr;
@@ -442,6 +443,7 @@ struct ServidorHttp::Conexao {
         quadro = Quadro{};
         partes = Partes{};
         continuaEnviado = false;
+        esperouCabecalho = false;
         alvo.clear();
     }
 
@@ -690,6 +692,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             return;
         }
         bool aberta = true;
+        bool cabecalhoAgora = false;   // the head was completed in this pass
         if (c->estado != Estado::Corpo) {
             aberta = c->le([&] { return c->fimCabecalho() > 0 || c->pendente() > maxCabecalho; });
             if (c->estado == Estado::Ociosa && c->pendente() > 0) {
@@ -708,10 +711,12 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                     if (c->pendente() > 0)
                         c->responde("408 Request Timeout");
                     fecha(*c);
-                } else if (c->estado == Estado::Cabecalho && !esperou) {
+                } else if (c->estado == Estado::Cabecalho && !esperou && !c->esperouCabecalho) {
                     // A head usually follows the connection (or its own first part) at once: a short
-                    // wait here saves the trip through the watcher.
+                    // wait here saves the trip through the watcher (once a head: never for the next
+                    // bytes of one already waited for).
                     esperou = true;
+                    c->esperouCabecalho = true;
                     if (espera(c->fd, POLLIN, int(esperaCurta.count())))
                         continue;
                     aguarda(std::move(c));
@@ -737,6 +742,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             } else {
                 c->estado = Estado::Corpo;
                 c->inicioFase = Relogio::now();
+                cabecalhoAgora = true;
             }
         }
 
@@ -776,7 +782,9 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                             return;
                         }
                     }
-                    if (!esperou) {
+                    // A body usually follows its head at once: a short wait then saves the trip through
+                    // the watcher (never for the next bytes of a body already waited for).
+                    if (!esperou && cabecalhoAgora) {
                         esperou = true;
                         if (espera(c->fd, POLLIN, int(esperaCurta.count())))
                             continue;

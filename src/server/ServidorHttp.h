@@ -14,14 +14,15 @@
 //  - Bodies arrive under the head's rule: gathered as they come while the connection waits in the
 //    watcher, within `prazoCabecalho` of the head's end plus one second for every `taxaMinima` bytes
 //    received (408 otherwise). A declared length over the library's payload limit is left to the
-//    pre-routing handler (413) and never read; a chunked body over it is refused here (413). Bodies
-//    gathered at once beyond a small share per connection are bounded by `memoriaCorpos` (503 past it).
+//    pre-routing handler (413) and never read; a chunked body over it is refused here (413). The
+//    memory bodies being gathered take beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
 //  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
 //  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay,
-//    and without waiting: what the socket does not take waits in the watcher, and no further request of
-//    that connection is read or served until it is gone. A peer that takes none of it within
-//    `prazoEnvio`, or less than `taxaMinima` bytes a second after that, is dropped.
+//    and without waiting: what the socket does not take (the system keeps at most 128 KB of it unsent)
+//    waits in the watcher, and no further request of that connection is read or served until it is
+//    gone. A peer that makes room for none of it within `prazoEnvio`, or for less than `taxaMinima`
+//    bytes a second after that, is dropped.
 //  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
 //    watcher.
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
@@ -51,7 +52,7 @@ public:
         std::chrono::milliseconds prazoCabecalho{5000};
         size_t maxEsperando = 2000;   // connections waiting in the watcher; the nearest their deadline go beyond it
         size_t taxaMinima = 16 * 1024;                      // bytes a second a body or an answer must keep up
-        std::chrono::milliseconds prazoEnvio{5000};         // an answer's first bytes must leave within this
+        std::chrono::milliseconds prazoEnvio{5000};         // a peer that takes no more of an answer, this long at most
         size_t memoriaCorpos = size_t(256) << 20;           // bodies being gathered, beyond each one's first 128 KB
     };
     // `tls`: the TLS context (taken over, freed with the server); nullptr for plain HTTP.
