@@ -157,33 +157,52 @@ bool Contexto::temParametroResposta(QStringView nome) const
     return p && p->vemNaResposta();
 }
 
-std::string Contexto::corpoResposta() const
+std::string Contexto::corpoResposta()
 {
-    std::string d = "{\"ok\":true,\"params\":{";
+    // A large value (a report's dataset) stays in its own buffer and the rest of the answer is written
+    // around it, so that it is not copied whole once more.
+    constexpr size_t grande = 64 * 1024;
+    auto maior = m_saida.end();
+    for (auto it = m_saida.begin(); it != m_saida.end(); ++it) {
+        if (it->second.size() >= grande && (maior == m_saida.end() || it->second.size() > maior->second.size()))
+            maior = it;
+    }
+    std::string antes = "{\"ok\":true,\"params\":{";
+    std::string depois;
+    std::string* d = &antes;
     bool primeiro = true;
     for (const DefParametro& p : m_evento.parametros) {
         if (!p.vemNaResposta())
             continue;
         if (!primeiro)
-            d.push_back(',');
+            d->push_back(',');
         primeiro = false;
         const QByteArray nome = p.nome.toUtf8();
-        escreveTextoJson(d, std::string_view(nome.constData(), size_t(nome.size())));
-        d.push_back(':');
+        escreveTextoJson(*d, std::string_view(nome.constData(), size_t(nome.size())));
+        d->push_back(':');
         auto it = m_saida.find(p.nome);
-        if (it != m_saida.end()) {
-            d.append(it->second);
+        if (it != m_saida.end() && it == maior) {
+            d = &depois;   // the large value goes between the two
+        } else if (it != m_saida.end()) {
+            d->append(it->second);
         } else {
             // Not set by the handler: the type's empty value (an INOUT keeps what the client sent).
             QJsonValue v = Envelope::valorVazio(p.tipo);
             if (p.direcao == Direcao::EntradaSaida && m_entrada.contains(p.nome))
                 v = m_entrada.value(p.nome);
             const QByteArray j = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-            d.append(j.constData() + 1, size_t(j.size() - 2));   // strip the array brackets
+            d->append(j.constData() + 1, size_t(j.size() - 2));   // strip the array brackets
         }
     }
-    d.append("}}");
-    return d;
+    d->append("}}");
+    if (d == &antes)
+        return antes;
+    std::string corpo = std::move(maior->second);
+    m_saida.erase(maior);
+    corpo.reserve(antes.size() + corpo.size() + depois.size());
+    corpo.insert(0, antes);
+    corpo.append(depois);
+    return corpo;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -117,7 +117,9 @@ public:
     QDate hoje() const { return servidor::hoje(); }
 
     // ---- used by the dispatcher ----
-    std::string corpoResposta() const;   // {"ok":true,"params":{...}} with every OUT/INOUT parameter
+    // {"ok":true,"params":{...}} with every OUT/INOUT parameter. Called once, as the answer goes: the
+    // largest value set moves into the answer.
+    std::string corpoResposta();
     bool temParametroResposta(QStringView nome) const;
     // Set by ValidaUsuario: the session token to send back in X-Vorrelo-Sessao.
     std::string tokenSessao;

@@ -296,21 +296,37 @@ bool temTabelasDoSistema(Conexao& c)
 namespace {
 
 struct Objeto {
-    QString tipo, tabela, sql;
+    QString tabela, sql;
 };
+// Objects are told apart by kind and name: SQLite lets a trigger share its name with a table, a
+// view or an index.
+using ChaveObjeto = std::pair<QString, QString>;   // type, name
 
-// The schema objects of a database by name; SQLite's own bookkeeping tables (the AUTOINCREMENT
-// counters, ANALYZE's statistics) are left out.
-std::map<QString, Objeto> objetosDe(Conexao& c)
+// What SQLite writes for its own bookkeeping tables (the AUTOINCREMENT counters, ANALYZE's
+// statistics); a row that only carries one of these names is an object like any other.
+bool tabelaInterna(const QString& tipo, const QString& nome, const QString& tabela, const QString& sql)
 {
-    std::map<QString, Objeto> r;
+    static const std::map<QString, QString> internas = {
+        {QStringLiteral("sqlite_sequence"), QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)")},
+        {QStringLiteral("sqlite_stat1"), QStringLiteral("CREATE TABLE sqlite_stat1(tbl,idx,stat)")},
+        {QStringLiteral("sqlite_stat4"), QStringLiteral("CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)")},
+    };
+    const auto it = internas.find(nome);
+    return tipo == QLatin1String("table") && it != internas.end() && tabela == nome && sql == it->second;
+}
+
+// The schema objects of a database by kind and name, SQLite's own bookkeeping tables left out.
+std::map<ChaveObjeto, Objeto> objetosDe(Conexao& c)
+{
+    std::map<ChaveObjeto, Objeto> r;
     Comando q(c, "SELECT type, name, tbl_name, sql FROM sqlite_master");
     while (q.passo()) {
-        const QString nome = q.texto(1);
-        if (q.texto(0) == QLatin1String("table")
-            && (nome == QLatin1String("sqlite_sequence") || nome.startsWith(QLatin1String("sqlite_stat"))))
+        const QString tipo = q.texto(0), nome = q.texto(1), tabela = q.texto(2), sql = q.texto(3).simplified();
+        if (tabelaInterna(tipo, nome, tabela, sql))
             continue;
-        r[nome] = Objeto{q.texto(0), q.texto(2), q.texto(3).simplified()};
+        // Two rows of one kind and name cannot come from SQLite itself: the second one differs.
+        if (!r.emplace(ChaveObjeto{tipo, nome}, Objeto{tabela, sql}).second)
+            r[ChaveObjeto{tipo, nome}] = Objeto{QStringLiteral("?"), QStringLiteral("?")};
     }
     return r;
 }
@@ -344,16 +360,16 @@ QString diferencaEstrutura(Conexao& c)
     }
     const auto esperados = objetosDe(modelo);
     const auto presentes = objetosDe(c);
-    for (const auto& [nome, e] : esperados) {
-        auto it = presentes.find(nome);
+    for (const auto& [chave, e] : esperados) {
+        auto it = presentes.find(chave);
         if (it == presentes.end())
-            return QStringLiteral("falta %1").arg(nomeDoTipo(e.tipo, nome));
-        if (it->second.tipo != e.tipo || it->second.tabela != e.tabela || it->second.sql != e.sql)
-            return QStringLiteral("%1 não está como no sistema").arg(nomeDoTipo(e.tipo, nome));
+            return QStringLiteral("falta %1").arg(nomeDoTipo(chave.first, chave.second));
+        if (it->second.tabela != e.tabela || it->second.sql != e.sql)
+            return QStringLiteral("%1 não está como no sistema").arg(nomeDoTipo(chave.first, chave.second));
     }
-    for (const auto& [nome, p] : presentes) {
-        if (!esperados.count(nome))
-            return QStringLiteral("%1 não faz parte do banco do sistema").arg(nomeDoTipo(p.tipo, nome));
+    for (const auto& [chave, p] : presentes) {
+        if (!esperados.count(chave))
+            return QStringLiteral("%1 não faz parte do banco do sistema").arg(nomeDoTipo(chave.first, chave.second));
     }
     return QString();
 }

@@ -20,9 +20,10 @@ int versaoDe(Conexao& c);
 // Whether the database has the application tables (a backup about to be restored).
 bool temTabelasDoSistema(Conexao& c);
 // Compares a database (a backup about to be restored) with the schema this program gives a database
-// of the same version: every table, column, index and view as the schema has them, and no other
-// object (no trigger, no extra table, view or index). Empty when they agree, otherwise what differs
-// first (a Portuguese phrase); an unknown version differs too. Throws ErroBanco when it cannot read.
+// of the same version, object by object (kind and name: a trigger may share its name with an index),
+// table and SQL text: every table, column, index and view as the schema has them, and no other object
+// (no trigger, no extra table, view or index). Empty when they agree, otherwise what differs first (a
+// Portuguese phrase); an unknown version differs too. Throws ErroBanco when it cannot read.
 QString diferencaEstrutura(Conexao& c);
 }
 

@@ -404,18 +404,20 @@ std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
             c.tamanho = std::max(c.tamanho, 1);   // a column of empty texts still has a size
     }
 
-    std::string d;
-    d.reserve(linhas.size() + 64 * size_t(n) + 64);
-    d.append("{\"name\":\"Tabela\",\"fields\":[");
+    // The head goes in front of the rows in their own buffer, with room for the answer's envelope
+    // around the dataset (Contexto::corpoResposta): a large answer is copied whole only when its
+    // buffer has no room left.
+    std::string cabeca = "{\"name\":\"Tabela\",\"fields\":[";
     for (int i = 0; i < n; ++i) {
         if (i)
-            d.push_back(',');
-        escreveCampo(d, cols[size_t(i)].nome, cols[size_t(i)].tipo, cols[size_t(i)].tamanho);
+            cabeca.push_back(',');
+        escreveCampo(cabeca, cols[size_t(i)].nome, cols[size_t(i)].tipo, cols[size_t(i)].tamanho);
     }
-    d.append("],\"rows\":[");
-    d.append(linhas);
-    d.append("]}");
-    return d;
+    cabeca.append("],\"rows\":[");
+    linhas.reserve(cabeca.size() + linhas.size() + 2 + 256);
+    linhas.insert(0, cabeca);
+    linhas.append("]}");
+    return linhas;
 }
 
 } // namespace servidor

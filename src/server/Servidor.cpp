@@ -3,6 +3,7 @@
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
+#include "platform/transport/Certificados.h"
 #include "platform/transport/Envelope.h"
 
 #include <httplib.h>
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <QDateTime>
+#include <QStringList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,38 +104,49 @@ bool credenciaisConferem(const std::string& recebido, const std::string& esperad
 // large answer (a report's dynamic query) is compressed here at the fastest level, which costs a
 // quarter of the library's default for a few percent more bytes, or not at all for a client on this
 // same computer, where compressing only costs time. It is labelled "application/json; charset=utf-8"
-// (the same media type), which the library leaves as it is.
+// (the same media type), which the library leaves as it is. The body moves into the answer: a large
+// one is not copied again, and the uncompressed text goes as soon as the compressed one is made.
 void respondeJson(httplib::Response& res, std::string corpo, bool aceitaGzip, bool local)
 {
     constexpr size_t grande = 64 * 1024;
     const char* const tipoGrande = "application/json; charset=utf-8";
+    const auto poe = [&](std::string&& texto, const char* tipo) {
+        res.body = std::move(texto);
+        res.set_header("Content-Type", tipo);
+    };
     if (corpo.size() < grande) {
-        res.set_content(corpo, Envelope::tipoConteudo);
+        poe(std::move(corpo), Envelope::tipoConteudo);
         return;
     }
     if (!aceitaGzip || local) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
-    std::string saida(deflateBound(&z, uLong(corpo.size())), '\0');
+    std::string saida;
+    saida.reserve(corpo.size() / 4);
     z.next_in = reinterpret_cast<Bytef*>(corpo.data());
     z.avail_in = uInt(corpo.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = uInt(saida.size());
-    const int rc = deflate(&z, Z_FINISH);
-    saida.resize(z.total_out);
+    int rc = Z_OK;
+    char bloco[64 * 1024];
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = uInt(sizeof bloco);
+        rc = deflate(&z, Z_FINISH);
+        saida.append(bloco, sizeof bloco - z.avail_out);
+    }
     deflateEnd(&z);
     if (rc != Z_STREAM_END) {
-        res.set_content(corpo, tipoGrande);
+        poe(std::move(corpo), tipoGrande);
         return;
     }
+    std::string().swap(corpo);
     res.set_header("Content-Encoding", "gzip");
-    res.set_content(saida, tipoGrande);
+    poe(std::move(saida), tipoGrande);
 }
 
 } // namespace
@@ -150,6 +163,8 @@ Servidor::Servidor(Configuracao config) : m_config(std::move(config)), m_http(st
 
 Servidor::~Servidor()
 {
+    if (m_logins)
+        m_logins->para();   // their answers go to connections the HTTP layer still holds
     if (m_banco)
         m_banco->fecha();
     if (m_http && m_http->fdTrava >= 0) {
@@ -177,6 +192,19 @@ void garanteUsuarioInicial(Banco& banco, const Configuracao& cfg)
     if (vazio)
         std::fprintf(stderr, "ServerVorrelo1: banco sem usuários; criado o usuário inicial %s.\n",
                      cfg.usuarioInicial.trimmed().toUtf8().constData());
+}
+
+// The table whose numbering counter (sqlite_sequence) has reached the largest key SQLite has, when one
+// has: its next insert fails as if the disk were full. Empty when none has, or the database cannot be read.
+QString tabelaSemNumeros(Banco& banco)
+{
+    try {
+        auto c = banco.leitura();
+        return c->texto("SELECT name FROM sqlite_sequence WHERE seq >= 9223372036854775807 ORDER BY name LIMIT 1")
+            .value_or(QString());
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 // Two servers never open one database: an exclusive lock (flock) on the database file itself, so
@@ -251,9 +279,49 @@ QString erroOpenSsl()
     return QString::fromUtf8(texto);
 }
 
+// A passphrase callback that never asks: the server runs unattended, so a key protected by a
+// passphrase is refused (instead of a prompt on the terminal) and *pedida tells that one was wanted.
+int semSenha(char*, int, int, void* pedida)
+{
+    *static_cast<bool*>(pedida) = true;
+    return -1;
+}
+
+// The certificate's common name (CN), for the messages.
+QString nomeComum(X509* x)
+{
+    const QString nome = certificados::nomeComum(X509_get_subject_name(x));
+    return nome.isEmpty() ? QStringLiteral("sem nome") : nome;
+}
+
+// The warning line for a certificate of the served chain that has ended or ends within 30 days;
+// empty when it is good for longer.
+QString avisoValidade(X509* x, const QString& arquivo, bool folha)
+{
+    const ASN1_TIME* fim = X509_get0_notAfter(x);
+    const QDate data = certificados::data(fim);
+    if (!data.isValid())
+        return {};
+    const QString quem = folha ? QStringLiteral("o certificado %1").arg(arquivo)
+                               : QStringLiteral("o certificado da autoridade \"%1\" na cadeia de %2").arg(nomeComum(x), arquivo);
+    const QString dataTexto = data.toString(QStringLiteral("dd/MM/yyyy"));
+    if (X509_cmp_current_time(fim) <= 0)
+        return QStringLiteral("aviso: %1 venceu em %2: os clientes recusam a conexão até que ele seja trocado "
+                              "(veja docs/servidor.md).").arg(quem, dataTexto);
+    const qint64 dias = QDateTime::currentDateTimeUtc().date().daysTo(data);
+    if (dias >= 30)
+        return {};
+    const QString quando = dias <= 0 ? QStringLiteral("hoje")
+                           : dias == 1 ? QStringLiteral("amanhã")
+                                       : QStringLiteral("daqui a %1 dias").arg(dias);
+    return QStringLiteral("aviso: %1 vence em %2 (%3): troque-o antes disso, ou os clientes passam a recusar a "
+                          "conexão (veja docs/servidor.md).").arg(quem, dataTexto, quando);
+}
+
 // The TLS context of HTTPS: the configured certificate (chain) and private key. *impressao gets the
-// certificate's SHA-256 ("AB:CD:..."); nullptr, with erro saying why, when they cannot be used.
-SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& erro)
+// certificate's SHA-256 ("AB:CD:..."), *avisos a line for each certificate of the chain that has
+// ended or ends within 30 days; nullptr, with erro saying why, when they cannot be used.
+SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QStringList& avisos, QString& erro)
 {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     if (!ctx) {
@@ -269,13 +337,21 @@ SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& e
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     SSL_CTX_set_num_tickets(ctx, 0);   // clients make a new session on each connection
+    bool senhaPedida = false;
+    SSL_CTX_set_default_passwd_cb(ctx, semSenha);
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, &senhaPedida);
     ERR_clear_error();
     const QByteArray certificado = QFile::encodeName(cfg.certificado);
     const QByteArray chave = QFile::encodeName(cfg.chavePrivada);
     const QString outraChave = QStringLiteral("a chave privada %1 não é a do certificado %2.").arg(cfg.chavePrivada, cfg.certificado);
     if (SSL_CTX_use_certificate_chain_file(ctx, certificado.constData()) != 1)
         return falha(QStringLiteral("não foi possível ler o certificado %1 (%2).").arg(cfg.certificado, erroOpenSsl()));
+    senhaPedida = false;
     if (SSL_CTX_use_PrivateKey_file(ctx, chave.constData(), SSL_FILETYPE_PEM) != 1) {
+        if (senhaPedida)
+            return falha(QStringLiteral("a chave privada %1 está protegida por senha, e o servidor precisa de uma chave sem "
+                                        "senha: grave-a sem a senha com \"openssl pkey -in %1 -out chave-sem-senha.pem\" "
+                                        "e indique o novo arquivo em ChavePrivada.").arg(cfg.chavePrivada));
         if (ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH)
             return falha(outraChave);
         return falha(QStringLiteral("não foi possível ler a chave privada %1 (%2).").arg(cfg.chavePrivada, erroOpenSsl()));
@@ -284,8 +360,19 @@ SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QString& e
         return falha(outraChave);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    if (X509* x = SSL_CTX_get0_certificate(ctx); x && X509_digest(x, EVP_sha256(), md, &n) == 1)
+    X509* x = SSL_CTX_get0_certificate(ctx);
+    if (x && X509_digest(x, EVP_sha256(), md, &n) == 1)
         impressao = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex(':').toUpper());
+    if (x) {
+        if (const QString a = avisoValidade(x, cfg.certificado, true); !a.isEmpty())
+            avisos << a;
+        STACK_OF(X509)* cadeia = nullptr;
+        if (SSL_CTX_get0_chain_certs(ctx, &cadeia) == 1 && cadeia) {
+            for (int i = 0; i < sk_X509_num(cadeia); ++i)
+                if (const QString a = avisoValidade(sk_X509_value(cadeia, i), cfg.certificado, false); !a.isEmpty())
+                    avisos << a;
+        }
+    }
     return ctx;
 }
 
@@ -300,9 +387,10 @@ int Servidor::prepara()
     // Nothing on disk is touched before the port is ours and the database file locked; a start that
     // fails after that removes the database file it created.
     QString impressao, erroHttps;
+    QStringList avisosHttps;
     SSL_CTX* tls = nullptr;
     if (m_config.https()) {
-        tls = criaContextoTls(m_config, impressao, erroHttps);
+        tls = criaContextoTls(m_config, impressao, avisosHttps, erroHttps);
         if (!tls) {
             std::fprintf(stderr, "ServerVorrelo1: HTTPS: %s\n", erroHttps.toUtf8().constData());
             return 1;
@@ -363,6 +451,7 @@ int Servidor::prepara()
         garanteUsuarioInicial(*m_banco, m_config);
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
+        m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
         avisaSenhasPadrao(*m_banco, m_config);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
@@ -376,10 +465,12 @@ int Servidor::prepara()
 
     registraTodos(m_eventos);
     configuraHttp();
-    if (m_config.https())
+    if (m_config.https()) {
         std::fprintf(stderr, "ServerVorrelo1: HTTPS com o certificado %s (SHA-256 %s).\n",
                      m_config.certificado.toUtf8().constData(), impressao.toUtf8().constData());
-    else if (!enderecoLocal(m_config.endereco))
+        for (const QString& aviso : avisosHttps)
+            std::fprintf(stderr, "ServerVorrelo1: %s\n", aviso.toUtf8().constData());
+    } else if (!enderecoLocal(m_config.endereco))
         std::fprintf(stderr, "ServerVorrelo1: aviso: servindo a rede (%s) sem HTTPS: senhas, sessões e dados passam por ela "
                              "sem criptografia; configure Certificado e ChavePrivada (veja docs/servidor.md).\n",
                      endereco.c_str());
@@ -484,17 +575,24 @@ void Servidor::configuraHttp()
     });
 
     svr.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                               - registroAtual.inicio);
+        if (ServidorHttp::respostaAssumida())
+            return;   // its line is written when its answer is (registraLinha)
         const std::string desfecho = !registroAtual.desfecho.empty() ? registroAtual.desfecho
                                      : res.status >= 400                ? "recusado"
                                                                         : "-";
-        registraPedido(req.path, res.status, desfecho, ms);
+        registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
     // Requests the connection layer refused itself (framing, size, a body that did not arrive).
     svr.aoRecusar = [](const std::string& alvo, int status, std::chrono::milliseconds ms) {
         registraPedido(alvo, status, "recusado", ms);
     };
+}
+
+void Servidor::registraLinha(const std::string& caminho, int status, const std::string& desfecho,
+                             std::chrono::steady_clock::time_point inicio)
+{
+    registraPedido(caminho, status, desfecho,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio));
 }
 
 void Servidor::atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor)
@@ -639,8 +737,14 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
         const int primario = e.codigo() & 0xff;
         if (e.ocupado())
             respondeTexto(res, 503, QStringLiteral("O banco de dados está ocupado. Tente novamente em instantes."));
-        else if (primario == SQLITE_FULL)
-            respondeTexto(res, 500, QStringLiteral("O disco do servidor está cheio; nada foi gravado."));
+        else if (primario == SQLITE_FULL) {
+            // SQLite answers a table whose numbering has run out as it answers a full disk.
+            const QString tabela = tabelaSemNumeros(*m_banco);
+            respondeTexto(res, 500, tabela.isEmpty()
+                                        ? QStringLiteral("O disco do servidor está cheio; nada foi gravado.")
+                                        : QStringLiteral("Não há mais números livres para novos registros na tabela %1;"
+                                                         " nada foi gravado.").arg(tabela));
+        }
         else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY)
             respondeTexto(res, 500, QStringLiteral("Falha de acesso ao disco do servidor; nada foi gravado."));
         else

@@ -8,9 +8,11 @@
 #include "server/Banco.h"
 #include "server/Configuracao.h"
 #include "server/Contexto.h"
+#include "server/FilaLogins.h"
 #include "server/Sessoes.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -39,11 +41,16 @@ public:
     const Configuracao& config() const { return m_config; }
     Banco& banco() { return *m_banco; }
     Sessoes& sessoes() { return *m_sessoes; }
+    FilaLogins& logins() { return *m_logins; }
     const RegistroEventos& eventos() const { return m_eventos; }
 
     // After the database file was replaced by a restore: the initial-user rule again, and every
     // session dropped (the table and the cache).
     void reiniciaAposRestauracao();
+
+    // The log line of a request answered outside its handler (a login answered by FilaLogins).
+    static void registraLinha(const std::string& caminho, int status, const std::string& desfecho,
+                              std::chrono::steady_clock::time_point inicio);
 
 private:
     struct Http;
@@ -54,6 +61,7 @@ private:
     Configuracao m_config;
     std::unique_ptr<Banco> m_banco;
     std::unique_ptr<Sessoes> m_sessoes;
+    std::unique_ptr<FilaLogins> m_logins;   // stopped before the connections go (~Servidor)
     RegistroEventos m_eventos;
     std::unique_ptr<Http> m_http;
     int m_porta = 0;

@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <strings.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -33,6 +35,7 @@ constexpr size_t corpoLivre = 128 * 1024;           // input a connection gather
 constexpr size_t maxLinhaParte = 4096;              // a chunk's size line, with its extensions
 constexpr int naoEnviadoMax = 128 * 1024;           // answer bytes the system keeps queued for a peer, not yet sent
 constexpr int porVez = 16;                          // pipelined requests served in a row before the worker is given up
+constexpr size_t pedidoGrande = 256 * 1024;         // a request or answer this large gives its memory back
 constexpr auto prazoEncerramento = std::chrono::seconds(2);   // lingering close: input read and dropped
 constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
 constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head or body at most
@@ -52,6 +55,22 @@ const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the librar
 
 thread_local bool t_fechaAposResposta = false;
 thread_local std::chrono::milliseconds t_adiamento{0};
+thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
+// The body of the answer being written (set by the post-routing handler, just before the library
+// writes the answer): a large one moves into the connection's output instead of being copied.
+thread_local std::string* t_corpoResposta = nullptr;
+
+const char* motivoStatus(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
 
 // Acknowledges what has arrived at once. A peer that writes a request in two parts (head, then
 // body) holds the second behind Nagle's algorithm until the first is acknowledged; on a kept-alive
@@ -290,9 +309,14 @@ struct ServidorHttp::Conexao {
     std::string entrada;
     size_t consumido = 0;   // offsets below count from here
     size_t buscaFim = 0;    // where the search for the head's end goes on
-    std::string saida;
-    size_t saidaFeita = 0;  // bytes of `saida` already sent
+    // Answer bytes not yet sent, in order: bytes gathered by copy (heads, short bodies) and large
+    // bodies moved in whole, each sent from its own buffer and freed once sent.
+    std::deque<std::string> saida;
+    size_t saidaFeita = 0;     // bytes of saida.front() already sent
+    size_t saidaPendente = 0;  // bytes of `saida` not yet sent
+    bool ultimaMovida = false; // saida.back() is a body moved in: nothing is appended to it
     Estado estado = Estado::Cabecalho;
+    std::shared_ptr<RespostaAssumida> assumida;   // Adiada: the answer another thread finishes
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
     Relogio::time_point inicioFase;        // Corpo: the head's end; Enviando: when the socket first took no more
     size_t progresso = 0;                  // Corpo: body bytes received; Enviando: bytes sent since inicioFase
@@ -307,6 +331,7 @@ struct ServidorHttp::Conexao {
     Partes partes;
     bool continuaEnviado = false;          // "100 Continue" went out from here
     bool esperouCabecalho = false;         // a worker already waited a moment for this head
+    bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
     std::string alvo;
     // Input counted against the server's memoriaCorpos.
     std::atomic<size_t>* memoriaTotal = nullptr;
@@ -447,21 +472,61 @@ struct ServidorHttp::Conexao {
         alvo.clear();
     }
 
+    // Answer bytes, copied after those waiting.
+    void acrescenta(const char* p, size_t n)
+    {
+        if (n == 0)
+            return;
+        if (saida.empty() || ultimaMovida)
+            saida.emplace_back();
+        saida.back().append(p, n);
+        ultimaMovida = false;
+        saidaPendente += n;
+    }
+    void acrescenta(const std::string& texto) { acrescenta(texto.data(), texto.size()); }
+    // A whole body, moved in after the bytes waiting: sent from its own buffer, never copied.
+    void acrescentaMovido(std::string&& corpo)
+    {
+        if (corpo.empty())
+            return;
+        saidaPendente += corpo.size();
+        saida.push_back(std::move(corpo));
+        ultimaMovida = true;
+    }
+    void descartaSaida()
+    {
+        saida.clear();
+        saidaFeita = 0;
+        saidaPendente = 0;
+        ultimaMovida = false;
+    }
+
     // Offers the buffered answer bytes to the socket without waiting; `feitos` gets how many it took.
+    // Each part is freed as soon as it is sent.
     Envio enviaSemEsperar(size_t* feitos = nullptr)
     {
         querLer = false;
         size_t total = 0;
         Envio r = Envio::Feito;
-        while (saidaFeita < saida.size()) {
-            const char* p = saida.data() + saidaFeita;
-            const size_t n = saida.size() - saidaFeita;
+        const auto enviou = [&](size_t k) {
+            saidaFeita += k;
+            saidaPendente -= k;
+            total += k;
+            if (saidaFeita == saida.front().size()) {
+                saida.pop_front();
+                saidaFeita = 0;
+                if (saida.empty())
+                    ultimaMovida = false;
+            }
+        };
+        while (!saida.empty()) {
+            const char* p = saida.front().data() + saidaFeita;
+            const size_t n = saida.front().size() - saidaFeita;
             if (ssl) {
                 ERR_clear_error();
                 const int k = SSL_write(ssl, p, int(std::min<size_t>(n, INT_MAX)));
                 if (k > 0) {
-                    saidaFeita += size_t(k);
-                    total += size_t(k);
+                    enviou(size_t(k));
                     continue;
                 }
                 const int e = SSL_get_error(ssl, k);
@@ -476,8 +541,7 @@ struct ServidorHttp::Conexao {
             }
             const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
             if (k > 0) {
-                saidaFeita += size_t(k);
-                total += size_t(k);
+                enviou(size_t(k));
             } else if (k < 0 && errno == EINTR) {
                 continue;
             } else {
@@ -485,16 +549,19 @@ struct ServidorHttp::Conexao {
                 break;
             }
         }
-        if (saidaFeita == saida.size()) {
-            if (saida.capacity() > blocoSaida)
-                std::string().swap(saida);   // a large answer's buffer does not outlive it
-            else
-                saida.clear();
-            saidaFeita = 0;
-        }
         if (feitos)
             *feitos = total;
         return r;
+    }
+
+    // After a large request or answer: what its handling took goes back to the system (about 1 ms);
+    // once more after its answer, when that had to wait for the peer (`pendente`), has gone.
+    void devolveMemoria(bool pendente)
+    {
+        if (!grande)
+            return;
+        malloc_trim(0);
+        grande = pendente;
     }
 
     // A short answer of the connection layer itself, before closing; offered to the socket once.
@@ -503,11 +570,12 @@ struct ServidorHttp::Conexao {
         if (ssl && !seguro)
             return;   // no answer before the handshake is done
         const size_t n = std::strlen(texto);
-        saida += std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
+        std::string s = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
         if (n > 0)
-            saida += "Content-Type: text/plain; charset=utf-8\r\n";
-        saida += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
-        saida += texto;
+            s += "Content-Type: text/plain; charset=utf-8\r\n";
+        s += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
+        s += texto;
+        acrescenta(s);
         enviaSemEsperar();
     }
 };
@@ -530,6 +598,7 @@ public:
         const size_t n = std::min(size, m_fim - m_c.consumido);
         std::memcpy(ptr, m_c.entrada.data() + m_c.consumido, n);
         m_c.consumido += n;
+        m_bytes += n;
         return ssize_t(n);
     }
 
@@ -543,8 +612,16 @@ public:
             m_continuaVisto = true;
             return ssize_t(size);
         }
-        m_c.saida.append(ptr, size);
-        if (m_c.saida.size() - m_c.saidaFeita >= blocoSaida) {
+        m_bytes += size;
+        if (size >= blocoSaida && t_corpoResposta && ptr == t_corpoResposta->data() && size == t_corpoResposta->size()) {
+            // The answer's whole body: it moves into the output as it is, never copied; the library
+            // does not look at it again.
+            m_c.acrescentaMovido(std::move(*t_corpoResposta));
+            t_corpoResposta = nullptr;
+        } else {
+            m_c.acrescenta(ptr, size);
+        }
+        if (m_c.saidaPendente >= blocoSaida) {
             size_t n = 0;
             m_ok = m_c.enviaSemEsperar(&n) != Conexao::Envio::Falhou;
             m_enviou = m_enviou || n > 0;
@@ -566,6 +643,7 @@ public:
 
     bool ok() const { return m_ok; }
     bool enviouAlgo() const { return m_enviou; }
+    size_t bytes() const { return m_bytes; }   // read and written
 
 private:
     Conexao& m_c;
@@ -573,6 +651,7 @@ private:
     bool m_ok = true;
     bool m_enviou = false;
     bool m_continuaVisto = false;
+    size_t m_bytes = 0;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -619,6 +698,10 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
     }
     const size_t n = std::max<size_t>(1, m_limites.trabalhadores);
     new_task_queue = [this, n] { return new Fila(*this, n); };
+    // The library calls this just before it writes an answer: the body it is about to write is the
+    // one Fluxo::write may take over instead of copying.
+    httplib::Server::set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& res) { t_corpoResposta = &res.body; });
 }
 
 ServidorHttp::~ServidorHttp()
@@ -641,6 +724,55 @@ void ServidorHttp::ampliaFilaDeEscuta()
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
 void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
+
+std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
+{
+    t_assumida = std::make_shared<RespostaAssumida>();
+    t_assumida->m_prazo = prazo;
+    return t_assumida;
+}
+
+bool ServidorHttp::respostaAssumida() { return bool(t_assumida); }
+
+void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos)
+{
+    std::shared_ptr<Conexao> c;
+    ServidorHttp* servidor = nullptr;
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (m_pronta)
+            return;
+        m_pronta = true;
+        m_status = status;
+        m_tipo = std::move(tipoConteudo);
+        m_corpo = std::move(corpo);
+        m_cabecalhos = std::move(cabecalhos);
+        c = m_conexao.lock();
+        m_conexao.reset();
+        servidor = m_servidor;
+        fd = m_fd;
+    }
+    if (c && servidor)
+        servidor->desperta(c, fd);
+}
+
+std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
+{
+    std::string s = "HTTP/1.1 " + std::to_string(m_status) + " " + motivoStatus(m_status) + "\r\n";
+    for (const auto& [nome, valor] : m_cabecalhos)
+        s += nome + ": " + valor + "\r\n";
+    s += "Content-Type: " + m_tipo + "\r\nContent-Length: " + std::to_string(m_corpo.size()) + "\r\n";
+    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
+    s += "\r\n";
+    s += m_corpo;
+    return s;
+}
+
+std::string ServidorHttp::keepAlive() const
+{
+    return "timeout=" + std::to_string(keep_alive_timeout_sec_) + ", max=" + std::to_string(keep_alive_max_count_);
+}
 
 bool ServidorHttp::ativo() const
 {
@@ -776,7 +908,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                     if (c->quadro.continua && !c->continuaEnviado) {
                         // The peer waits for this before it sends the body.
                         c->continuaEnviado = true;
-                        c->saida += continua100;
+                        c->acrescenta(continua100, std::strlen(continua100));
                         if (c->enviaSemEsperar() == Conexao::Envio::Falhou) {
                             fecha(*c);
                             return;
@@ -804,20 +936,41 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
         t_adiamento = std::chrono::milliseconds(0);
+        t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
         const size_t fimPedido = c->consumido + c->tamPedido;
         bool ok, enviouAlgo;
         {
             Fluxo fluxo(*c, fimPedido);
+            t_corpoResposta = nullptr;
             ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
+            t_corpoResposta = nullptr;   // the answer it pointed to is gone
             ok = ok && fluxo.ok();
             enviouAlgo = fluxo.enviouAlgo();
+            c->grande = fluxo.bytes() >= pedidoGrande;
         }
         c->consumido = fimPedido;   // what the library left unread of this request's body goes with it
         c->novoPedido();
         const bool fechar = !ok || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta;
-        if (ok && t_adiamento.count() > 0 && !enviouAlgo) {
+        if (auto a = std::move(t_assumida); a && ok && !enviouAlgo) {
+            // The library's answer is dropped; the connection waits for the real one holding no worker.
+            c->descartaSaida();
+            c->fecharAposEnvio = fechar;
+            c->estado = Estado::Adiada;
+            c->prazo = Relogio::now() + a->m_prazo;
+            std::unique_lock<std::mutex> t(a->m_mutex);
+            if (!a->m_pronta) {
+                a->m_servidor = this;
+                a->m_conexao = c;
+                a->m_fd = c->fd;
+                c->assumida = std::move(a);
+                // Under the answer's lock: the answer cannot look for the connection before it waits.
+                aguarda(std::move(c));
+                return;
+            }
+            c->acrescentaMovido(a->emBytes(fechar, keepAlive()));   // ready already: it goes as any answer
+        } else if (ok && t_adiamento.count() > 0 && !enviouAlgo) {
             // The answer waits in memory, and the connection in the watcher, holding no worker.
             c->fecharAposEnvio = fechar;
             c->estado = Estado::Adiada;
@@ -841,7 +994,9 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
 // already here and the caller goes on serving it.
 bool ServidorHttp::despacha(std::shared_ptr<Conexao>& c, bool fechar)
 {
-    switch (c->enviaSemEsperar()) {
+    const auto envio = c->enviaSemEsperar();
+    c->devolveMemoria(envio == Conexao::Envio::Pendente);
+    switch (envio) {
     case Conexao::Envio::Falhou:
         fecha(*c);
         return false;
@@ -885,6 +1040,8 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
     size_t n = 0;
     switch (c->enviaSemEsperar(&n)) {
     case Conexao::Envio::Falhou:
+        c->descartaSaida();
+        c->devolveMemoria(false);
         fecha(*c);
         return;
     case Conexao::Envio::Pendente:
@@ -892,17 +1049,43 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
         aguarda(std::move(c));
         return;
     case Conexao::Envio::Feito:
+        c->devolveMemoria(false);
         break;
     }
     if (concluiPedido(c, c->fecharAposEnvio))
         atende(std::move(c));
 }
 
-// A postponed answer whose time has come.
+// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out. It
+// goes as any answer: offered to the socket without waiting, what the socket does not take waits in
+// the watcher under the peer's deadlines, which begin only now.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
+    if (auto a = std::move(c->assumida)) {
+        std::lock_guard<std::mutex> t(a->m_mutex);
+        if (!a->m_pronta) {
+            a->m_pronta = true;   // an answer that comes later finds nobody waiting
+            a->m_status = 503;
+            a->m_tipo = "text/plain; charset=utf-8";
+            a->m_corpo = "O servidor está ocupado; tente novamente em instantes.";
+            a->m_cabecalhos.clear();
+        }
+        a->m_conexao.reset();
+        c->acrescentaMovido(a->emBytes(c->fecharAposEnvio, keepAlive()));
+    }
     if (despacha(c, c->fecharAposEnvio))
         atende(std::move(c));
+}
+
+// An assumed answer is ready: its connection leaves the watcher for a worker.
+void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    auto it = m_esperando.find(fd);
+    if (m_parando || !m_fila || it == m_esperando.end() || it->second != c)
+        return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
+    m_esperando.erase(it);
+    m_fila->enqueue([this, c] { retoma(c); });
 }
 
 // A request refused by this layer once its head was in memory: logged, a short answer, and the end.

@@ -22,9 +22,15 @@
 //    and without waiting: what the socket does not take (the system keeps at most 128 KB of it unsent)
 //    waits in the watcher, and no further request of that connection is read or served until it is
 //    gone. A peer that makes room for none of it within `prazoEnvio`, or for less than `taxaMinima`
-//    bytes a second after that, is dropped.
+//    bytes a second after that, is dropped. A large body is never copied on its way: it moves from
+//    the answer into the connection's output whole and is sent, and freed, from its own buffer (the
+//    post-routing handler is this class's own: it points Fluxo at the body about to be written).
+//    After a request or answer of 256 KiB or more, the memory it took goes back to the system
+//    (malloc_trim), again once its answer has gone when that had to wait.
 //  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
-//    watcher.
+//    watcher; so does the connection of an answer another thread finishes (assumeResposta). Neither
+//    is the peer's delay: the body was read whole before, and the answer's own deadlines (above)
+//    begin only when it is ready and offered to the socket.
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
 //    every few requests, so others get their turn.
 //  - Requests refused here with a whole head are reported through `aoRecusar` (for the log).
@@ -41,11 +47,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace servidor {
 
 class ServidorHttp : public httplib::Server {
+    struct Conexao;
+
 public:
     struct Limites {
         size_t trabalhadores = 32;
@@ -72,8 +83,37 @@ public:
     // watcher and the worker goes on to other requests.
     static void adiaResposta(std::chrono::milliseconds atraso);
 
+    // An answer finished by another thread (a login waits for its password check in a queue of its
+    // own). The handler takes it with assumeResposta(); the library's own answer to the request is
+    // dropped, and the connection waits in the watcher, holding no worker, until `responde` is called
+    // (from any thread, once) or until the time given to assumeResposta passes, when it answers 503
+    // "O servidor está ocupado; tente novamente em instantes.".
+    class RespostaAssumida {
+    public:
+        using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
+        void responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos = {});
+
+    private:
+        friend class ServidorHttp;
+        std::string emBytes(bool fechar, const std::string& keepAlive) const;
+        std::mutex m_mutex;
+        bool m_pronta = false;
+        int m_status = 0;
+        std::string m_tipo, m_corpo;
+        Cabecalhos m_cabecalhos;
+        std::chrono::milliseconds m_prazo{0};
+        ServidorHttp* m_servidor = nullptr;        // set when its connection waits
+        std::weak_ptr<Conexao> m_conexao;
+        int m_fd = -1;
+    };
+    static std::shared_ptr<RespostaAssumida> assumeResposta(std::chrono::milliseconds prazo);
+    // Whether the handler of the request under way on this thread took its answer (for the log).
+    static bool respostaAssumida();
+
+    // Taken by this class (see above): another handler would let large answers be copied.
+    Server& set_post_routing_handler(Handler) = delete;
+
 private:
-    struct Conexao;
     class Fluxo;
     class Fila;
     using Relogio = std::chrono::steady_clock;
@@ -84,6 +124,8 @@ private:
     bool concluiPedido(std::shared_ptr<Conexao>& c, bool fechar);
     void continuaEnvio(std::shared_ptr<Conexao> c);
     void retoma(std::shared_ptr<Conexao> c);
+    void desperta(const std::shared_ptr<Conexao>& c, int fd);   // an assumed answer is ready
+    std::string keepAlive() const;
     void recusa(std::shared_ptr<Conexao> c, int status, const char* texto);
     bool enfileira(std::shared_ptr<Conexao> c);
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
 #include <thread>
 
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
     sigaddset(&sinais, SIGINT);
     pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Blocks of 1 MiB or more (a report's answer, a request's body) are mapped on their own and go back
+    // to the system when freed. glibc would otherwise raise that threshold after the first large block
+    // and keep the following ones in its per-thread arenas long after the peak.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
     QCoreApplication app(argc, argv);
     servidor::Configuracao config;

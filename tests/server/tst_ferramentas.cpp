@@ -353,9 +353,10 @@ private slots:
         QVERIFY(usuarios().contains("DEPOIS"));
     }
 
-    // A backup is restored only when it is whole and has exactly this system's schema of its version;
-    // anything else is refused with its reason and the live database stays as it was. "backup:" rows
-    // take a backup of the live database and change it with the SQL that follows.
+    // A backup is restored only when it is whole, has exactly this system's schema of its version and
+    // holds only data the server's saves would have written; anything else is refused with its reason
+    // (for data: the table and the first offending row) and the live database stays as it was.
+    // "backup:" rows take a backup of the live database and change it with the SQL that follows.
     void restoreRecusas_data()
     {
         QTest::addColumn<QString>("nome");
@@ -388,11 +389,91 @@ private slots:
             {"versao futura", "UPDATE T00_VERSAO SET T00_Versao = 99", "a versão do banco (99) não é uma que este servidor conheça"},
             {"sem versao", "DELETE FROM T00_VERSAO", "a versão do banco (0) não é uma que este servidor conheça"},
             {"referencia quebrada", "PRAGMA foreign_keys = OFF; INSERT INTO T04_MATE (T04_Material, T04_NumGrupo) VALUES ('ORFAO', 999)",
-             "há registros que apontam para registros inexistentes"},
+             "T04_MATE, linha 3: T04_NumGrupo (999) não é um registro de T06_GRUP"},
+            // A trigger may share its name with an index or a view: the schema is compared by kind and name.
+            {"gatilho com nome de indice",
+             "DROP INDEX I05_Material;"
+             "CREATE TRIGGER I05_Material AFTER UPDATE ON T06_GRUP BEGIN UPDATE T06_GRUP SET T06_Grupo = 'HACKED'; END;"
+             "CREATE INDEX I05_Material ON T05_LOTE (T05_NumMaterial)",
+             "o gatilho I05_Material não faz parte do banco do sistema"},
+            {"gatilho com nome de tabela",
+             "CREATE TRIGGER T06_GRUP AFTER UPDATE ON T06_GRUP BEGIN UPDATE T01_USUA SET T01_Senha = 'x'; END",
+             "o gatilho T06_GRUP não faz parte do banco do sistema"},
+            // Numbering counters out of line with their tables' rows.
+            {"contador no limite", "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'T06_GRUP'",
+             "T06_GRUP: o contador de números (sqlite_sequence) é 9223372036854775807; deveria estar entre o maior"
+             " número da tabela (1) e 2147483647"},
+            {"contador atrasado", "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'T04_MATE'",
+             "T04_MATE: o contador de números (sqlite_sequence) é 0; deveria estar entre o maior número da tabela (2)"
+             " e 2147483647"},
         };
         for (const auto& h : hostis)
             QTest::newRow(h.caso) << QStringLiteral("hostil-%1.db3").arg(QString::fromUtf8(h.caso).replace(' ', '-'))
                                   << QByteArray("backup:") + h.sql << invalido + QString::fromUtf8(h.motivo) + '.';
+
+        // Data no save would write, each on top of these movements of material 1: an order of 81
+        // turned into an entry of 81 into lot 1, a requisition turned into an exit of 1, a loss of 1.
+        const QByteArray movimentos =
+            "INSERT INTO T08_FORN (T08_Fornecedor) VALUES ('FORN');"
+            "INSERT INTO T07_CENC (T07_CentroCusto) VALUES ('CC');"
+            "INSERT INTO T05_LOTE (T05_NumMaterial, T05_Lote, T05_Validade) VALUES (1, 'L1', '2025-01-01');"
+            "INSERT INTO T10_PED1 (T10_NumFornec, T10_Data, T10_VirouEntrada) VALUES (1, '2024-01-05', 1);"
+            "INSERT INTO T11_PED2 (T11_NumPedido, T11_NumMaterial, T11_Qtd, T11_Valor) VALUES (1, 1, 81, 2);"
+            "INSERT INTO T12_ENT1 (T12_NumFornec, T12_Data, T12_NF, T12_NumPedido) VALUES (1, '2024-01-10', 'NF1', 1);"
+            "INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) VALUES (1, 1, 81, 2);"
+            "INSERT INTO T14_REQ1 (T14_NumUsuario, T14_Data, T14_VirouSaida) VALUES (1, '2024-01-11', 1);"
+            "INSERT INTO T15_REQ2 (T15_NumRequis, T15_NumMaterial, T15_Qtd) VALUES (1, 1, 1);"
+            "INSERT INTO T16_SAI1 (T16_NumCC, T16_Data, T16_NumRequis, T16_NumUsuario) VALUES (1, '2024-01-12', 1, 1);"
+            "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 1);"
+            "INSERT INTO T18_PER1 (T18_Data, T18_Obs1) VALUES ('2024-01-13', 'QUEBRA');"
+            "INSERT INTO T19_PER2 (T19_NumPerda, T19_NumLote, T19_Qtd) VALUES (1, 1, 1);";
+        const struct {
+            const char* caso;
+            const char* sql;
+            const char* motivo;
+        } dados[] = {
+            {"movimentos validos", "", nullptr},
+            {"saida acima das entradas", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 100000)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (100002) passam das suas entradas (81)"},
+            {"quantidade em texto", "UPDATE T13_ENT2 SET T13_Qtd = 'muito'", "T13_ENT2, linha 1: T13_Qtd não é um número (\"muito\")"},
+            {"quantidade negativa", "UPDATE T19_PER2 SET T19_Qtd = -5",
+             "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999999999"},
+            {"data anterior a 2001", "UPDATE T12_ENT1 SET T12_Data = '2000-12-31'",
+             "T12_ENT1, linha 1: T12_Data (2000-12-31) é anterior a 01/01/2001"},
+            {"data impossivel", "UPDATE T16_SAI1 SET T16_Data = '2024-19-39'",
+             "T16_SAI1, linha 1: T16_Data não é uma data válida (\"2024-19-39\")"},
+            {"dia inexistente", "UPDATE T18_PER1 SET T18_Data = '2023-02-29'",
+             "T18_PER1, linha 1: T18_Data não é uma data válida (\"2023-02-29\")"},
+            {"margem fora", "PRAGMA ignore_check_constraints = ON; UPDATE T03_CONF SET T03_MargemSup = 1000",
+             "T03_CONF, linha 1: T03_MargemSup (1000) deve estar entre 10 e 90"},
+            {"casas decimais", "PRAGMA ignore_check_constraints = ON; UPDATE T03_CONF SET T03_CasasDecQ = 99",
+             "T03_CONF, linha 1: T03_CasasDecQ (99) deve estar entre 0 e 5"},
+            {"saida de usuario inexistente", "UPDATE T16_SAI1 SET T16_NumUsuario = 999999",
+             "T16_SAI1, linha 1: T16_NumUsuario (999999) não é um registro de T01_USUA"},
+            {"entrada de pedido inexistente", "UPDATE T12_ENT1 SET T12_NumPedido = 999999",
+             "T12_ENT1, linha 1: T12_NumPedido (999999) não é um registro de T10_PED1"},
+            {"lote excluido com itens", "UPDATE T05_LOTE SET T05_Exclusao = '2024-02-01 10:00:00'",
+             "T13_ENT2, linha 1: T13_NumLote (1) é um lote excluído, mas o item está ativo"},
+            {"item ativo de documento excluido", "UPDATE T16_SAI1 SET T16_Exclusao = '2024-02-01 10:00:00'",
+             "T17_SAI2, linha 1: T17_NumSaida (1) é um documento excluído, mas o item está ativo"},
+        };
+        for (const auto& d : dados)
+            QTest::newRow(d.caso) << QStringLiteral("dados-%1.db3").arg(QString::fromUtf8(d.caso).replace(' ', '-'))
+                                  << QByteArray("backup:") + movimentos + d.sql
+                                  << (d.motivo ? invalido + QString::fromUtf8(d.motivo) + '.' : QStringLiteral("OK"));
+
+        // The administrator: user 1, active and without restrictions.
+        QTest::newRow("sem usuario 1") << "dados-sem-usuario-1.db3"
+                                       << QByteArray("backup:PRAGMA foreign_keys = ON; DELETE FROM T01_USUA WHERE T01_NumUsuario = 1")
+                                       << invalido + "T01_USUA: falta o usuário 1, o administrador do programa.";
+        QTest::newRow("administrador desativado")
+            << "dados-administrador-desativado.db3"
+            << QByteArray("backup:UPDATE T01_USUA SET T01_Desativado = 1 WHERE T01_NumUsuario = 1")
+            << invalido + "T01_USUA, linha 1: o administrador do programa não pode estar desativado.";
+        QTest::newRow("administrador restrito")
+            << "dados-administrador-restrito.db3"
+            << QByteArray("backup:INSERT INTO T02_ACAO (T02_NumUsuario, T02_Acao) VALUES (1, 'Backup')")
+            << invalido + "T02_ACAO, linha 1 / Backup: o administrador do programa não pode ter restrições de acesso.";
     }
     void restoreRecusas()
     {
@@ -415,8 +496,55 @@ private slots:
         const QStringList antes = usuarios();
         const QStringList copias = QDir(s.pastaBackup()).entryList({"AntesRestore-*"});
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", nome}}), resposta);
+        if (resposta == QLatin1String("OK")) {
+            // The rows the others spoil are themselves what the server writes: put the database back.
+            QVERIFY(s.login("ADMIN", "ADMIN"));
+            const QStringList novas = QDir(s.pastaBackup()).entryList({"AntesRestore-*"});
+            QCOMPARE(novas.size(), copias.size() + 1);
+            QString seguranca;
+            for (const QString& n : novas)
+                seguranca = copias.contains(n) ? seguranca : n;
+            QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", seguranca}}), QStringLiteral("OK"));
+            QVERIFY(s.login("ADMIN", "ADMIN"));
+            QCOMPARE(usuarios(), antes);
+            return;
+        }
         QCOMPARE(usuarios(), antes);   // still logged in, same data
         QCOMPARE(QDir(s.pastaBackup()).entryList({"AntesRestore-*"}), copias);
+        QVERIFY(!QFile::exists(s.caminhoBanco() + ".restaurando"));
+        // Nothing the backup carried reached the live database.
+        QCOMPARE(s.consulta("Select count(*) as N From T05_LOTE")->comoInteiro(u"N"), 0);
+        QCOMPARE(s.resposta("T06_GRUP", "Grava", {{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                    {QJsonArray{1, "LIMPEZA"}})}}),
+                 QStringLiteral("1"));
+        QCOMPARE(s.consulta("Select T06_Grupo From T06_GRUP Where T06_NumGrupo = 1")->comoTexto(u"T06_Grupo"),
+                 QStringLiteral("LIMPEZA"));
+    }
+
+    // A table whose numbers have run out is not a full disk: the save says which table it is.
+    void numeracaoEsgotada()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QString erro;
+        QVERIFY2(t.executaSql("INSERT INTO T06_GRUP (T06_Grupo) VALUES ('G');"
+                              "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'T06_GRUP'", &erro),
+                 qPrintable(erro));
+        const auto linha = ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"}, {QJsonArray{QJsonValue::Null, "NOVO"}});
+        QString texto;
+        try {
+            t.resposta("T06_GRUP", "Grava", {{"Tabela", linha}});
+        } catch (const ErroVorrelo& e) {
+            texto = e.mensagem();
+        }
+        QVERIFY2(texto.contains("Não há mais números livres para novos registros na tabela T06_GRUP; nada foi gravado."),
+                 qPrintable(texto));
+        QVERIFY2(!texto.contains("disco"), qPrintable(texto));
+        QCOMPARE(t.consulta("Select count(*) as N From T06_GRUP")->comoInteiro(u"N"), 1);
+        // Other tables go on.
+        QCOMPARE(t.resposta("T07_CENC", "Grava", {{"Tabela", ServidorTeste::dataset({"T07_NumCC:integer", "T07_CentroCusto:text:30"},
+                                                                                   {QJsonArray{QJsonValue::Null, "CC"}})}}),
+                 QStringLiteral("1"));
     }
 
     // A restored database carries the lot figures and average costs its items give, whatever the

@@ -1,12 +1,18 @@
 // The server over HTTPS against the real program: with a certificate and key it speaks only HTTPS
-// (login and queries through the event client, which verifies it); settings that cannot work stop it
-// at start with one line; without them it speaks plain HTTP and warns once when it serves the network.
+// (login and queries through the event client, which verifies it), also with a certificate issued by
+// a company's own authority (root -> intermediate -> server); settings that cannot work stop it at
+// start with one line (a key with a passphrase too, without ever asking for it); a certificate that
+// has ended or ends within 30 days is told at start; without them it speaks plain HTTP and warns once
+// when it serves the network.
 #include "ServidorTeste.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class TstHttps : public QObject {
     Q_OBJECT
@@ -62,6 +68,128 @@ private slots:
         c.certificadoHttps.clear();
         simples->configura(c);
         QVERIFY_THROWS_EXCEPTION(ErroVorrelo, s.login(*simples, "ADMIN", "ADMIN"));
+    }
+
+    // A certificate issued by the company's intermediate authority, served with its chain: a client
+    // that trusts the root, the intermediate or the server's own certificate logs in; one that trusts
+    // another authority is refused before anything reaches the server.
+    void autoridadeDaEmpresa()
+    {
+        QTemporaryDir dir;
+        const CertificadoTeste raiz = CertificadoTeste::gera(dir.path(), "Raiz", {}, 3650);
+        const CertificadoTeste inter = CertificadoTeste::emite(raiz, dir.path(), "Intermediaria", {}, 1825, true);
+        const CertificadoTeste folha = CertificadoTeste::emite(inter, dir.path(), "servidor");
+        const CertificadoTeste outra = CertificadoTeste::gera(dir.path(), "OutraRaiz", {}, 3650);
+        const QString cadeia = dir.filePath("cadeia.pem");
+        QVERIFY(CertificadoTeste::juntaArquivos(cadeia, {folha, inter}));
+        ServidorTeste::Opcoes o;
+        o.login = false;
+        o.ini = {QStringLiteral("Certificado=") + cadeia, QStringLiteral("ChavePrivada=") + folha.chave};
+        ServidorTeste s(o);
+        QVERIFY2(s.inicia(), qPrintable(s.erro()));
+        QVERIFY2(!s.log().contains(QStringLiteral("aviso: o certificado")), qPrintable(s.log()));
+        for (const CertificadoTeste* confia : {&raiz, &inter, &folha}) {
+            auto cliente = s.novoCliente();
+            ConfigTransporte c = cliente->config();
+            c.certificadoHttps = confia->certificado;
+            cliente->configura(c);
+            try {
+                QVERIFY2(s.login(*cliente, "ADMIN", "ADMIN"), qPrintable(confia->certificado));
+            } catch (const ErroVorrelo& e) {
+                QFAIL(qPrintable(confia->certificado + ": " + e.mensagem()));
+            }
+        }
+        const int pedidos = int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario")));
+        QCOMPARE(pedidos, 3);
+        auto estranho = s.novoCliente();
+        ConfigTransporte c = estranho->config();
+        c.certificadoHttps = outra.certificado;
+        estranho->configura(c);
+        try {
+            s.login(*estranho, "ADMIN", "ADMIN");
+            QFAIL("no exception");
+        } catch (const ErroVorrelo& e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("O servidor 127.0.0.1:%1 não passou na verificação da conexão segura (HTTPS): "
+                                                  "o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por "
+                                                  "uma autoridade indicada ali (ele vem da autoridade \"Raiz\", que não está "
+                                                  "no arquivo). Nada foi enviado a ele.").arg(s.porta()));
+        }
+        QCOMPARE(int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))), pedidos);
+    }
+
+    // A certificate of the served chain that has ended, or ends within 30 days, is told at start in
+    // one line with its date; the server still starts (the clients are the ones that refuse it).
+    void avisoDeValidade_data()
+    {
+        QTest::addColumn<int>("dias");          // the server's certificate: ends in that many days (< 0: ended)
+        QTest::addColumn<int>("diasAutoridade"); // 0: self-signed; else issued by an intermediate that ends then
+        QTest::addColumn<QString>("aviso");     // "" when none; "@data" stands for the date
+        QTest::newRow("vale por mais de 30 dias") << 60 << 0 << "";
+        QTest::newRow("vence em 10 dias")
+            << 10 << 0 << "aviso: o certificado @crt vence em @data (daqui a 10 dias): troque-o antes disso, ou os clientes "
+                          "passam a recusar a conexão (veja docs/servidor.md).";
+        QTest::newRow("venceu") << -3 << 0
+                                << "aviso: o certificado @crt venceu em @data: os clientes recusam a conexão até que ele seja "
+                                   "trocado (veja docs/servidor.md).";
+        QTest::newRow("a autoridade da cadeia vence em 20 dias")
+            << 400 << 20 << "aviso: o certificado da autoridade \"Intermediaria\" na cadeia de @crt vence em @data (daqui a "
+                            "20 dias): troque-o antes disso, ou os clientes passam a recusar a conexão (veja docs/servidor.md).";
+    }
+    void avisoDeValidade()
+    {
+        QFETCH(int, dias);
+        QFETCH(int, diasAutoridade);
+        QFETCH(QString, aviso);
+        QTemporaryDir dir;
+        CertificadoTeste c;
+        QString arquivo;
+        if (diasAutoridade == 0) {
+            c = CertificadoTeste::gera(dir.path(), "servidor", {"DNS:localhost", "IP:127.0.0.1"}, dias);
+            arquivo = c.certificado;
+        } else {
+            const CertificadoTeste raiz = CertificadoTeste::gera(dir.path(), "Raiz", {}, 3650);
+            const CertificadoTeste inter = CertificadoTeste::emite(raiz, dir.path(), "Intermediaria", {}, diasAutoridade, true);
+            c = CertificadoTeste::emite(inter, dir.path(), "servidor", {"DNS:localhost"}, dias);
+            arquivo = dir.filePath("cadeia.pem");
+            QVERIFY(CertificadoTeste::juntaArquivos(arquivo, {c, inter}));
+        }
+        ServidorTeste::Opcoes o;
+        o.login = false;
+        o.ini = {QStringLiteral("Certificado=") + arquivo, QStringLiteral("ChavePrivada=") + c.chave};
+        ServidorTeste s(o);
+        QVERIFY2(s.inicia(), qPrintable(s.erro()));
+        const QStringList avisos = s.log().split(QLatin1Char('\n')).filter(QStringLiteral("certificado")).filter(QStringLiteral("vence"));
+        if (aviso.isEmpty()) {
+            QVERIFY2(avisos.isEmpty(), qPrintable(s.log()));
+            return;
+        }
+        const QDate data = QDateTime::currentDateTimeUtc().addDays(diasAutoridade ? diasAutoridade : dias).date();
+        QCOMPARE(avisos, QStringList{QStringLiteral("ServerVorrelo1: ")
+                                     + QString(aviso).replace("@crt", arquivo).replace("@data", data.toString("dd/MM/yyyy"))});
+    }
+
+    // A private key protected by a passphrase: the server never asks for it (not even with a terminal
+    // at hand); it stops at once with one line that says so and how to write the key without it.
+    void chaveComSenha()
+    {
+        QTemporaryDir dir;
+        const CertificadoTeste c = CertificadoTeste::gera(dir.path(), "servidor");
+        const QString chave = dir.filePath("com-senha.key");
+        QVERIFY(c.gravaChaveComSenha(chave, "segredo"));
+        QProcess p;
+        p.setChildProcessModifier([] { ::setsid(); });   // no terminal to prompt on, whoever runs the test
+        p.start(ServidorTeste::programa(), QStringList{"--porta", "0", "--banco", dir.filePath("x.db3"), "--pasta-backup",
+                                                       dir.filePath("b"), "--config", dir.filePath("nenhum.ini"),
+                                                       "--certificado", c.certificado, "--chave-privada", chave});
+        QVERIFY(p.waitForStarted(5000));
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err, QStringLiteral("ServerVorrelo1: HTTPS: a chave privada %1 está protegida por senha, e o servidor precisa de "
+                                     "uma chave sem senha: grave-a sem a senha com \"openssl pkey -in %1 -out "
+                                     "chave-sem-senha.pem\" e indique o novo arquivo em ChavePrivada.\n").arg(chave));
+        QVERIFY(!QFile::exists(dir.filePath("x.db3")));
     }
 
     // The client keeps its connection between events; when the server ends it after a refusal, the

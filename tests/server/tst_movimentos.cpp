@@ -146,6 +146,24 @@ private slots:
         QCOMPARE(e->retrato(), antes);
     }
 
+    // Five decimal places, as the settings allow, are kept: quantities and values as typed, lot
+    // balances to the last place, so an exit of one hundred-thousandth more than the balance is
+    // refused and one of the exact balance empties the lot.
+    void cincoCasas()
+    {
+        const qint64 m = novoMaterial(QStringLiteral("FIO DE COBRE"));
+        Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-10"), {{m, 1.23456, 12.34567, QStringLiteral("C5")}}));
+        const qint64 lote = loteDe(m, QStringLiteral("C5"));
+        QCOMPARE(e->lote(m, QStringLiteral("C5")).value(QStringLiteral("T05_Saldo")).toString(), QStringLiteral("1.23456"));
+        QCOMPARE(e->lote(m, QStringLiteral("C5")).value(QStringLiteral("T05_Custo")).toString(), QStringLiteral("12.34567"));
+        const QString antes = e->retrato();
+        QVERIFY(e->gravaSaida(0, centro, QStringLiteral("2024-01-11"), {{m, 1.23457, lote}})
+                    .startsWith(QStringLiteral("A quantidade não pode ser superior ao saldo existente.")));
+        QCOMPARE(e->retrato(), antes);
+        Estoque::numero(e->gravaSaida(0, centro, QStringLiteral("2024-01-11"), {{m, 1.23456, lote}}));
+        QCOMPARE(e->lote(m, QStringLiteral("C5")).value(QStringLiteral("T05_Saldo")).toDouble(), 0.0);
+    }
+
     // Editing and deleting documents gives back exactly the figures they took.
     void edicoesEExclusoesRestauram_data()
     {

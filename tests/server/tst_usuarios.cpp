@@ -3,7 +3,11 @@
 #include "ServidorTeste.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QtTest>
+
+#include <httplib.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -97,8 +101,8 @@ private slots:
         QCOMPARE(valida(nome, senha), aceito ? QString::number(carlos) : QStringLiteral("0"));
     }
 
-    // Failures slow the next logins of that name (and address) down, up to a few seconds, but the
-    // right password is never refused; the waits hold no worker, so the other users go on meanwhile.
+    // Failures slow the next logins of that name down, up to a few seconds, but the right password is
+    // never refused; the waits hold no worker, so the other users go on meanwhile.
     void freioDeTentativas()
     {
         ServidorTeste t;
@@ -115,47 +119,211 @@ private slots:
         qint64 primeira = 0, quinta = 0, ms = 0;
         for (int i = 0; i < 5; ++i)
             QVERIFY(!tenta("ERRADA", i == 0 ? primeira : i == 4 ? quinta : ms));
-        QVERIFY2(quinta >= 800 && quinta > primeira + 500, qPrintable(QStringLiteral("%1 / %2 ms").arg(primeira).arg(quinta)));
+        QVERIFY2(quinta >= 400 && quinta > primeira + 300, qPrintable(QStringLiteral("%1 / %2 ms").arg(primeira).arg(quinta)));
         QVERIFY(tenta("CERTA", ms));
         QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
         QVERIFY(tenta("CERTA", ms));   // the success cleared the failures
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
 
-        // Many wrong logins of the administrator at once, from one address: only a few are checked at
-        // a time, the others are refused unchecked as they come, so sending guesses together does not
-        // step around the wait; meanwhile another user's calls are answered at once.
-        const QString linhaRecusa = QStringLiteral("T01_USUA.ValidaUsuario 200 recusa");
-        const int linhasAntes = int(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")));
-        std::atomic<int> recusadas{0};
-        std::vector<std::thread> fios;
-        for (int i = 0; i < 40; ++i) {
-            fios.emplace_back([&] {
+    // Several people behind one address (a shared network, a terminal server): others logging in, or
+    // guessing, from the same address never make the right password fail; guesses against one name
+    // stay slow however many addresses send them, and never hold up the other users' calls.
+    void enderecoCompartilhado()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        auto criaEm = [&](const QString& nome, const QString& senha) {
+            return t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nome, senha)}}).toInt();
+        };
+        std::atomic<int> criados{0};
+        {
+            std::vector<std::thread> criacao;
+            for (int i = 1; i <= 12; ++i) {
+                criacao.emplace_back([&, i] {
+                    auto r = t.novoCliente();
+                    r->defineSessao(t.sessao());
+                    if (t.resposta(*r, "T01_USUA", "Grava",
+                                   {{"Tabela", linhaUsuario(QJsonValue::Null, QStringLiteral("COLEGA%1").arg(i), QStringLiteral("S%1").arg(i))}})
+                            .toInt() > 1)
+                        ++criados;
+                });
+            }
+            for (auto& f : criacao)
+                f.join();
+        }
+        QCOMPARE(criados.load(), 12);
+        for (const char* nome : {"VITIMA", "NOVATO", "CHEFE", "ALVO"})
+            QVERIFY(criaEm(nome, nome == QLatin1String("VITIMA") ? "CERTA" : "DELE") > 1);
+
+        // Logins of the victim while others run beside them; each answer is "entrou", "0" or the
+        // transport's error text.
+        auto vitimaEntra = [&](const QString& nome, const QString& senha, int vezes) {
+            QStringList falhas;
+            for (int i = 0; i < vezes; ++i) {
                 auto r = t.novoCliente();
                 try {
-                    if (!t.login(*r, "ADMIN", "CHUTE"))
-                        ++recusadas;
-                } catch (const ErroVorrelo&) {
+                    if (t.login(*r, nome, senha))
+                        continue;
+                    falhas << QStringLiteral("0");
+                } catch (const ErroVorrelo& e) {
+                    falhas << e.mensagem();
+                }
+            }
+            return falhas;
+        };
+        // One guess sent as a program would, from `origem` (127.0.0.0/8 is all this computer), giving up
+        // after a second: true when it was checked and refused ("0").
+        auto chute = [&](const std::string& origem, const QString& nome, const QString& senha) {
+            httplib::Client cli("127.0.0.1", t.porta());
+            cli.set_interface(origem);
+            cli.set_read_timeout(1);
+            cli.set_basic_auth("vorrelo", "pomvak5063");
+            const QJsonObject corpo{{"Usuario", nome}, {"Senha", senha}};
+            auto r = cli.Post("/TDM.DWServerEventsT01_USUA/ValidaUsuario",
+                              QJsonDocument(corpo).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+            return r && r->status == 200
+                   && QJsonDocument::fromJson(QByteArray::fromStdString(r->body))["params"]["Resposta"].toString() == "0";
+        };
+        std::atomic<bool> fim{false};
+        std::vector<std::thread> fios;
+        auto junta = [&] {
+            fim = true;
+            for (auto& f : fios)
+                f.join();
+            fios.clear();
+            fim = false;
+        };
+
+        // 1. Twelve colleagues logging in over and over with their right passwords.
+        std::atomic<int> colegasFora{0}, colegasDentro{0};
+        for (int i = 1; i <= 12; ++i) {
+            fios.emplace_back([&, i] {
+                auto r = t.novoCliente();
+                while (!fim) {
+                    try {
+                        (t.login(*r, QStringLiteral("COLEGA%1").arg(i), QStringLiteral("S%1").arg(i)) ? colegasDentro : colegasFora)++;
+                    } catch (const ErroVorrelo&) {
+                        ++colegasFora;
+                    }
                 }
             });
         }
+        QTest::qWait(300);
+        const QStringList comColegas = vitimaEntra("VITIMA", "CERTA", 5);
+        junta();
+        QVERIFY2(comColegas.isEmpty(), qPrintable(comColegas.join(" | ")));
+        QCOMPARE(colegasFora.load(), 0);
+        QVERIFY(colegasDentro.load() >= 12);
+
+        // 2. Forty-eight addresses guessing one name for three seconds: a handful of guesses checked
+        // (counted by the server's log lines; each guesser gives up on its answer after a second).
+        auto linhasLogin = [&] { return int(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario 200"))); };
+        const int antes = linhasLogin();
+        QElapsedTimer janela;
+        janela.start();
+        for (int i = 0; i < 48; ++i) {
+            fios.emplace_back([&, i] {
+                for (int n = 0; !fim && janela.elapsed() < 3000;)
+                    chute("127.0.0." + std::to_string(i + 2), "ALVO", QStringLiteral("CHUTE%1-%2").arg(i).arg(++n));
+            });
+        }
+        QTest::qWait(3000);
+        const int conferidos = linhasLogin() - antes;
+        junta();
+        QVERIFY2(conferidos >= 3 && conferidos <= 10, qPrintable(QString::number(conferidos)));
+
+        // 3. Six failures from the address, then three programs guessing the chief's password: the
+        // victim (known here), a user who never logged in from this address, and everyone's calls go on.
+        for (int i = 1; i <= 6; ++i) {
+            auto r = t.novoCliente();
+            QVERIFY(!t.login(*r, QStringLiteral("ERRO%1").arg(i), "X"));
+        }
+        std::atomic<int> chutesConferidos{0};
+        for (int i = 0; i < 3; ++i) {
+            fios.emplace_back([&, i] {
+                for (int n = 0; !fim;) {
+                    if (chute("127.0.0.1", "CHEFE", QStringLiteral("CHUTE%1-%2").arg(i).arg(++n)))
+                        ++chutesConferidos;
+                }
+            });
+        }
+        QTest::qWait(300);
         QElapsedTimer e;
         e.start();
-        while (t.log().count(QStringLiteral("T01_USUA.ValidaUsuario")) < linhasAntes + 30 && e.elapsed() < 30000)
-            QTest::qWait(20);
-        e.restart();
         bool respondeu = true;
         for (int i = 0; i < 5; ++i)
-            respondeu = respondeu && ServidorTeste::tabelaDe(t.chama(*c, "T03_CONF", "Consulta"));
+            respondeu = respondeu && ServidorTeste::tabelaDe(t.chama("T03_CONF", "Consulta"));
         const qint64 outras = e.elapsed();
-        for (auto& f : fios)
-            f.join();
+        const QStringList comChutes = vitimaEntra("VITIMA", "CERTA", 5) + vitimaEntra("NOVATO", "DELE", 1);
+        junta();
+        QVERIFY2(comChutes.isEmpty(), qPrintable(comChutes.join(" | ")));
         QVERIFY(respondeu);
         QVERIFY2(outras < 1000, qPrintable(QString::number(outras)));
-        QCOMPARE(recusadas.load(), 40);
-        const int naoConferidas = int(t.log().count(linhaRecusa));
-        QVERIFY2(naoConferidas >= 25, qPrintable(QString::number(naoConferidas)));
-        // The right password still gets in (after the wait its failures earned).
-        QVERIFY(t.login(*c, "ADMIN", "ADMIN"));
+        QVERIFY(chutesConferidos.load() > 0);
+    }
+
+    // A login checked while its user gets a new password or is deactivated: the session is created
+    // only if the password and state are still those checked. The change commits between the check
+    // and the session (the test holds the database's write lock meanwhile).
+    void loginDuranteMudanca_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("senha nova") << "UPDATE T01_USUA SET T01_Senha = (SELECT T01_Senha FROM T01_USUA WHERE T01_Usuario = 'MODELO')"
+                                       " WHERE T01_Usuario = 'CORRIDA'" << false;
+        QTest::newRow("desativado") << "UPDATE T01_USUA SET T01_Desativado = 1 WHERE T01_Usuario = 'CORRIDA'" << false;
+        QTest::newRow("a mesma senha outra vez") << "UPDATE T01_USUA SET T01_Senha = (SELECT T01_Senha FROM T01_USUA"
+                                                    " WHERE T01_Usuario = 'GEMEO') WHERE T01_Usuario = 'CORRIDA'" << true;
+    }
+    void loginDuranteMudanca()
+    {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, entra);
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const int n = t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "CORRIDA", "UM")}}).toInt();
+        QVERIFY(n > 1);
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "MODELO", "DOIS")}}).toInt() > n);
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "GEMEO", "UM")}}).toInt() > n);
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(t.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto c = t.novoCliente();
+        QString resposta;
+        std::thread login([&] {
+            try {
+                resposta = t.resposta(*c, "T01_USUA", "ValidaUsuario", {{"Usuario", "CORRIDA"}, {"Senha", "UM"}});
+            } catch (const ErroVorrelo& e) {
+                resposta = e.mensagem();
+            }
+        });
+        QTest::qWait(1500);   // the password is checked; its session waits for the write lock
+        const QByteArray sql = mudanca.toUtf8() + "; DELETE FROM T00_SESSAO WHERE T00_NumUsuario = " + QByteArray::number(n)
+                               + "; COMMIT";
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        login.join();
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+
+        QCOMPARE(resposta, entra ? QString::number(n) : QStringLiteral("0"));
+        QCOMPARE(!c->sessao().isEmpty(), entra);
+        // Whatever token the client holds saves only when the login was right.
+        const QJsonObject grupo = ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30", "T06_Desativado:boolean"},
+                                                         {QJsonArray{QJsonValue::Null, "DA CORRIDA", false}});
+        QString gravou;
+        try {
+            gravou = t.resposta(*c, "T06_GRUP", "Grava", {{"Tabela", grupo}});
+        } catch (const ErroVorrelo& e) {
+            gravou = e.mensagem();
+        }
+        QCOMPARE(gravou.toInt() > 0, entra);
+        if (!entra) {
+            QCOMPARE(t.consulta("SELECT T06_NumGrupo FROM T06_GRUP WHERE T06_Grupo = 'DA CORRIDA'")->contaRegistros(), 0);
+            QCOMPARE(t.consulta("SELECT count(*) AS n FROM T01_USUA WHERE T01_Usuario = 'CORRIDA'")->comoInteiro(u"n"), 1);
+        }
     }
 
     // A password change ends the user's other sessions (his own change keeps the session it was made

@@ -46,7 +46,6 @@ EditNumero* calculadora(const char* nome, QWidget* pai)
     e->defineMaximo(999999999);
     e->defineMaximoCaracteres(12);
     e->definePermiteNegativo(false);
-    e->setFixedWidth(130);
     e->defineValor(0.0);   // 0,00 from the start, as after every item added
     return e;
 }
@@ -144,7 +143,7 @@ ItensPedRequ::ItensPedRequ(const DefPedRequ& def, TModeloPainel* painel, FonteDa
     if (!m_def.campoTotal.isEmpty())
         colunas << ColunaGrade(m_def.campoTotal, QStringLiteral("Total"));
     DBGrid2->defineColunas(colunas);
-    DBGrid2->setFixedSize(640, 170);
+    DBGrid2->setMinimumSize(560, 160);
     BotaoExcluiItem = botaoRapido(p, QStringLiteral("BotaoExcluiItem"), QStringLiteral("excluir"),
                                   QStringLiteral("exclui o item selecionado na grade ao lado."), QStringLiteral("Exclui"));
     auto* areaItens = new QWidget(p);
@@ -161,7 +160,9 @@ ItensPedRequ::ItensPedRequ(const DefPedRequ& def, TModeloPainel* painel, FonteDa
         frTotalNota->defineSomenteLeitura(true);
         frTotalNota->setEnabled(false);
         frTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        frTotalNota->setFixedWidth(150);
+        // Room for a total of fifteen digits; a larger one widens the box.
+        frTotalNota->defineMaximo(999999999999999.0);
+        frTotalNota->definePermiteNegativo(false);
         LabelTotal = new QLabel(QStringLiteral("Total da Nota"), p);
         auto* ht = new QHBoxLayout;
         ht->addStretch(1);
@@ -169,13 +170,12 @@ ItensPedRequ::ItensPedRequ(const DefPedRequ& def, TModeloPainel* painel, FonteDa
         ht->addWidget(frTotalNota);
         colunaGrade->addLayout(ht);
     }
-    gi->addLayout(colunaGrade);
+    gi->addLayout(colunaGrade, 1);   // the grid takes the panel's spare width
     auto* colunaBotao = new QVBoxLayout;
     colunaBotao->addWidget(BotaoExcluiItem);
     colunaBotao->addStretch(1);
     gi->addLayout(colunaBotao);
-    gi->addStretch(1);
-    painel->AdicionaCampo(areaItens);
+    painel->LayoutCampos()->insertWidget(painel->LayoutCampos()->count() - 1, areaItens, 1);
 
     // The observations: the template's frNome (first line) and frObs2.
     painel->Label3->setText(m_def.rotuloObs);

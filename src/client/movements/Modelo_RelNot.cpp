@@ -110,8 +110,8 @@ GradeColunas TModeloNota::MontaCabecalho()
                            c10.comNegrito());
         y += l + 1.2;
     }
-    cab->adicionaRotulo(QStringLiteral("ppCabec"), QRectF(recuo, y, LarguraUtil + 2 - recuo, l), m_def.cabecalho, c10);
-    cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(recuo, y + l, LarguraUtil + 2 - recuo, l), m_def.regua, c10);
+    cab->adicionaRotulo(QStringLiteral("ppCabec"), QRectF(recuo, y, LarguraUtil - recuo, l), m_def.cabecalho, c10);
+    cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(recuo, y + l, LarguraUtil - recuo, l), m_def.regua, c10);
     cab->altura = y + 2 * l + 0.6;
     return g;
 }

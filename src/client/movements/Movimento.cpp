@@ -42,7 +42,7 @@ void configuraNumero(EditNumero* e, int casas, const QString& formato)
 {
     e->defineMaximo(999999999);
     e->defineMaximoCaracteres(12);
-    e->defineCasasDecimais(qBound(0, casas, 4));
+    e->defineCasasDecimais(casas);
     e->defineFormato(formato);
 }
 }

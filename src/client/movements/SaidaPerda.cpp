@@ -71,7 +71,7 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
     frLookupLote = new ComboLookup;
     frLookupLote->setObjectName(QStringLiteral("frLookupLote"));
     frLookupLote->setMaxVisibleItems(10);
-    frLookupLote->setFixedWidth(300);
+    frLookupLote->setFixedWidth(260);
     frLookupLote->defineLista(DSMemTableLote, QStringLiteral("T05_NumLote"),
                               QStringLiteral("T05_Lote;T05_Validade;T05_Local"));
     BotaoRefreshLotes = botaoPequeno("BotaoRefreshLotes", QStringLiteral("filtrar"), QString(),
@@ -80,12 +80,11 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
     frSaldo->setObjectName(QStringLiteral("frSaldo"));
     frSaldo->setEnabled(false);
     frSaldo->setFocusPolicy(Qt::NoFocus);
-    frSaldo->setFixedWidth(110);
+    frSaldo->definePermiteNegativo(false);
     // The chosen lot's balance; none while no lot is chosen (the list's first row is no choice).
     QObject::connect(frLookupLote, &ComboLookup::valorChaveAlterado, frSaldo, [this] { mostraSaldo(); });
     frQtd = new EditNumero;
     frQtd->setObjectName(QStringLiteral("frQtd"));
-    frQtd->setFixedWidth(110);
     frQtd->defineValor(0.0);   // 0,00 from the start, as after every item added
 
     BotaoAdicionaItem = ComponentesModelo::botao(nullptr, QStringLiteral("BotaoAdicionaItem"), QStringLiteral("incluir"),
@@ -102,7 +101,7 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
                             ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material"), esquerda, 330),
                             ColunaGrade(m_def.campoQtd, QStringLiteral("Qtd."), Qt::AlignRight | Qt::AlignVCenter, 100),
                             ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"), esquerda, 150)});
-    DBGrid2->setMinimumHeight(170);
+    DBGrid2->setMinimumHeight(150);
     BotaoExcluiItem = botaoPequeno("BotaoExcluiItem", QStringLiteral("excluir"), QStringLiteral("Exclui"),
                                    QStringLiteral("exclui o item selecionado na grade ao lado."));
 
@@ -178,7 +177,7 @@ void TPainelBaixa::formataQuantidades(TabelaMemoria* itens)
     for (EditNumero* e : {frQtd, frSaldo}) {
         e->defineMaximo(999999999);
         e->defineMaximoCaracteres(12);
-        e->defineCasasDecimais(qBound(0, DM->vCasasDecQtd, 4));
+        e->defineCasasDecimais(DM->vCasasDecQtd);
         e->defineFormato(Movimentos::FormatoQtd());
     }
     if (itens && itens->aberta())

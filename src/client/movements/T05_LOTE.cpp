@@ -122,9 +122,9 @@ TFormT05_LOTE_Altera::TFormT05_LOTE_Altera(QWidget* pai) : TModelo_Altera(pai)
 void TFormT05_LOTE_Altera::FormShow()
 {
     TModelo_Altera::FormShow();
-    frCusto->defineCasasDecimais(qBound(0, DM->vCasasDecVal, 4));
+    frCusto->defineCasasDecimais(DM->vCasasDecVal);
     frCusto->defineFormato(Movimentos::FormatoValor());
-    frSaldo->defineCasasDecimais(qBound(0, DM->vCasasDecQtd, 4));
+    frSaldo->defineCasasDecimais(DM->vCasasDecQtd);
     frSaldo->defineFormato(Movimentos::FormatoQtd());
 }
 
@@ -215,8 +215,9 @@ void TFormT05_LOTE_Exclui::BotaoImprimeClick()
 // Lots by material
 
 namespace {
+// The lot code whole and three figures wide enough for 9 integer digits; the storage place wraps.
 const QString kReguaLotes =
-    QStringLiteral("-------------------- ---------- -------------------- ----------- ----------- -----------");
+    QStringLiteral("-------------------- ---------- ------------- ------------- ------------- -------------");
 }
 
 TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
@@ -244,7 +245,7 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
                       Fonte::courier(11, true));
     const double t = 7.5;
     cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l),
-                       QStringLiteral("Lote                  Validade  Local                   Entradas      Saídas       Saldo"),
+                       QStringLiteral("Lote                  Validade  Local              Entradas        Saídas         Saldo"),
                        c10);
     cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), kReguaLotes, c10);
     cab.altura = t + 2 * l + 0.5;
@@ -253,7 +254,7 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     det->altura = l + 0.3;
     det->adicionaMemo(QStringLiteral("ppLote"), g.area(0), QStringLiteral("T05_Lote"), c10);
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(1), QStringLiteral("T05_Validade"), c10);
-    det->adicionaCampo(QStringLiteral("ppLocal"), g.area(2), QStringLiteral("T05_Local"), c10);
+    det->adicionaMemo(QStringLiteral("ppLocal"), g.area(2), QStringLiteral("T05_Local"), c10);
     det->adicionaCampo(QStringLiteral("ppEntradas"), g.area(3), QStringLiteral("T05_Entradas"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppSaidas"), g.area(4), QStringLiteral("T05_Saidas"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(5), QStringLiteral("T05_Saldo"), c10, Alinhamento::Direita);

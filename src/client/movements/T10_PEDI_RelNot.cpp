@@ -21,8 +21,8 @@ const DefNota kPedido{
     QStringLiteral("T08_Fornecedor"),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material                      Número Unid.  Quantidade  Val.Unit           Total"),
-    QStringLiteral("------------------------------------- ------ ----- ------------ -------- ---------------"),
+    QStringLiteral("Nome do Material             Número Unid.     Quantidade      Val.Unit            Total"),
+    QStringLiteral("---------------------------- ------ ----- -------------- ------------- ----------------"),
     0,
 };
 
@@ -55,9 +55,9 @@ TFormT10_PEDI_RelNota::TFormT10_PEDI_RelNota(QWidget* pai) : TModeloNota(kPedido
     Banda* sum = ppSummaryBand1();
     sum->adicionaRotulo(QStringLiteral("ppRotuloTotal"), g.area(0, 0, 1), QStringLiteral("Total da Nota:"),
                         c10.comNegrito());
-    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.area(3, 0, 1), QStringLiteral("T11_Qtd"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.areaDe(1, 3, 0, 1), QStringLiteral("T11_Qtd"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);
-    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.area(5, 0, 1), QStringLiteral("T11_Total"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.areaDe(4, 5, 0, 1), QStringLiteral("T11_Total"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);
     const Fonte obs = c10.comNegrito().comItalico();
     sum->adicionaCampo(QStringLiteral("ppObs1"), QRectF(0, l + 3, LarguraUtil, l), QStringLiteral("T10_Obs1"), obs);

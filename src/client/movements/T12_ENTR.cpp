@@ -100,7 +100,7 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
     frLookupFornec = new ComboLookup;
     frLookupFornec->setObjectName(QStringLiteral("frLookupFornec"));
     frLookupFornec->setMaxVisibleItems(10);
-    frLookupFornec->setFixedWidth(320);
+    frLookupFornec->setFixedWidth(300);
     frLookupFornec->vincula(mestre, QStringLiteral("T12_NumFornec"));
     BotaoRefreshFornec = botaoPequeno("BotaoRefreshFornec", QStringLiteral("filtrar"), QString(),
                                       QStringLiteral("Reler lista de fornecedores"));
@@ -130,12 +130,11 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
     auto* h5 = new QHBoxLayout(GroupBox5);
     h5->setContentsMargins(6, 4, 6, 6);
+    // The number boxes ask for the room of their widest figure (EditNumero).
     frQtd = new EditNumero;
     frQtd->setObjectName(QStringLiteral("frQtd"));
-    frQtd->setFixedWidth(110);
     frValor = new EditNumero;
     frValor->setObjectName(QStringLiteral("frValor"));
-    frValor->setFixedWidth(110);
     for (EditNumero* e : {frQtd, frValor})
         e->defineValor(0.0);   // 0,00 from the start, as after every item added
     h5->addWidget(P::Rotulado(QStringLiteral("Quantidade"), frQtd));
@@ -180,16 +179,18 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
          ColunaGrade(QStringLiteral("T05_Validade"), QStringLiteral("Validade"), Qt::AlignCenter, 85),
          ColunaGrade(QStringLiteral("T05_Local"), QStringLiteral("Local de Armaz."), Qt::AlignLeft | Qt::AlignVCenter, 100),
          ColunaGrade(QStringLiteral("T13_Total"), QStringLiteral("Total"), direita, 90)});
-    DBGrid2->setMinimumHeight(170);
+    DBGrid2->setMinimumHeight(140);
     BotaoExcluiItem = botaoPequeno("BotaoExcluiItem", QStringLiteral("excluir"), QStringLiteral("Exclui"),
                                    QStringLiteral("exclui o item selecionado na grade ao lado."));
     BotaoExcluiItem->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
+    // Room for a total of fifteen digits; a larger one widens the box.
     frTotalNota = new EditNumero;
     frTotalNota->setObjectName(QStringLiteral("frTotalNota"));
     frTotalNota->setEnabled(false);
-    frTotalNota->setAlignment(Qt::AlignRight);
-    frTotalNota->setFixedWidth(140);
+    frTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    frTotalNota->defineMaximo(999999999999999.0);
+    frTotalNota->definePermiteNegativo(false);
     frTotalNota->vincula(p->DataSourceDet, QStringLiteral("TotalNota"));
     LabelTotal = new QLabel(QStringLiteral("Total da Nota"));
     LabelTotal->setObjectName(edicao ? QStringLiteral("Label6") : QStringLiteral("Label5"));
@@ -214,7 +215,10 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
         p->AdicionaLinha({blocoFornec, P::Rotulado(QStringLiteral("Data"), frData),
                           P::Rotulado(QStringLiteral("Documento"), frNF)});
     p->AdicionaCampo(Frame_Material1);
-    p->AdicionaLinha({GroupBox5, GroupBox1, BotaoAdicionaItem});
+    // Quantity and value, then lot, validity and place with the add button: in tab order, two
+    // rows, so that the panel fits the narrowest tab.
+    p->AdicionaLinha({GroupBox5});
+    p->AdicionaLinha({GroupBox1, BotaoAdicionaItem});
     auto* grade = new QWidget;
     auto* hg = new QHBoxLayout(grade);
     hg->setContentsMargins(0, 0, 0, 0);
@@ -244,7 +248,7 @@ void TPainelEntrada::formataItens(TabelaMemoria& itens)
 {
     Movimentos::AplicaFormato(itens, {"T13_Qtd"}, Movimentos::FormatoQtd());
     Movimentos::AplicaFormato(itens, {"T13_Valor", "T13_Total"}, Movimentos::FormatoValor());
-    frTotalNota->defineCasasDecimais(qBound(0, DM->vCasasDecVal, 4));
+    frTotalNota->defineCasasDecimais(DM->vCasasDecVal);
     frTotalNota->defineFormato(Movimentos::FormatoValor());
 }
 
@@ -508,11 +512,18 @@ void TFormT12_ENTR_Altera::recalculaTotal()
         || !t->temCampo(u"T13_Total"))
         return;
     const double total = t->comoDecimal(u"T13_Qtd").paraDouble() * t->comoDecimal(u"T13_Valor").paraDouble();
-    if (!t->nulo(u"T13_Total") && qAbs(t->comoFloat(u"T13_Total") - total) < 1e-9)
+    const bool mudou = t->nulo(u"T13_Total") || qAbs(t->comoFloat(u"T13_Total") - total) >= 1e-9;
+    // A value changed in the grid is settled at once: the item's total and the note's total
+    // ("Total da Nota", summed over the posted items) always tell the same.
+    const bool naGrade = t->estado() == TabelaMemoria::Estado::Edicao;
+    if (!mudou && !naGrade)
         return;
     m_recalculando = true;
     try {
-        t->defineValor(u"T13_Total", total);
+        if (mudou)
+            t->defineValor(u"T13_Total", total);
+        if (naGrade)
+            t->grava();
     } catch (...) {
     }
     m_recalculando = false;

@@ -22,8 +22,8 @@ const DefNota kEntrada{
     QStringLiteral("T08_Fornecedor"),
     QStringLiteral("    Doc. Entrada: "),
     QStringLiteral("T12_NF"),
-    QStringLiteral("Nome do Material                      No/Unid Lote / Validade   Qtd/V.Unit         Total"),
-    QStringLiteral("------------------------------------- ------- ----------------- ---------- -------------"),
+    QStringLiteral("Nome do Material            No/Unid Lote / Validade         Qtd/V.Unit            Total"),
+    QStringLiteral("--------------------------- ------- -------------------- ------------- ----------------"),
     0,
 };
 
@@ -59,7 +59,7 @@ TFormT12_ENTR_RelNota::TFormT12_ENTR_RelNota(QWidget* pai) : TModeloNota(kEntrad
     Banda* sum = ppSummaryBand1();
     sum->adicionaRotulo(QStringLiteral("ppRotuloTotal"), g.area(0, 0, 1), QStringLiteral("Total da Nota:"),
                         c10.comNegrito());
-    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.area(3, 0, 1), QStringLiteral("T13_Qtd"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.areaDe(1, 3, 0, 1), QStringLiteral("T13_Qtd"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);
     sum->adicionaSoma(QStringLiteral("ppTotValor"), g.area(4, 0, 1), QStringLiteral("T13_Total"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);

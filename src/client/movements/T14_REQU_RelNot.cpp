@@ -22,8 +22,8 @@ const DefNota kRequisicao{
     QStringLiteral("T01_Usuario"),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material                      Número Unid.  Quantidade"),
-    QStringLiteral("------------------------------------- ------ ----- ------------"),
+    QStringLiteral("Nome do Material                      Número Unid.       Quantidade"),
+    QStringLiteral("------------------------------------- ------ ----- ----------------"),
     10,
 };
 }
@@ -42,7 +42,7 @@ TFormT14_REQU_RelNota::TFormT14_REQU_RelNota(QWidget* pai) : TModeloNota(kRequis
     det->adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("T15_Qtd"), c10, Alinhamento::Direita);
 
     Banda* sum = ppSummaryBand1();
-    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.area(3, 0, 1), QStringLiteral("T15_Qtd"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.areaDe(2, 3, 0, 1), QStringLiteral("T15_Qtd"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);
     const Fonte obs = c10.comNegrito().comItalico();
     sum->adicionaCampo(QStringLiteral("ppObs1"), QRectF(0, l + 3, LarguraUtil, l), QStringLiteral("T14_Obs1"), obs);

@@ -23,8 +23,8 @@ const DefNota kSaida{
     QStringLiteral("T07_CentroCusto"),
     QStringLiteral("    Doc. Saída: "),
     QStringLiteral("T16_NF"),
-    QStringLiteral("Nome do Material                      No/Unid Lote / Validade   Qtd/V.Unit         Total"),
-    QStringLiteral("------------------------------------- ------- ----------------- ---------- -------------"),
+    QStringLiteral("Nome do Material            No/Unid Lote / Validade         Qtd/V.Unit            Total"),
+    QStringLiteral("--------------------------- ------- -------------------- ------------- ----------------"),
     0,
 };
 }
@@ -47,7 +47,7 @@ TFormT16_SAID_RelNota::TFormT16_SAID_RelNota(QWidget* pai) : TModeloNota(kSaida,
     det->adicionaCampo(QStringLiteral("ppCusto"), g.area(3, 1), QStringLiteral("T05_Custo"), c10, Alinhamento::Direita);
 
     Banda* sum = ppSummaryBand1();
-    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.area(4, 0, 1), QStringLiteral("qTotal"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.areaDe(3, 4, 0, 1), QStringLiteral("qTotal"), QString(),
                       c10.comNegrito().comSublinhado(), Alinhamento::Direita);
     const Fonte obs = c10.comNegrito().comItalico();
     sum->adicionaCampo(QStringLiteral("ppObs1"), QRectF(0, l + 3, LarguraUtil, l), QStringLiteral("T16_Obs1"), obs);

@@ -23,8 +23,8 @@ const DefNota kPerda{
     QString(),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material                      Número Lote / Validade      Unid.       Quantidade"),
-    QStringLiteral("------------------------------------- ------ -------------------- ----- ----------------"),
+    QStringLiteral("Nome do Material                     Número Lote / Validade      Unid.       Quantidade"),
+    QStringLiteral("------------------------------------ ------ -------------------- ----- ----------------"),
     0,
 };
 }
@@ -45,7 +45,7 @@ TFormT18_PERD_RelNota::TFormT18_PERD_RelNota(QWidget* pai) : TModeloNota(kPerda,
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("T05_Validade"), c10);
 
     Banda* sum = ppSummaryBand1();
-    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.area(4, 0, 1), QStringLiteral("T19_Qtd"), QString(),
+    sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.areaDe(3, 4, 0, 1), QStringLiteral("T19_Qtd"), QString(),
                       c10.comNegrito(), Alinhamento::Direita);
     const Fonte obs = c10.comNegrito().comItalico();
     sum->adicionaCampo(QStringLiteral("ppObs1"), QRectF(0, l + 3, LarguraUtil, l), QStringLiteral("T18_Obs1"), obs);

@@ -54,7 +54,7 @@ void Exclui_MATE(qint64 vNumero)
 }
 
 namespace {
-// Entries plus exits (negative) of the current row, exact to the table's four decimal places.
+// Entries plus exits (negative) of the current row, exact to the table's six decimal places.
 Decimal saldo(const TabelaMemoria& t)
 {
     return t.comoDecimal(u"MEM_Entradas") + t.comoDecimal(u"MEM_Saidas");

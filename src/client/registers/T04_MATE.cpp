@@ -171,7 +171,7 @@ void TPainelMaterial::aplicaCasasQuantidade()
 TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget* pai) : TModelo_Inclui(pai)
 {
     setObjectName(QStringLiteral("FormT04_MATE_Inclui"));
-    // The weight keeps its three decimals (the table's decimals hold four).
+    // The weight keeps its three decimals (the table's decimals hold six).
     MemTable1->defineCampos({{QStringLiteral("T04_NumMaterial"), TipoCampo::Inteiro, 0, {}, {}, {}},
                              {QStringLiteral("T04_Material"), TipoCampo::Texto, 60, {}, {}, {}},
                              {QStringLiteral("T04_Desativado"), TipoCampo::Booleano, 0, {}, {}, {}},
@@ -379,8 +379,9 @@ const QString kSqlMateriais = QStringLiteral(
     "T05_Exclusao is Null) as T04_CustoMedio     From T04_MATE, T06_GRUP  Where not T04_Desativado and T04_Exclusao "
     "is Null and T04_NumGrupo = T06_NumGrupo ");
 
+// The bar code whole and the figures wide; the name wraps.
 const QString kReguaMateriais =
-    QStringLiteral("------------------------------------- ------- ----------------- ----------- ------------");
+    QStringLiteral("----------------------------- ------- -------------------- ------------- --------------");
 }
 
 TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
@@ -417,10 +418,10 @@ TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     cab.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 2, LarguraUtil, 5), QStringLiteral("T06_Grupo"),
                       Fonte::courier(11, true));
     const double t = 7.5;
-    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil + 1, l),
-                       QStringLiteral("Nome do Material                      No/Unid Cód. Barras           Saldo    Custo Médio"),
+    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l),
+                       QStringLiteral("Nome do Material              No/Unid Cód. Barras                  Saldo    Custo Médio"),
                        c10);
-    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil + 1, l), kReguaMateriais, c10);
+    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), kReguaMateriais, c10);
     cab.altura = t + 2 * l + 0.5;
 
     Banda* det = ppReport1DetailBand1();

@@ -62,8 +62,8 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
     using P = TModeloPainel;
     frRazaoSocial = texto("frRazaoSocial", fonte, "T08_RazaoSocial", 470);
     frContato = texto("frContato", fonte, "T08_Contato", 230);
-    frEmail = texto("frEmail", fonte, "T08_Email", 260, C::Minusculas);
-    frSite = texto("frSite", fonte, "T08_Site", 230, C::Minusculas);
+    frEmail = texto("frEmail", fonte, "T08_Email", 300, C::Minusculas);
+    frSite = texto("frSite", fonte, "T08_Site", 300, C::Minusculas);
     frTelefone1 = texto("frTelefone1", fonte, "T08_Telefone1", 150);
     frTelefone2 = texto("frTelefone2", fonte, "T08_Telefone2", 150);
     frCNPJ = texto("frCNPJ", fonte, "T08_CNPJ", 170, C::Normal, 18);
@@ -83,8 +83,9 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
 
     painel->frNome->setFixedWidth(330);
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Razão Social"), frRazaoSocial)});
+    // Contact and e-mail, then site and telephones: in tab order, each row within the panel.
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Contato"), frContato),
-                           P::Rotulado(QStringLiteral("E-mail"), frEmail), P::Rotulado(QStringLiteral("Site"), frSite)});
+                           P::Rotulado(QStringLiteral("E-mail"), frEmail)});
     auto* telefones = new QWidget;
     auto* h = new QHBoxLayout(telefones);
     h->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +95,8 @@ void TPainelFornecedor::montaControles(TModeloPainel* painel, FonteDados* fonte)
     QLabel* rotuloTelefones = nullptr;
     QWidget* blocoTelefones = P::Rotulado(QStringLiteral("Telefones"), telefones, &rotuloTelefones);
     rotuloTelefones->setBuddy(frTelefone1);
-    painel->AdicionaLinha({blocoTelefones, P::Rotulado(QStringLiteral("CNPJ"), frCNPJ),
+    painel->AdicionaLinha({P::Rotulado(QStringLiteral("Site"), frSite), blocoTelefones});
+    painel->AdicionaLinha({P::Rotulado(QStringLiteral("CNPJ"), frCNPJ),
                            P::Rotulado(QStringLiteral("Inscrição Estadual"), frInscricao)});
     painel->AdicionaLinha({P::Rotulado(QStringLiteral("Endereço"), frEndereco),
                            P::Rotulado(QStringLiteral("Bairro"), frBairro)});
@@ -276,13 +278,13 @@ TFormT08_FORN_Relat1::TFormT08_FORN_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     // Name, contact and first telephone on one line; the e-mail under them at the right edge.
     const Fonte c10 = Fonte::courier(10);
     const QString regua =
-        QStringLiteral("--------------------------------------- -------------------- ---------------------------");
+        QStringLiteral("-------------------------------------- -------------------- ---------------------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
     const double topo = AlturaCabecalho + 1;
     cab->adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, topo, LarguraUtil, l),
-                        QStringLiteral("Nome do Fornecedor                      Contato              Telefone / Email"), c10);
+                        QStringLiteral("Nome do Fornecedor                     Contato              Telefone / Email"), c10);
     cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, topo + l, LarguraUtil, l), regua, c10);
     cab->altura = topo + 2 * l + 1;
     Banda* det = ppReport1DetailBand1();

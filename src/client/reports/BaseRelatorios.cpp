@@ -376,7 +376,8 @@ double TBaseRelatorio::adicionaTitulosColunas(Banda& banda, double topo, const Q
 {
     const Fonte c10 = Fonte::courier(10);
     const double l = Metricas::de(c10).alturaLinha();
-    const double largura = std::max(titulos.size(), regua.size()) * Metricas::de(c10).larguraCaractere() + 1;
+    const double largura = std::min(std::max(titulos.size(), regua.size()) * Metricas::de(c10).larguraCaractere() + 1,
+                                    LarguraUtil - esquerda);
     banda.adicionaRotulo(nome + QStringLiteral("1"), QRectF(esquerda, topo, largura, l), titulos, c10);
     banda.adicionaRotulo(nome + QStringLiteral("2"), QRectF(esquerda, topo + l, largura, l), regua, c10);
     return topo + 2 * l;

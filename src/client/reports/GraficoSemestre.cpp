@@ -27,6 +27,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Relatorios;
@@ -240,6 +241,13 @@ qint64 TGraficoSemestre::ValorInteiro(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return 0;
+    if (valor.userType() != qMetaTypeId<Decimal>()) {
+        // A month's total beyond what a Decimal holds (whole parts past some 13 digits): the number's
+        // own rounding, which also takes halves to the even number.
+        const double v = valor.toDouble();
+        if (std::isfinite(v) && std::fabs(v) >= 1e12)
+            return qint64(std::nearbyint(std::clamp(v, -9.2e18, 9.2e18)));
+    }
     const Decimal d = valor.userType() == qMetaTypeId<Decimal>() ? valor.value<Decimal>() : Decimal::deDouble(valor.toDouble());
     // halves to the even number, on the exact scaled value
     const qint64 e = d.escalado();

@@ -15,8 +15,9 @@ namespace {
 
 const Fonte c10 = Fonte::courier(10);
 const Fonte c10n = Fonte::courier(10, true);
-const QString kRegua5 = QStringLiteral("------- ---------- -------------------- ------------ -----------------------------------");
-const QString kRegua4 = QStringLiteral("---------- -------------------- ------------ -------------------------------------------");
+// The quantity and value column holds a line value of 15 integer digits; the name beside it wraps.
+const QString kRegua5 = QStringLiteral("------- ---------- -------------------- ---------------- ------------------------------");
+const QString kRegua4 = QStringLiteral("---------- -------------------- ---------------- --------------------------------------");
 
 QString s(const char* t)
 {
@@ -87,7 +88,10 @@ TRelatorioItens::TRelatorioItens(const DefItens& def, bool saida, QWidget* pai) 
                          ehNumeroDocumento(chave) ? QStringLiteral("000000") : QString());
         y += l;
     }
-    gc.altura = adicionaTitulosColunas(gc, y + 0.2, s(def.titulos), n4 ? kRegua4 : kRegua5) + 0.2;
+    // the headings as the definitions give them, "Qtd. / Valor" at the right of its wider column
+    QString titulos = s(def.titulos);
+    titulos.replace(QStringLiteral("Qtd. / Valor"), QStringLiteral("    Qtd. / Valor"));
+    gc.altura = adicionaTitulosColunas(gc, y + 0.2, titulos, n4 ? kRegua4 : kRegua5) + 0.2;
     m_alturaCabecalhoGrupo = gc.altura;
 
     Banda* det = ppReport1DetailBand1();
@@ -118,34 +122,47 @@ TRelatorioItens::TRelatorioItens(const DefItens& def, bool saida, QWidget* pai) 
     det->antesDeImprimir = [this](const ContextoBanda&) { ppReport1DetailBand1BeforePrint(); };
 
     // ---- group footer and summary ----
-    const QRectF areaRotulo(0, 0, g.esquerda(colQtd) - g.larguraCaractere(), l);
+    // A total's label ends before the lot column (or after its own text, when longer); the total takes the
+    // rest up to the right of the quantity column, so that a large total never reaches its label.
+    const double passo = g.larguraCaractere();
+    auto areaRotulo = [&](const QString& rotulo, int linha, double topo) {
+        const double fim = std::max(g.esquerda(colQtd - 1) - passo, rotulo.size() * passo);
+        return QRectF(0, topo + linha * l, fim, l);
+    };
+    auto areaTotal = [&](const QString& rotulo, int linha, double topo) {
+        const double inicio = areaRotulo(rotulo, 0, 0).right() + passo;
+        return QRectF(inicio, topo + linha * l, g.direita(colQtd) - inicio, l);
+    };
     if (def.rodape != DefItens::Rodape::Nenhum) {
         Banda& gf = gr.rodape;
         gf.nome = QStringLiteral("ppGroupFooterBand1");
+        const QString rotulo = s(def.rotuloRodape);
         gf.adicionaRotulo(QStringLiteral("ppIgual"), g.area(colQtd), QStringLiteral("============"), c10n, Alinhamento::Direita);
-        gf.adicionaRotulo({}, areaRotulo.translated(0, l), s(def.rotuloRodape), c10n, Alinhamento::Direita);
+        gf.adicionaRotulo({}, areaRotulo(rotulo, 1, 0), rotulo, c10n, Alinhamento::Direita);
         if (def.rodape == DefItens::Rodape::QtdValor) {
-            gf.adicionaSoma(QStringLiteral("ppSomaQtd"), g.area(colQtd, 1), campoQtd(), gr.nome, c10n);
-            gf.adicionaSoma(QStringLiteral("ppSomaTotal"), g.area(colQtd, 2), QStringLiteral("qTotal"), gr.nome, c10n);
+            gf.adicionaSoma(QStringLiteral("ppSomaQtd"), areaTotal(rotulo, 1, 0), campoQtd(), gr.nome, c10n);
+            gf.adicionaSoma(QStringLiteral("ppSomaTotal"), areaTotal(rotulo, 2, 0), QStringLiteral("qTotal"), gr.nome, c10n);
             gf.altura = 3 * l + 0.6;
         } else {
-            gf.adicionaSoma(QStringLiteral("ppSomaTotal"), g.area(colQtd, 1), QStringLiteral("qTotal"), gr.nome, c10n);
+            gf.adicionaSoma(QStringLiteral("ppSomaTotal"), areaTotal(rotulo, 1, 0), QStringLiteral("qTotal"), gr.nome, c10n);
             gf.altura = 2 * l + 0.6;
         }
     }
     Banda* sum = ppSummaryBand1();
     sum->nome = QStringLiteral("ppSummaryBand1");
     if (def.sumario == DefItens::Sumario::Valor) {
-        sum->adicionaRotulo({}, areaRotulo.translated(0, 0.8), QStringLiteral("Valor Total:"), c10n, Alinhamento::Direita);
-        sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.area(colQtd, 0, 0.8), QStringLiteral("qTotal"), QString(), c10n);
+        const QString rotulo = QStringLiteral("Valor Total:");
+        sum->adicionaRotulo({}, areaRotulo(rotulo, 0, 0.8), rotulo, c10n, Alinhamento::Direita);
+        sum->adicionaSoma(QStringLiteral("ppTotGeral"), areaTotal(rotulo, 0, 0.8), QStringLiteral("qTotal"), QString(), c10n);
         sum->altura = l + 1.6;
     } else {
         const int linhas = def.sumario == DefItens::Sumario::TotalQtdValor ? 2 : 1;
+        const QString rotulo = QStringLiteral("Total Geral:");
         sum->adicionaLinha(QStringLiteral("ppLineSum1"), QRectF(0, 0.6, LarguraUtil, 0), 0.5);
-        sum->adicionaRotulo({}, areaRotulo.translated(0, 1.2), QStringLiteral("Total Geral:"), c10n, Alinhamento::Direita);
+        sum->adicionaRotulo({}, areaRotulo(rotulo, 0, 1.2), rotulo, c10n, Alinhamento::Direita);
         if (linhas == 2)
-            sum->adicionaSoma(QStringLiteral("ppTotQtd"), g.area(colQtd, 0, 1.2), campoQtd(), QString(), c10n);
-        sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.area(colQtd, linhas - 1, 1.2), QStringLiteral("qTotal"), QString(), c10n);
+            sum->adicionaSoma(QStringLiteral("ppTotQtd"), areaTotal(rotulo, 0, 1.2), campoQtd(), QString(), c10n);
+        sum->adicionaSoma(QStringLiteral("ppTotGeral"), areaTotal(rotulo, linhas - 1, 1.2), QStringLiteral("qTotal"), QString(), c10n);
         sum->adicionaLinha(QStringLiteral("ppLineSum2"), QRectF(0, 1.8 + linhas * l, LarguraUtil, 0), 0.5);
         sum->altura = 2.4 + linhas * l;
     }

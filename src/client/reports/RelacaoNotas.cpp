@@ -24,7 +24,7 @@ const DefRelacaoNotas kRequisicoes = {
     "T01_USUA         Where T14_Exclusao   is Null       and T14_VirouSaida is Null       and T14_NumUsuario = "
     "T01_NumUsuario   and T14_Data >= ",
     "  and T14_Data <= ", "T14_NumRequis;T14_Data:N", "Requis.    Data    Requisitante / Observações",
-    "------- ---------- ---------------------------------------------------------------------", "T14_NumRequis",
+    "------- ---------- --------------------------------------------------------------------", "T14_NumRequis",
     "T14_Data", "", "T01_Usuario", "T14_Obs1", "T14_Obs2"};
 
 const DefRelacaoNotas kPerdas = {
@@ -41,7 +41,7 @@ const DefRelacaoNotas kEntradas = {
     "              From  T12_ENT1, T08_FORN         Where T12_Exclusao  is Null        and T12_NumFornec = T08_NumFornec "
     "  and T12_Data >= ",
     "  and T12_Data <= ", "T12_NumEntrada;T12_Data:N", "Entrada Data/Doc.  Fornecedor / Observações",
-    "------- ---------- ---------------------------------------------------------------------", "T12_NumEntrada",
+    "------- ---------- --------------------------------------------------------------------", "T12_NumEntrada",
     "T12_Data", "T12_NF", "T08_Fornecedor", "T12_Obs1", "T12_Obs2"};
 
 const DefRelacaoNotas kSaidas = {
@@ -50,7 +50,7 @@ const DefRelacaoNotas kSaidas = {
     "                    From  T16_SAI1, T07_CENC          Where T16_Exclusao  is Null         and T16_NumCC = T07_NumCC "
     "        and T16_Data >= ",
     "  and T16_Data <= ", "T16_NumSaida;T16_Data:N", " Saída  Data/Doc.  Centro de Custo / Observações",
-    "------- ---------- ---------------------------------------------------------------------", "T16_NumSaida",
+    "------- ---------- --------------------------------------------------------------------", "T16_NumSaida",
     "T16_Data", "T16_NF", "T07_CentroCusto", "T16_Obs1", "T16_Obs2"};
 
 QString s(const char* t)

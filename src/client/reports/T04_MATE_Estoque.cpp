@@ -75,7 +75,7 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras (opcional)"));
 
     ppReport1.item<Linha>(QStringLiteral("ppLine2"))->visivel = false;
-    const QString regua = QStringLiteral("-------------------- ---------- -------------------- ---------------- ------------------");
+    const QString regua = QStringLiteral("-------------------- ---------- -------------------- --------------- ------------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
 
@@ -94,8 +94,8 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
         Item* a = cab.adicionaRotulo({}, celula(0, 10, t, linha), r1, c10);
         Item* b = cab.adicionaCampo(QStringLiteral("pp") + f1.mid(4), celula(10, 30, t, linha), f1, c10,
                                     Alinhamento::Esquerda, formato1);
-        Item* c = cab.adicionaRotulo({}, celula(44, 16, t, linha), r2, c10);
-        Item* d = cab.adicionaCampo(QStringLiteral("pp") + f2.mid(4), celula(60, 28, t, linha), f2, c10);
+        Item* c = cab.adicionaRotulo({}, celula(41, 16, t, linha), r2, c10);
+        Item* d = cab.adicionaCampo(QStringLiteral("pp") + f2.mid(4), celula(57, 30, t, linha), f2, c10);
         for (Item* i : {a, b, c, d})
             m_abaixoDoNome.push_back({i, i->area.top()});
     };
@@ -107,15 +107,15 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     par(4, QStringLiteral("NCM ....:"), QStringLiteral("T04_NCM"), QStringLiteral("Estoque Ideal:"), QStringLiteral("T04_EstqIdeal"));
     {
         Item* a = cab.adicionaRotulo({}, celula(0, 10, t, 5), QStringLiteral("Obs ....:"), c10);
-        Item* b = cab.adicionaCampo(QStringLiteral("ppObs1"), celula(10, 78, t, 5), QStringLiteral("T04_Obs1"), c10.comItalico());
-        Item* c = cab.adicionaCampo(QStringLiteral("ppObs2"), celula(10, 78, t, 6), QStringLiteral("T04_Obs2"), c10.comItalico());
+        Item* b = cab.adicionaCampo(QStringLiteral("ppObs1"), celula(10, 77, t, 5), QStringLiteral("T04_Obs1"), c10.comItalico());
+        Item* c = cab.adicionaCampo(QStringLiteral("ppObs2"), celula(10, 77, t, 6), QStringLiteral("T04_Obs2"), c10.comItalico());
         for (Item* i : {a, b, c})
             m_abaixoDoNome.push_back({i, i->area.top()});
     }
     const double h = t + 7 * l + 0.6;
-    Rotulo* c1 = cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, h, LarguraUtil + 1, l),
-                                    QStringLiteral("Lote                  Validade  Local                 Entradas/Saídas  Saldo/Custo Médio"), c10);
-    Rotulo* c2 = cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, h + l, LarguraUtil + 1, l), regua, c10);
+    Rotulo* c1 = cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, h, LarguraUtil, l),
+                                    QStringLiteral("Lote                  Validade  Local                Entradas/Saídas  Saldo/Custo Médio"), c10);
+    Rotulo* c2 = cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, h + l, LarguraUtil, l), regua, c10);
     m_abaixoDoNome.push_back({c1, c1->area.top()});
     m_abaixoDoNome.push_back({c2, c2->area.top()});
     m_alturaCabecalhoGrupo = h + 2 * l + 0.2;
@@ -135,8 +135,8 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     Banda& rod = gr.rodape;
     rod.nome = QStringLiteral("ppGroupFooterBand1");
     rod.altura = 3 * l + 0.6;
-    rod.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(g.esquerda(3), 0, g.direita(4) - g.esquerda(3) + 1, l),
-                       QStringLiteral("---------------- ------------------"), c10n);
+    rod.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(g.esquerda(3), 0, g.direita(4) - g.esquerda(3), l),
+                       QStringLiteral("--------------- ------------------"), c10n);
     const QString grupo = gr.nome;
     rod.adicionaSoma(QStringLiteral("ppTotEntradas"), g.area(3, 1), QStringLiteral("T05_Entradas"), grupo, c10n);
     rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.area(4, 1), QStringLiteral("T05_Saldo"), grupo, c10n);
@@ -231,8 +231,8 @@ double cabecalhoComGrupo(Banda& cab, const QString& titulos, const QString& regu
         cab.adicionaRotulo(QStringLiteral("ppSobreTitulo"), g.area(colunaSobre, 0, y), sobreTitulo, c10, Alinhamento::Centro);
         y += l;
     }
-    cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, y, TModeloRelatorio::LarguraUtil + 1, l), titulos, c10);
-    cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, y + l, TModeloRelatorio::LarguraUtil + 1, l), regua, c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, y, TModeloRelatorio::LarguraUtil, l), titulos, c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, y + l, TModeloRelatorio::LarguraUtil, l), regua, c10);
     cab.altura = y + 2 * l + 0.4;
     return cab.altura;
 }
@@ -243,10 +243,11 @@ TFormT04_MATE_EtqMin::TFormT04_MATE_EtqMin(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_EtqMin"));
     setWindowTitle(QStringLiteral("Relatório dos Materiais com Estoque Mínimo"));
-    const QString regua = QStringLiteral("------------------------------------- ------- ----------------- ----------- ------------");
+    // the bar code whole and the figures wide; the name wraps
+    const QString regua = QStringLiteral("------------------------------ ------- -------------------- ------------- -------------");
     const GradeColunas g(regua, c10);
     cabecalhoComGrupo(*ppReport1HeaderBand1(),
-                      QStringLiteral("Nome do Material                      No/Unid Cód. Barras           Saldo   Estoq.Mínimo"),
+                      QStringLiteral("Nome do Material               No/Unid Cód. Barras                  Saldo  Estoq.Mínimo"),
                       regua, {}, g, 0);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     gr.mantemJunto = true;
@@ -274,10 +275,10 @@ TFormT04_MATE_Sugest::TFormT04_MATE_Sugest(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_Sugest"));
     setWindowTitle(QStringLiteral("Sugstão de Compra"));
-    const QString regua = QStringLiteral("----------------------------------------------- ------ ----- ------------ --------------");
+    const QString regua = QStringLiteral("------------------------------------------- ------ ----- -------------- ---------------");
     const GradeColunas g(regua, c10);
     cabecalhoComGrupo(*ppReport1HeaderBand1(),
-                      QStringLiteral("Nome do Material                                Número Unid. Mínimo/Ideal Saldo/Sugestão"),
+                      QStringLiteral("Nome do Material                            Número Unid.   Mínimo/Ideal  Saldo/Sugestão"),
                       regua, QStringLiteral("Estoque"), g, 3);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     gr.mantemJunto = true;
@@ -319,7 +320,7 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     static_cast<QVBoxLayout*>(GroupBox1->layout())->addWidget(CheckBox1);
 
     // The two headings side by side make one grid of five columns.
-    const QString regua = QStringLiteral("-------------------------------------- ------ ------------- ------------- --------------");
+    const QString regua = QStringLiteral("------------------------------ ------ --------------- --------------- -----------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
@@ -329,13 +330,13 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     cab.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 1.2, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n);
     const double y = 1.2 + l + 0.4;
     cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, y, g.direita(1) + 1, l),
-                       QStringLiteral("Nome do Material                       Número"), c10);
+                       QStringLiteral("Nome do Material               Número"), c10);
     cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, y + l, g.direita(1) + 1, l),
-                       QStringLiteral("-------------------------------------- ------"), c10);
-    cab.adicionaRotulo(QStringLiteral("ppCabec3"), QRectF(g.esquerda(2), y, g.direita(4) - g.esquerda(2) + 1, l),
-                       QStringLiteral("Qtd. Estoque   Custo Médio    Custo Total"), c10);
-    cab.adicionaRotulo(QStringLiteral("ppCabec4"), QRectF(g.esquerda(2), y + l, g.direita(4) - g.esquerda(2) + 1, l),
-                       QStringLiteral("------------- ------------- --------------"), c10);
+                       QStringLiteral("------------------------------ ------"), c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec3"), QRectF(g.esquerda(2), y, g.direita(4) - g.esquerda(2), l),
+                       QStringLiteral("   Qtd. Estoque     Custo Médio       Custo Total"), c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec4"), QRectF(g.esquerda(2), y + l, g.direita(4) - g.esquerda(2), l),
+                       QStringLiteral("--------------- --------------- -----------------"), c10);
     cab.altura = y + 2 * l + 0.2;
 
     Banda* det = ppReport1DetailBand1();
@@ -350,16 +351,17 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     const Fonte total = c10n.comSublinhado();
     Banda& rod = gr.rodape;
     rod.altura = l + 1.2;
-    rod.adicionaRotulo({}, QRectF(0, 0.6, g.direita(1), l), QStringLiteral("Total do Grupo:"), c10n);
-    rod.adicionaSoma(QStringLiteral("ppTotCalc1"), g.area(2, 0, 0.6), QStringLiteral("T04_Saldo"), gr.nome, total);
-    rod.adicionaSoma(QStringLiteral("ppTotCalc3"), g.area(4, 0, 0.6), QStringLiteral("T04_Total"), gr.nome, total);
+    // the totals over the columns beside theirs, which are empty on these lines
+    rod.adicionaRotulo({}, g.area(0, 0, 0.6), QStringLiteral("Total do Grupo:"), c10n);
+    rod.adicionaSoma(QStringLiteral("ppTotCalc1"), g.areaDe(1, 2, 0, 0.6), QStringLiteral("T04_Saldo"), gr.nome, total);
+    rod.adicionaSoma(QStringLiteral("ppTotCalc3"), g.areaDe(3, 4, 0, 0.6), QStringLiteral("T04_Total"), gr.nome, total);
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l + 3;
     sum->adicionaLinha(QStringLiteral("ppLineSum1"), QRectF(0, 0.6, LarguraUtil, 0), 0.75);
-    sum->adicionaRotulo({}, QRectF(0, 1.2, g.direita(1), l), QStringLiteral("Total Geral:"), c10n);
-    sum->adicionaSoma(QStringLiteral("ppTotCalc4"), g.area(2, 0, 1.2), QStringLiteral("T04_Saldo"), QString(), total);
-    sum->adicionaSoma(QStringLiteral("ppTotCalc6"), g.area(4, 0, 1.2), QStringLiteral("T04_Total"), QString(), total);
+    sum->adicionaRotulo({}, g.area(0, 0, 1.2), QStringLiteral("Total Geral:"), c10n);
+    sum->adicionaSoma(QStringLiteral("ppTotCalc4"), g.areaDe(1, 2, 0, 1.2), QStringLiteral("T04_Saldo"), QString(), total);
+    sum->adicionaSoma(QStringLiteral("ppTotCalc6"), g.areaDe(3, 4, 0, 1.2), QStringLiteral("T04_Total"), QString(), total);
     sum->adicionaLinha(QStringLiteral("ppLineSum2"), QRectF(0, 1.8 + l, LarguraUtil, 0), 0.75);
 }
 
@@ -395,7 +397,7 @@ TFormT04_MATE_SemEtq::TFormT04_MATE_SemEtq(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_SemEtq"));
     setWindowTitle(QStringLiteral("Relatório dos Materiais Sem Estoque"));
-    const QString regua = QStringLiteral("-------------------------------------------------------- ------ ------ -----------------");
+    const QString regua = QStringLiteral("---------------------------------------------------- ------ ------ --------------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
@@ -404,7 +406,7 @@ TFormT04_MATE_SemEtq::TFormT04_MATE_SemEtq(QWidget* pai) : TRelatorioMateriaisGr
     cab.adicionaLinha(QStringLiteral("ppLineGrupo"), QRectF(0, 0.6, LarguraUtil, 0), 1.0);
     cab.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 1.2, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n);
     cab.altura = adicionaTitulosColunas(cab, 1.2 + l + 0.4,
-                                        QStringLiteral("Nome do Material                                         Número Unid.  Cód. Barras"),
+                                        QStringLiteral("Nome do Material                                     Número Unid.  Cód. Barras"),
                                         regua) + 0.2;
     Banda* det = ppReport1DetailBand1();
     det->altura = l + 0.2;

@@ -221,10 +221,17 @@ void titulos(Banda& b, double y, const GradeColunas& g, int ultimaDaEsquerda, co
     const double meio = g.esquerda(ultimaDaEsquerda + 1);
     b.adicionaRotulo(prefixo + QStringLiteral("1"), QRectF(0, y, meio, l), t1, c10);
     b.adicionaRotulo(prefixo + QStringLiteral("2"), QRectF(0, y + l, meio, l), r1, c10);
-    b.adicionaRotulo(prefixo + QStringLiteral("3"), QRectF(meio, y, TModeloRelatorio::LarguraUtil + 1 - meio, l),
-                     QStringLiteral("Qtd. Estoque   Custo Médio    Custo Total"), c10);
-    b.adicionaRotulo(prefixo + QStringLiteral("4"), QRectF(meio, y + l, TModeloRelatorio::LarguraUtil + 1 - meio, l),
-                     QStringLiteral("------------- ------------- --------------"), c10);
+    // the three figures' headings at the right of their columns
+    const QStringList direita{QStringLiteral("Qtd. Estoque"), QStringLiteral("Custo Médio"), QStringLiteral("Custo Total")};
+    QStringList t2, r2;
+    for (int i = 0; i < direita.size(); ++i) {
+        const int n = qRound(g.largura(ultimaDaEsquerda + 1 + i) / g.larguraCaractere());
+        t2 << direita[i].rightJustified(n);
+        r2 << QString(n, QLatin1Char('-'));
+    }
+    const double largura = g.direita(ultimaDaEsquerda + 3) - meio;
+    b.adicionaRotulo(prefixo + QStringLiteral("3"), QRectF(meio, y, largura, l), t2.join(QLatin1Char(' ')), c10);
+    b.adicionaRotulo(prefixo + QStringLiteral("4"), QRectF(meio, y + l, largura, l), r2.join(QLatin1Char(' ')), c10);
 }
 
 void sumario(Banda& sum, const GradeColunas& g, int colSaldo, int colTotal)
@@ -233,9 +240,10 @@ void sumario(Banda& sum, const GradeColunas& g, int colSaldo, int colTotal)
     const Fonte total = c10n.comSublinhado();
     sum.altura = l + 3;
     sum.adicionaLinha(QStringLiteral("ppLineSum1"), QRectF(0, 0.6, TModeloRelatorio::LarguraUtil, 0), 0.75);
-    sum.adicionaRotulo({}, QRectF(0, 1.2, g.esquerda(colSaldo), l), QStringLiteral("Total Geral:"), c10n);
-    sum.adicionaSoma(QStringLiteral("ppTotCalc4"), g.area(colSaldo, 0, 1.2), QStringLiteral("MEM_Saldo"), QString(), total);
-    sum.adicionaSoma(QStringLiteral("ppTotCalc6"), g.area(colTotal, 0, 1.2), QStringLiteral("MEM_Total"), QString(), total);
+    // the totals over the column beside theirs, which is empty on this line
+    sum.adicionaRotulo({}, QRectF(0, 1.2, g.esquerda(colSaldo - 1) - g.larguraCaractere(), l), QStringLiteral("Total Geral:"), c10n);
+    sum.adicionaSoma(QStringLiteral("ppTotCalc4"), g.areaDe(colSaldo - 1, colSaldo, 0, 1.2), QStringLiteral("MEM_Saldo"), QString(), total);
+    sum.adicionaSoma(QStringLiteral("ppTotCalc6"), g.areaDe(colTotal - 1, colTotal, 0, 1.2), QStringLiteral("MEM_Total"), QString(), total);
     sum.adicionaLinha(QStringLiteral("ppLineSum2"), QRectF(0, 1.8 + l, TModeloRelatorio::LarguraUtil, 0), 0.75);
 }
 
@@ -257,25 +265,26 @@ TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget* pai) : TRelatorioInventario(
 {
     setObjectName(QStringLiteral("FormT04_MATE_InvMat"));
     setWindowTitle(QStringLiteral("Relatório de Inventário por Material"));
-    const GradeColunas g(QStringLiteral("-------------------------------------- ------ ------------- ------------- --------------"), c10);
+    // the figures wide enough for 15 integer digits; the name wraps
+    const GradeColunas g(QStringLiteral("------------------------------ ------ --------------- --------------- -----------------"), c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
-    titulos(*cab, AlturaCabecalho + 0.4, g, 1, QStringLiteral("Nome do Material                       Número"),
-            QStringLiteral("-------------------------------------- ------"), QStringLiteral("ppCabec"));
+    titulos(*cab, AlturaCabecalho + 0.4, g, 1, QStringLiteral("Nome do Material               Número"),
+            QStringLiteral("------------------------------ ------"), QStringLiteral("ppCabec"));
     cab->altura = AlturaCabecalho + 0.4 + 2 * l + 0.4;
 
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     Banda& gc = gr.cabecalho;
     gc.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 1, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n.comSublinhado());
-    titulos(gc, 1 + l + 0.4, g, 1, QStringLiteral("Nome do Material                       Número"),
-            QStringLiteral("-------------------------------------- ------"), QStringLiteral("ppCabecGrupo"));
+    titulos(gc, 1 + l + 0.4, g, 1, QStringLiteral("Nome do Material               Número"),
+            QStringLiteral("------------------------------ ------"), QStringLiteral("ppCabecGrupo"));
     gc.altura = 1 + 3 * l + 0.6;
     Banda& gf = gr.rodape;
     gf.altura = l + 1.2;
     const Fonte total = c10n.comSublinhado();
-    gf.adicionaRotulo({}, QRectF(0, 0.6, g.esquerda(2), l), QStringLiteral("Total do Grupo:"), c10n);
-    gf.adicionaSoma(QStringLiteral("ppSaldoGrupo"), g.area(2, 0, 0.6), QStringLiteral("MEM_Saldo"), gr.nome, total);
-    gf.adicionaSoma(QStringLiteral("ppTotalGrupo"), g.area(4, 0, 0.6), QStringLiteral("MEM_Total"), gr.nome, total);
+    gf.adicionaRotulo({}, g.area(0, 0, 0.6), QStringLiteral("Total do Grupo:"), c10n);
+    gf.adicionaSoma(QStringLiteral("ppSaldoGrupo"), g.areaDe(1, 2, 0, 0.6), QStringLiteral("MEM_Saldo"), gr.nome, total);
+    gf.adicionaSoma(QStringLiteral("ppTotalGrupo"), g.areaDe(3, 4, 0, 0.6), QStringLiteral("MEM_Total"), gr.nome, total);
 
     Banda* det = ppReport1DetailBand1();
     det->altura = l + 0.2;
@@ -318,11 +327,11 @@ TFormT04_MATE_InvLot::TFormT04_MATE_InvLot(QWidget* pai) : TRelatorioInventario(
 {
     setObjectName(QStringLiteral("FormT04_MATE_InvLot"));
     setWindowTitle(QStringLiteral("Relatório de Inventário por Lote"));
-    const GradeColunas g(QStringLiteral("--------------------------- ---------- ------ ------------- ------------- --------------"), c10);
+    const GradeColunas g(QStringLiteral("----------------------- ---------- ------ -------------- -------------- ---------------"), c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
-    titulos(*cab, AlturaCabecalho + 0.4, g, 2, QStringLiteral("Lote / Nome do Material      Validade  Número"),
-            QStringLiteral("--------------------------- ---------- ------"), QStringLiteral("ppCabec"));
+    titulos(*cab, AlturaCabecalho + 0.4, g, 2, QStringLiteral("Lote / Nome do Material  Validade  Número"),
+            QStringLiteral("----------------------- ---------- ------"), QStringLiteral("ppCabec"));
     cab->altura = AlturaCabecalho + 0.4 + 2 * l + 0.4;
 
     Banda* det = ppReport1DetailBand1();

@@ -42,8 +42,8 @@ double l() { return Metricas::de(c10).alturaLinha(); }
 // The headings (and the rule under them) at `topo`; answers their bottom.
 double titulos(Banda& b, double topo, const QString& texto, const QString& regua, const QString& n1, const QString& n2)
 {
-    b.adicionaRotulo(n1, QRectF(0, topo, TModeloRelatorio::LarguraUtil + 1, l()), texto, c10);
-    b.adicionaRotulo(n2, QRectF(0, topo + l(), TModeloRelatorio::LarguraUtil + 1, l()), regua, c10);
+    b.adicionaRotulo(n1, QRectF(0, topo, TModeloRelatorio::LarguraUtil, l()), texto, c10);
+    b.adicionaRotulo(n2, QRectF(0, topo + l(), TModeloRelatorio::LarguraUtil, l()), regua, c10);
     return topo + 2 * l();
 }
 
@@ -203,12 +203,13 @@ TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(p
     adicionaPeriodo();
     adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras "));
 
-    const QString regua = QStringLiteral("------- ---------- ------------------- ----------- ----------- -------- ---------------");
+    // The lot code whole, the quantity and the line value wide; the supplier or cost centre under the value.
+    const QString regua = QStringLiteral("------- ---------- -------------------- --------------- ------------------ ------------");
     const GradeColunas g(regua, c10);
     Banda* cab = ppReport1HeaderBand1();
     const double y = AlturaCabecalho + 0.4;
     cab->adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, y, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    cab->altura = titulos(*cab, y + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade      Qtd./Unit. Valor Total Operação Fornec./C.Custo"),
+    cab->altura = titulos(*cab, y + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade           Qtd./Unit.        Valor Total Operação"),
                           regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.4;
 
     Banda* det = ppReport1DetailBand1();
@@ -222,12 +223,12 @@ TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(p
     det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
     det->adicionaCampo(QStringLiteral("ppValor"), g.area(3, 1), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppNome"), g.area(6, 1), QStringLiteral("Nome"), c10);
+    det->adicionaCampo(QStringLiteral("ppNome"), g.areaDe(4, 5, 1), QStringLiteral("Nome"), c10);
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l() + 1.2;
     sum->adicionaRotulo({}, QRectF(g.esquerda(1), 0.6, g.largura(1), l()), QStringLiteral("Saldo:"), c10n);
-    sum->adicionaSoma(QStringLiteral("ppQtdTotal"), g.area(3, 0, 0.6), QStringLiteral("Qtd"), QString(), c10n);
+    sum->adicionaSoma(QStringLiteral("ppQtdTotal"), g.areaDe(2, 3, 0, 0.6), QStringLiteral("Qtd"), QString(), c10n);
 }
 
 QString TFormT04_MATE_MovMat::TextoSQL() const
@@ -301,7 +302,7 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     connect(BotaoRefreshLotes, &QToolButton::clicked, this,
             [this] { Protegido::executa(this, frLookupLote, [this] { BotaoRefreshLotesClick(); }); });
 
-    const QString regua = QStringLiteral("------- ---------- ----------- -------- ----------- -----------------------------------");
+    const QString regua = QStringLiteral("------- ---------- ------------- -------- --------------- -----------------------------");
     const GradeColunas g(regua, c10);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("Lote"));
     gr.mantemJunto = true;
@@ -313,7 +314,7 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     gc.adicionaCampo(QStringLiteral("ppValidade"), QRectF(g.esquerda(4) + g.larguraCaractere(), 1.2, g.largura(4), l()),
                      QStringLiteral("Validade"), c10n);
     gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.2 + l(), LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    gc.altura = titulos(gc, 1.4 + 2 * l(), QStringLiteral("No.Nota Data/Doc.   Quantidade Operação Unit./Total Fornecedor/Centro de Custo"),
+    gc.altura = titulos(gc, 1.4 + 2 * l(), QStringLiteral("No.Nota Data/Doc.     Quantidade Operação     Unit./Total Fornecedor/Centro de Custo"),
                         regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
 
     Banda* det = ppReport1DetailBand1();
@@ -329,8 +330,8 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
 
     Banda& gf = gr.rodape;
     gf.altura = l() + 1.2;
-    gf.adicionaRotulo({}, QRectF(g.esquerda(1), 0.6, g.largura(1), l()), QStringLiteral("Saldo:"), c10n);
-    gf.adicionaSoma(QStringLiteral("ppTotalQtd"), g.area(2, 0, 0.6), QStringLiteral("Qtd"), gr.nome, c10n);
+    gf.adicionaRotulo({}, QRectF(0, 0.6, g.largura(0), l()), QStringLiteral("Saldo:"), c10n);
+    gf.adicionaSoma(QStringLiteral("ppTotalQtd"), g.areaDe(1, 2, 0, 0.6), QStringLiteral("Qtd"), gr.nome, c10n);
 }
 
 TFormT04_MATE_MovLot::~TFormT04_MATE_MovLot() = default;
@@ -420,7 +421,7 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     adicionaFiltro(CheckBox1);
     adicionaGrupo();
 
-    const QString regua = QStringLiteral("------- ---------- ------------------- ----------- -------- ----------- ---------------");
+    const QString regua = QStringLiteral("------- ---------- -------------------- ------------ -------- ----------- -------------");
     const GradeColunas g(regua, c10);
     Banda* cab = ppReport1HeaderBand1();
     const double y = AlturaCabecalho + 0.4;
@@ -433,23 +434,26 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     g1.novaPagina = true;
     Banda& f1 = g1.rodape;
     f1.altura = l() + 1.6;
-    f1.adicionaRotulo({}, QRectF(0, 0.8, g.direita(2), l()), QStringLiteral("Saldo do Grupo:"), c10n);
-    f1.adicionaSoma(QStringLiteral("ppTotalQtd2"), g.area(3, 0, 0.8), QStringLiteral("Qtd"), g1.nome, c10n);
-    f1.adicionaSoma(QStringLiteral("ppSubTotal2"), g.area(6, 0, 0.8), QStringLiteral("MEM_Total"), g1.nome, c10n);
+    // totals: the label before the lot column, the quantity over the lot and quantity columns, the value
+    // over the columns from the operation to the value
+    const QRectF rotulo(0, 0, g.esquerda(2) - g.larguraCaractere(), l());
+    f1.adicionaRotulo({}, rotulo.translated(0, 0.8), QStringLiteral("Saldo do Grupo:"), c10n);
+    f1.adicionaSoma(QStringLiteral("ppTotalQtd2"), g.areaDe(2, 3, 0, 0.8), QStringLiteral("Qtd"), g1.nome, c10n);
+    f1.adicionaSoma(QStringLiteral("ppSubTotal2"), g.areaDe(4, 6, 0, 0.8), QStringLiteral("MEM_Total"), g1.nome, c10n);
 
     Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("Material"));
     g2.mantemJunto = true;
     Banda& c2 = g2.cabecalho;
     c2.encolhe = true;   // synthetic: the headings are hidden and take no room under the name
     c2.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 0.6, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    c2.altura = titulos(c2, 0.6 + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade      Quantidade Operação Valor Unit.     Valor Total"),
+    c2.altura = titulos(c2, 0.6 + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade        Quantidade Operação Valor Unit.   Valor Total"),
                         regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
     Banda& f2 = g2.rodape;
     f2.altura = l() + 1.4;
     f2.adicionaLinha(QStringLiteral("ppLine4"), QRectF(0, 0.3, LarguraUtil, 0), 0.5);
-    f2.adicionaRotulo({}, QRectF(0, 0.6, g.direita(2), l()), QStringLiteral("Saldo do Material:"), c10n);
-    f2.adicionaSoma(QStringLiteral("ppTotalQtd1"), g.area(3, 0, 0.6), QStringLiteral("Qtd"), g2.nome, c10n);
-    f2.adicionaSoma(QStringLiteral("ppSubTotal1"), g.area(6, 0, 0.6), QStringLiteral("MEM_Total"), g2.nome, c10n);
+    f2.adicionaRotulo({}, rotulo.translated(0, 0.6), QStringLiteral("Saldo do Material:"), c10n);
+    f2.adicionaSoma(QStringLiteral("ppTotalQtd1"), g.areaDe(2, 3, 0, 0.6), QStringLiteral("Qtd"), g2.nome, c10n);
+    f2.adicionaSoma(QStringLiteral("ppSubTotal1"), g.areaDe(4, 6, 0, 0.6), QStringLiteral("MEM_Total"), g2.nome, c10n);
 
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l() + 0.4;
@@ -466,8 +470,8 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l() + 1.2;
-    sum->adicionaRotulo({}, QRectF(0, 0.6, g.direita(2), l()), QStringLiteral("Total Geral:"), c10n);
-    sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.area(6, 0, 0.6), QStringLiteral("MEM_Total"), QString(), c10n);
+    sum->adicionaRotulo({}, rotulo.translated(0, 0.6), QStringLiteral("Total Geral:"), c10n);
+    sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.areaDe(4, 6, 0, 0.6), QStringLiteral("MEM_Total"), QString(), c10n);
 }
 
 QString TFormT04_MATE_MovGrp::TextoSQL() const

@@ -33,7 +33,7 @@ TFormT16_SAID_Resumo::TFormT16_SAID_Resumo(QWidget* pai) : TBaseRelatorio(pai), 
 
     const Fonte c10 = Fonte::courier(10);
     const Fonte c10n = Fonte::courier(10, true);
-    const QString regua = QStringLiteral("----------------------------------------------- ------ ----- ------------- ------------");
+    const QString regua = QStringLiteral("------------------------------------------ ------ ----- --------------- ---------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
 
@@ -42,9 +42,10 @@ TFormT16_SAID_Resumo::TFormT16_SAID_Resumo(QWidget* pai) : TBaseRelatorio(pai), 
     Grupo& g1 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     Banda& c1 = g1.cabecalho;
     c1.adicionaRotulo({}, QRectF(0, 1, 7 * g.larguraCaractere(), l), QStringLiteral("Grupo:"), c10n);
-    c1.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(7 * g.larguraCaractere(), 1, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n);
+    c1.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(7 * g.larguraCaractere(), 1, LarguraUtil - 7 * g.larguraCaractere(), l),
+                     QStringLiteral("T06_Grupo"), c10n);
     c1.altura = adicionaTitulosColunas(c1, 1.4 + l,
-                                       QStringLiteral("Material                                          No.  Unid.  Saldo Atual   Qtd. Saídas"),
+                                       QStringLiteral("Material                                      No. Unid.     Saldo Atual     Qtd. Saídas"),
                                        regua) + 0.2;
 
     Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("T04_Material"));

@@ -31,7 +31,7 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
 
     const Fonte c10 = Fonte::courier(10);
     const Fonte c10n = Fonte::courier(10, true);
-    const QString regua = QStringLiteral("------ ---------- -------------------- ------------ -----------------------------------");
+    const QString regua = QStringLiteral("------ ---------- -------------------- ---------------- -------------------------------");
     const GradeColunas g(regua, c10);
     const double l = g.alturaLinha();
 
@@ -40,7 +40,7 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
     Banda& gc = gr.cabecalho;
     gc.adicionaLinha(QStringLiteral("ppLineGrupo"), QRectF(0, 0.6, LarguraUtil, 0), 1.5);
     gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.4, LarguraUtil, l), QStringLiteral("T04_Material"), c10n);
-    gc.altura = adicionaTitulosColunas(gc, 1.6 + l, QStringLiteral("Perda     Data    Lote / Validade      Qtd./V.Total  Observações"),
+    gc.altura = adicionaTitulosColunas(gc, 1.6 + l, QStringLiteral("Perda     Data    Lote / Validade          Qtd./V.Total Observações"),
                                        regua) + 0.2;
 
     Banda* det = ppReport1DetailBand1();
@@ -57,7 +57,7 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l + 1.2;
-    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.area(3, 0, 0.6), QStringLiteral("qTotal"), QString(), c10n);
+    sum->adicionaSoma(QStringLiteral("ppTotValor"), g.areaDe(2, 3, 0, 0.6), QStringLiteral("qTotal"), QString(), c10n);
 }
 
 QString TFormT18_PERD_Relat2::TextoSQL() const

@@ -92,7 +92,7 @@ QString folhaDialogo()
                "QLineEdit { border: 1px solid @contorno; border-radius: 4px; padding: 6px 6px; font-size: 14px;"
                "  background: @base; color: @texto; min-height: 20px; }"
                "QLineEdit:focus { border: 1px solid @destaque; }"
-               "QLineEdit:disabled { background: @janela; color: @desabilitado; }"
+               "QLineEdit:disabled { background: @janela; color: @figuraDesabilitada; }"
                "QPushButton[principal=\"true\"] { background: @destaque; color: @destaqueTexto; border: none;"
                "  border-radius: 4px; font-size: 14px; font-weight: bold; padding: 0 18px; }"
                "QPushButton[principal=\"true\"]:hover, QPushButton[principal=\"true\"]:focus,"

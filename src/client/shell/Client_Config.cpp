@@ -3,6 +3,7 @@
 #include "DataModu.h"
 #include "Programa.h"
 
+#include "platform/widgets/DialogoArquivo.h"
 #include "platform/widgets/EditTexto.h"
 
 #include <QButtonGroup>
@@ -170,9 +171,8 @@ void TFormClient_Config::BotaoArquivoClick()
     const QString pastaInicial = frArquivo->text().trimmed().isEmpty()
                                      ? Programa::pasta()
                                      : QFileInfo(frArquivo->text().trimmed()).absolutePath();
-    const QString nome = QFileDialog::getOpenFileName(this, QStringLiteral("Módulo servidor"), pastaInicial,
-                                                      FiltroArquivo().join(QStringLiteral(";;")), nullptr,
-                                                      QFileDialog::HideNameFilterDetails);
+    const QString nome = DialogoArquivo::abre(this, QStringLiteral("Módulo servidor"), pastaInicial,
+                                              FiltroArquivo().join(QStringLiteral(";;")), QFileDialog::HideNameFilterDetails);
     if (!nome.isEmpty())
         frArquivo->setText(nome);
     frArquivo->setFocus();

@@ -1,5 +1,7 @@
 #include "Estilos.h"
 
+#include "AuxJanelas.h"
+
 #include "platform/widgets/EstiloSenha.h"
 #include "platform/widgets/ModeloTabela.h"
 
@@ -10,11 +12,14 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -50,7 +55,7 @@ const DefEstilo kEstilos[] = {
     {"Iceberg Classico", false,
      0xE8F1F8, 0x12324A, 0xFFFFFF, 0xEEF6FB, 0xD9E9F5, 0x12324A, 0x23709F, 0xFFFFFF, 0x1F6A9A, 0xFFFFFF, 0x12324A,
      0x6B8498, 0x7F97AA,
-     0x327BA9, 0x1C5D8A, 0xFFFFFF, 0x12324A, 0x1E78B4, 0xDCEAF5, 0x2A4A62, 0xB9D0E2, 0x8FD0EE, 0x0B2A40, 0xD3E4F1,
+     0x327BA9, 0x1C5D8A, 0xFFFFFF, 0x12324A, 0x1A6CA3, 0xDCEAF5, 0x2A4A62, 0xB9D0E2, 0x8FD0EE, 0x0B2A40, 0xD3E4F1,
      0x2A4A62, 0x486379, 0xE6F1F9, 0x12324A, 0xB3261E},
     // Luna: beige window, blue title strips, sky-blue tabs.
     {"Luna", false,
@@ -82,11 +87,23 @@ const QString kSistema = QStringLiteral("Sistema");
 QString g_atual;
 
 // Fusion draws the frames of edits, spin boxes and combo boxes and the boxes of check boxes and radio
-// buttons in a shade darker than the window colour, which vanishes on a dark window. In the dark
-// styles these controls get a frame that stands out from the window instead.
+// buttons in a shade darker than the window colour: too faint on a light window (an empty box or an
+// edit's edge at 1.6 to 2.7 against it) and lost on a dark one. Here every style draws them in its
+// contour colour, which keeps 3:1 against the grounds they stand on. Fusion takes that outline as
+// the window colour darkened by 140, and lightens the boxes' pen by 110 again: the window colour
+// handed to it is worked back from the contour.
+//
+// The message dialogs' pictures are the program's own (a coloured shape with its sign cut out in the
+// window colour), in colours that keep 3:1 against the window of every style; Qt's own pale ones
+// fade into a light window and the red one into a dark one.
 class EstiloVorrelo : public EstiloSenha {
 public:
-    EstiloVorrelo(QStyle* base, const QColor& contorno) : EstiloSenha(base), m_contorno(contorno) {}
+    // `foco`: the frame of the control that has the focus (Fusion draws it from the selection colour,
+    // darkened; too dark on a dark window).
+    EstiloVorrelo(QStyle* base, const QColor& contorno, const QColor& foco)
+        : EstiloSenha(base), m_contorno(contorno), m_foco(foco)
+    {
+    }
 
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opcao, QPainter* pintor,
                        const QWidget* widget) const override
@@ -98,7 +115,7 @@ public:
         case PE_PanelLineEdit:
             if (m_contorno.isValid() && opcao) {
                 std::unique_ptr<QStyleOption> copia(clona(opcao));
-                copia->palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                ajusta(copia->palette, elemento == PE_IndicatorCheckBox);
                 EstiloSenha::drawPrimitive(elemento, copia.get(), pintor, widget);
                 return;
             }
@@ -116,13 +133,13 @@ public:
             if (controle == CC_SpinBox) {
                 if (auto* o = qstyleoption_cast<const QStyleOptionSpinBox*>(opcao)) {
                     QStyleOptionSpinBox copia(*o);
-                    copia.palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                    ajusta(copia.palette, false);
                     EstiloSenha::drawComplexControl(controle, &copia, pintor, widget);
                     return;
                 }
             } else if (auto* o = qstyleoption_cast<const QStyleOptionComboBox*>(opcao)) {
                 QStyleOptionComboBox copia(*o);
-                copia.palette.setColor(QPalette::Window, m_contorno.lighter(140));
+                ajusta(copia.palette, false);
                 EstiloSenha::drawComplexControl(controle, &copia, pintor, widget);
                 return;
             }
@@ -130,7 +147,46 @@ public:
         EstiloSenha::drawComplexControl(controle, opcao, pintor, widget);
     }
 
+    QIcon standardIcon(StandardPixmap figura, const QStyleOption* opcao, const QWidget* widget) const override
+    {
+        switch (figura) {
+        case SP_MessageBoxInformation:
+        case SP_MessageBoxWarning:
+        case SP_MessageBoxCritical:
+        case SP_MessageBoxQuestion:
+            return iconeAlerta(figura);
+        default:
+            break;
+        }
+        // The file dialog's tool buttons: the program's single-colour pictures, readable when
+        // disabled too (Qt's own fade to 2.6:1 on a light window).
+        static const QHash<int, QString> kArquivo{
+            {SP_ArrowBack, QStringLiteral("voltar")},
+            {SP_ArrowForward, QStringLiteral("avancar")},
+            {SP_FileDialogToParent, QStringLiteral("acima")},
+            {SP_FileDialogNewFolder, QStringLiteral("nova-pasta")},
+            {SP_FileDialogListView, QStringLiteral("lista")},
+            {SP_FileDialogDetailedView, QStringLiteral("detalhes")},
+        };
+        if (const auto it = kArquivo.constFind(figura); it != kArquivo.constEnd())
+            return AuxJanelas::icone(*it, QStringLiteral("botaoTexto"));
+        return EstiloSenha::standardIcon(figura, opcao, widget);
+    }
+
 private:
+    // The colours that make Fusion draw the outline (and the pen of a check box, which it lightens
+    // by 110) in the contour colour, and the focus frame (the selection colour darkened by 125) in
+    // the focus colour.
+    void ajusta(QPalette& p, bool caixa) const
+    {
+        const QColor contorno = caixa ? m_contorno.darker(110) : m_contorno;
+        p.setColor(QPalette::Window, contorno.lighter(140));
+        if (m_foco.isValid())
+            p.setColor(QPalette::Highlight, m_foco.lighter(125));
+    }
+
+    static QIcon iconeAlerta(StandardPixmap figura);
+
     static QStyleOption* clona(const QStyleOption* o)
     {
         if (auto* f = qstyleoption_cast<const QStyleOptionFrame*>(o))
@@ -141,12 +197,73 @@ private:
     }
 
     QColor m_contorno;
+    QColor m_foco;
 };
 
 QColor mistura(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+// WCAG contrast ratio of two colours.
+double contraste(const QColor& a, const QColor& b)
+{
+    auto luminancia = [](const QColor& c) {
+        auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+    };
+    double la = luminancia(a), lb = luminancia(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// `cor` taken towards `alvo` in small steps, as little as it takes to keep `minimo` against every
+// ground of `fundos` (all the way to `alvo` when it cannot).
+QColor realcada(const QColor& cor, const QColor& alvo, std::initializer_list<QColor> fundos, double minimo)
+{
+    for (int passo = 0; passo <= 100; ++passo) {
+        const QColor c = mistura(cor, alvo, passo / 100.0);
+        bool basta = true;
+        for (const QColor& f : fundos)
+            basta = basta && contraste(c, f) >= minimo;
+        if (basta)
+            return c;
+    }
+    return alvo;
+}
+
+// Frames of edits and boxes: between the window and the text colour, as near the window as keeps
+// 3:1 (3.4, with some to spare for the smoothing of round boxes) against every ground an edit or a
+// box stands on or holds: the window, the edit ground, panels, buttons and grid rows.
+QColor contornoDe(const QPalette& p, std::initializer_list<QColor> outros)
+{
+    const QColor janela = p.color(QPalette::Window);
+    const QColor inicio = mistura(janela, p.color(QPalette::WindowText), 0.38);
+    QColor c = realcada(inicio, p.color(QPalette::WindowText),
+                        {janela, p.color(QPalette::Base), p.color(QPalette::AlternateBase), p.color(QPalette::Button)}, 3.4);
+    for (const QColor& f : outros)
+        if (contraste(c, f) < 3.4)
+            c = realcada(c, p.color(QPalette::WindowText), {f}, 3.4);
+    return c;
+}
+
+// Disabled colours. Captions and pictures stay muted at the style's own colour (3:1 or more, as
+// the table keeps it); on a button Fusion lightens the ground (a dark button by up to about 40%),
+// so the text of a disabled button is made to keep 3.5 against that lighter ground as well. The
+// figures in a disabled box (a total, a balance, a name looked up) are read, not chosen: they keep
+// 4.5 (4.7 with a little to spare) against the box's ground.
+void defineDesabilitadas(QPalette& p, const QColor& apagado, const QColor& baseApagada)
+{
+    const QColor janela = p.color(QPalette::Window), botao = p.color(QPalette::Button);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, apagado);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText,
+               realcada(apagado, p.color(QPalette::ButtonText), {botao, botao.lighter(140)}, 3.5));
+    p.setColor(QPalette::Disabled, QPalette::Base, baseApagada);
+    const QColor figura = realcada(apagado, p.color(QPalette::Text), {baseApagada, janela}, 4.7);
+    p.setColor(QPalette::Disabled, QPalette::Text, figura);
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, apagado);
 }
 
 const DefEstilo* defDe(const QString& nome)
@@ -191,10 +308,7 @@ QPalette paletaDe(const DefEstilo& d)
         p.setColor(QPalette::Shadow, botao.darker(250));
     }
     // Disabled controls: the same grounds, muted text.
-    const QColor apagado(d.desabilitado);
-    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
-        p.setColor(QPalette::Disabled, papel, apagado);
-    p.setColor(QPalette::Disabled, QPalette::Base, d.escuro ? janela : janela.lighter(103));
+    defineDesabilitadas(p, QColor(d.desabilitado), d.escuro ? janela : janela.lighter(103));
     p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(d.destaque).darker(d.escuro ? 140 : 110));
     // A window that is not active keeps its selection readable.
     p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(d.destaque));
@@ -212,8 +326,11 @@ QPalette paletaSistema()
     p.setColor(QPalette::Active, QPalette::Highlight, selecao);
     p.setColor(QPalette::Inactive, QPalette::Highlight, selecao);
     // Muted, but still legible.
-    for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, papel, QColor(0x8A, 0x8A, 0x8A));
+    const QColor apagado(0x8A, 0x8A, 0x8A);
+    const QColor baseApagada = p.color(QPalette::Disabled, QPalette::Base);
+    const QColor apagadoSelecao = p.color(QPalette::Disabled, QPalette::HighlightedText);
+    defineDesabilitadas(p, apagado, baseApagada);
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, apagadoSelecao);
     return p;
 }
 
@@ -237,7 +354,7 @@ CoresEstilo coresDe(const DefEstilo& d)
     c.listra = QColor(d.listra);
     c.listraTexto = QColor(d.listraTexto);
     c.aviso = QColor(d.aviso);
-    c.contorno = mistura(QColor(d.janela), QColor(d.texto), 0.38);
+    c.contorno = contornoDe(paletaDe(d), {c.painel, c.listra});
     c.sucesso = QColor(0x87, 0xCE, 0xEB);
     c.sucessoTexto = QColor(Qt::black);
     return c;
@@ -266,7 +383,7 @@ CoresEstilo coresSistema()
     c.listra = p.color(QPalette::AlternateBase);
     c.listraTexto = p.color(QPalette::Text);
     c.aviso = QColor(0xB3, 0x26, 0x1E);
-    c.contorno = mistura(p.color(QPalette::Window), p.color(QPalette::WindowText), 0.38);
+    c.contorno = contornoDe(p, {c.painel, c.listra});
     c.sucesso = QColor(0x87, 0xCE, 0xEB);
     c.sucessoTexto = QColor(Qt::black);
     return c;
@@ -310,9 +427,11 @@ bool GerenciadorEstilos::Aplica(const QString& nome)
     g_atual = nome;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // The palette first: the new style then polishes every widget against it.
-        QApplication::setPalette(Paleta(nome));
-        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")),
-                                                 cores.escuro ? cores.contorno : QColor()));
+        const QPalette p = Paleta(nome);
+        QApplication::setPalette(p);
+        const QColor foco = realcada(p.color(QPalette::Highlight).darker(125), p.color(QPalette::Text),
+                                     {p.color(QPalette::Window), p.color(QPalette::Base)}, 3.2);
+        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), cores.contorno, foco));
     }
     emit Notificador()->estiloAlterado(nome);
     return true;
@@ -323,26 +442,51 @@ QString GerenciadorEstilos::Atual()
     return g_atual;
 }
 
+namespace {
+
+// A style's palette and colours are worked out once (the contrast searches take some time, and
+// every style sheet asks for them).
+struct Calculado {
+    QPalette paleta;
+    CoresEstilo cores;
+};
+
+const Calculado* calculado(const QString& nome)
+{
+    static QHash<QString, Calculado> feitos;
+    if (const auto it = feitos.constFind(nome); it != feitos.constEnd())
+        return &*it;
+    Calculado c;
+    if (const DefEstilo* d = defDe(nome)) {
+        c.paleta = paletaDe(*d);
+        c.cores = coresDe(*d);
+    } else if (nome == kSistema) {
+        c.paleta = paletaSistema();
+        c.cores = coresSistema();
+    } else {
+        return nullptr;
+    }
+    return &*feitos.insert(nome, c);
+}
+
+} // namespace
+
 QPalette GerenciadorEstilos::Paleta(const QString& nome)
 {
-    if (const DefEstilo* d = defDe(nome))
-        return paletaDe(*d);
-    if (nome == kSistema)
-        return paletaSistema();
+    if (const Calculado* c = calculado(nome))
+        return c->paleta;
     if (!g_atual.isEmpty() && g_atual != nome)
         return Paleta(g_atual);
-    return paletaSistema();
+    return calculado(kSistema)->paleta;
 }
 
 CoresEstilo GerenciadorEstilos::CoresDe(const QString& nome)
 {
-    if (const DefEstilo* d = defDe(nome))
-        return coresDe(*d);
-    if (nome == kSistema)
-        return coresSistema();
+    if (const Calculado* c = calculado(nome))
+        return c->cores;
     if (!g_atual.isEmpty() && g_atual != nome)
         return CoresDe(g_atual);
-    return coresSistema();
+    return calculado(kSistema)->cores;
 }
 
 CoresEstilo GerenciadorEstilos::Cores()
@@ -366,7 +510,9 @@ QHash<QString, QColor> coresPorNome()
         {QStringLiteral("destaque"), p.color(QPalette::Highlight)},
         {QStringLiteral("destaqueTexto"), p.color(QPalette::HighlightedText)},
         {QStringLiteral("link"), p.color(QPalette::Link)},
-        {QStringLiteral("desabilitado"), p.color(QPalette::Disabled, QPalette::Text)},
+        {QStringLiteral("desabilitado"), p.color(QPalette::Disabled, QPalette::WindowText)},
+        {QStringLiteral("botaoDesabilitado"), p.color(QPalette::Disabled, QPalette::ButtonText)},
+        {QStringLiteral("figuraDesabilitada"), p.color(QPalette::Disabled, QPalette::Text)},
         {QStringLiteral("dicaBase"), p.color(QPalette::ToolTipBase)},
         {QStringLiteral("dicaTexto"), p.color(QPalette::ToolTipText)},
         {QStringLiteral("faixaInicio"), c.faixaInicio},
@@ -419,7 +565,7 @@ public:
         const int lado = std::min(tamanho.width(), tamanho.height());
         if (lado <= 0)
             return {};
-        const QColor cor = GerenciadorEstilos::Cor(modo == QIcon::Disabled ? QStringLiteral("desabilitado") : m_cor);
+        const QColor cor = GerenciadorEstilos::Cor(modo == QIcon::Disabled ? QStringLiteral("botaoDesabilitado") : m_cor);
         const quint64 chave = (quint64(cor.rgba()) << 16) | quint64(lado);
         if (const auto it = m_feitas.constFind(chave); it != m_feitas.constEnd())
             return *it;
@@ -440,6 +586,113 @@ private:
     QString m_cor;
     QHash<quint64, QPixmap> m_feitas;
 };
+
+// The pictures of the message dialogs, drawn for the style in use at every drawing: a shape in a
+// colour that keeps 3:1 against the window (the warning red for an error, amber for a warning, the
+// selection colour for information and questions) with its sign in the window colour.
+class MotorAlerta : public QIconEngine {
+public:
+    explicit MotorAlerta(QStyle::StandardPixmap figura) : m_figura(figura) {}
+
+    QIconEngine* clone() const override { return new MotorAlerta(m_figura); }
+    QString key() const override { return QStringLiteral("vorreloAlerta"); }
+    QSize actualSize(const QSize& tamanho, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = std::min(tamanho.width(), tamanho.height());
+        return QSize(lado, lado);
+    }
+    void paint(QPainter* pintor, const QRect& r, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = std::min(r.width(), r.height());
+        desenha(pintor, QRectF(r.x() + (r.width() - lado) / 2.0, r.y() + (r.height() - lado) / 2.0, lado, lado));
+    }
+    QPixmap pixmap(const QSize& tamanho, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = std::min(tamanho.width(), tamanho.height());
+        if (lado <= 0)
+            return {};
+        QPixmap pm(lado, lado);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        desenha(&p, QRectF(0, 0, lado, lado));
+        return pm;
+    }
+
+private:
+    void desenha(QPainter* p, const QRectF& r) const
+    {
+        const QColor janela = GerenciadorEstilos::Cor(QStringLiteral("janela"));
+        const QColor tinta = janela.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+        QColor forma;
+        switch (m_figura) {
+        case QStyle::SP_MessageBoxCritical: forma = GerenciadorEstilos::Cor(QStringLiteral("aviso")); break;
+        case QStyle::SP_MessageBoxWarning: forma = QColor(0xE3, 0xA0, 0x1C); break;
+        default: forma = GerenciadorEstilos::Cor(QStringLiteral("destaque")); break;
+        }
+        forma = realcada(forma, tinta, {janela}, 3.4);
+        const double l = r.width();
+        auto em = [&](double x, double y) { return QPointF(r.x() + x * l, r.y() + y * l); };
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(forma);
+        if (m_figura == QStyle::SP_MessageBoxWarning) {
+            QPainterPath triangulo;
+            triangulo.moveTo(em(0.5, 0.1));
+            triangulo.lineTo(em(0.93, 0.86));
+            triangulo.lineTo(em(0.07, 0.86));
+            triangulo.closeSubpath();
+            p->setPen(QPen(forma, l * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p->drawPath(triangulo);
+        } else {
+            p->drawEllipse(QRectF(em(0.05, 0.05), QSizeF(l * 0.9, l * 0.9)));
+        }
+        // The sign, in the window colour.
+        QPen traco(janela, l * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        switch (m_figura) {
+        case QStyle::SP_MessageBoxCritical:
+            p->setPen(traco);
+            p->drawLine(em(0.35, 0.35), em(0.65, 0.65));
+            p->drawLine(em(0.65, 0.35), em(0.35, 0.65));
+            break;
+        case QStyle::SP_MessageBoxWarning:
+            p->setPen(traco);
+            p->drawLine(em(0.5, 0.38), em(0.5, 0.6));
+            p->setPen(Qt::NoPen);
+            p->setBrush(janela);
+            p->drawEllipse(em(0.5, 0.74), l * 0.065, l * 0.065);
+            break;
+        case QStyle::SP_MessageBoxInformation:
+            p->setPen(traco);
+            p->drawLine(em(0.5, 0.45), em(0.5, 0.72));
+            p->setPen(Qt::NoPen);
+            p->setBrush(janela);
+            p->drawEllipse(em(0.5, 0.29), l * 0.07, l * 0.07);
+            break;
+        default: {
+            QPainterPath interrogacao;
+            interrogacao.moveTo(em(0.36, 0.38));
+            interrogacao.cubicTo(em(0.36, 0.2), em(0.64, 0.2), em(0.64, 0.37));
+            interrogacao.cubicTo(em(0.64, 0.48), em(0.5, 0.48), em(0.5, 0.6));
+            p->setPen(traco);
+            p->setBrush(Qt::NoBrush);
+            p->drawPath(interrogacao);
+            p->setPen(Qt::NoPen);
+            p->setBrush(janela);
+            p->drawEllipse(em(0.5, 0.75), l * 0.065, l * 0.065);
+            break;
+        }
+        }
+        p->restore();
+    }
+
+    QStyle::StandardPixmap m_figura;
+};
+
+QIcon EstiloVorrelo::iconeAlerta(StandardPixmap figura)
+{
+    return QIcon(new MotorAlerta(figura));
+}
 
 } // namespace
 

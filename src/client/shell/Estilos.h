@@ -43,7 +43,7 @@ struct CoresEstilo {
     QColor listra;                // every second grid row
     QColor listraTexto;
     QColor aviso;                 // text that warns (red family, readable on the window colour)
-    QColor contorno;              // frames of edits and of boxes drawn on the base colour
+    QColor contorno;              // frames of edits and boxes of check boxes: 3:1 against every ground
     QColor sucesso;               // the success toast (sky blue in every style)...
     QColor sucessoTexto;          // ...with dark text
 };
@@ -68,7 +68,9 @@ public:
     static CoresEstilo Cores();
 
     // Replaces the @names of a style sheet with the colours of the style in use: @janela, @texto,
-    // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado, @dicaBase,
+    // @base, @botao, @botaoTexto, @destaque, @destaqueTexto, @link, @desabilitado (disabled captions
+    // and pictures), @botaoDesabilitado (the text of a disabled button), @figuraDesabilitada (the
+    // figures of a disabled edit, 4.5:1 against its ground), @dicaBase,
     // @dicaTexto, @faixaTexto (the text on the title strips) and the members of CoresEstilo
     // (@faixaInicio, @menu, @menuTexto, ..., @aviso, @contorno, @sucesso, @sucessoTexto). Unknown
     // names stay as written.
@@ -82,7 +84,7 @@ public:
     // The colour of one @name (without the "@") in the style in use; invalid for an unknown name.
     static QColor Cor(const QString& nome);
     // A single-colour picture of the program's resources (an SVG file drawn in one colour) drawn in
-    // the colour @`cor` of the style in use, and in @desabilitado on a disabled control. It follows
+    // the colour @`cor` of the style in use, and in @botaoDesabilitado on a disabled control. It follows
     // every change of style by itself.
     static QIcon Icone(const QString& recurso, const QString& cor = QStringLiteral("botaoTexto"));
 

@@ -6,11 +6,12 @@
 #include "Prog000.h"
 #include "Programa.h"
 
+#include "platform/widgets/DialogoArquivo.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -267,9 +268,9 @@ bool TFormT03_CONF_Altera::mostraImagem(const QString& nome)
 
 void TFormT03_CONF_Altera::BotaoFotoClick()
 {
-    const QString nome = QFileDialog::getOpenFileName(this, QStringLiteral("Foto da tela principal"), DM->vPasta,
-                                                      QStringLiteral("Imagens JPG (*.jpg *.jpeg *.JPG *.JPEG);;"
-                                                                     "Todos os Arquivos (*.*) (*)"));
+    const QString nome = DialogoArquivo::abre(this, QStringLiteral("Foto da tela principal"), DM->vPasta,
+                                              QStringLiteral("Imagens JPG (*.jpg *.jpeg *.JPG *.JPEG);;"
+                                                             "Todos os Arquivos (*.*) (*)"));
     frArquivoAfterDialog(nome);
 }
 
@@ -296,8 +297,8 @@ void TFormT03_CONF_Altera::ExibeFoto(const QString& arquivo)
 
 void TFormT03_CONF_Altera::BotaoBackup2Click()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta alternativa dos backups"),
-                                                            frBackup2->text().trimmed());
+    const QString pasta = DialogoArquivo::escolhePasta(this, QStringLiteral("Pasta alternativa dos backups"),
+                                                       frBackup2->text().trimmed());
     if (!pasta.isEmpty())
         frBackup2->setText(QDir::toNativeSeparators(pasta));
     frBackup2->setFocus();

@@ -18,7 +18,7 @@ bool ehDigito(char c) { return c >= '0' && c <= '9'; }
 
 namespace DecimalInterno {
 
-// Reads a plain or exponent number ("-12.345", "1e3", "+.5") and rounds it half away from zero to 4 fraction
+// Reads a plain or exponent number ("-12.345", "1e3", "+.5") and rounds it half away from zero to 6 fraction
 // digits. False when the text is not a number or does not fit.
 bool escaladoDeAscii(const char* p, const char* fim, int64_t& saida)
 {
@@ -90,10 +90,11 @@ bool escaladoDeAscii(const char* p, const char* fim, int64_t& saida)
 }
 
 // The shortest text of a double with up to 15 significant digits when the value is small enough for them to
-// hold its 4 fraction digits (this drops the noise of binary arithmetic), the shortest exact form otherwise.
+// hold its 6 fraction digits (this drops the noise of binary arithmetic), the shortest exact form otherwise.
 int textoDeDouble(double v, char* buf, int tamanho)
 {
-    if (std::fabs(v) < 1e11) {
+    static_assert(Decimal::Casas == 6, "15 significant digits hold the fraction digits below 10^9");
+    if (std::fabs(v) < 1e9) {
         int n = std::snprintf(buf, size_t(tamanho), "%.15g", v);
         return n;
     }
@@ -112,6 +113,14 @@ Decimal Decimal::deDouble(double v)
     int64_t e = 0;
     if (!DecimalInterno::escaladoDeAscii(buf, buf + n, e))
         throw ErroVorrelo(QStringLiteral("O valor %1 está fora do intervalo aceito.").arg(QString::fromLatin1(buf, n)));
+    return deEscalado(e);
+}
+
+Decimal Decimal::deInteiro(int64_t v)
+{
+    int64_t e = 0;
+    if (__builtin_mul_overflow(v, Escala, &e))
+        throw ErroVorrelo(QStringLiteral("O valor %1 está fora do intervalo aceito.").arg(v));
     return deEscalado(e);
 }
 
@@ -145,9 +154,9 @@ int escreveAscii(int64_t escalado, char* buf)
     p = r.ptr;
     if (frac) {
         *p++ = '.';
-        char f[4];
-        for (int i = 3; i >= 0; --i) { f[i] = char('0' + frac % 10); frac /= 10; }
-        int casas = 4;
+        char f[Decimal::Casas];
+        for (int i = Decimal::Casas - 1; i >= 0; --i) { f[i] = char('0' + frac % 10); frac /= 10; }
+        int casas = Decimal::Casas;
         while (casas > 0 && f[casas - 1] == '0') --casas;
         for (int i = 0; i < casas; ++i) *p++ = f[i];
     }
@@ -172,7 +181,9 @@ void Decimal::registraConversoes()
         QMetaType::registerConverter<double, Decimal>([](const double& v) {
             try { return Decimal::deDouble(v); } catch (const ErroVorrelo&) { return Decimal(); }
         });
-        QMetaType::registerConverter<qlonglong, Decimal>([](const qlonglong& v) { return Decimal::deInteiro(v); });
+        QMetaType::registerConverter<qlonglong, Decimal>([](const qlonglong& v) {
+            try { return Decimal::deInteiro(v); } catch (const ErroVorrelo&) { return Decimal(); }
+        });
         QMetaType::registerConverter<int, Decimal>([](const int& v) { return Decimal::deInteiro(v); });
     });
 }

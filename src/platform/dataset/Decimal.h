@@ -1,5 +1,7 @@
 #pragma once
-// Exact decimal value with 4 fraction digits: a 64-bit integer scaled by 10,000.
+// Exact decimal value with 6 fraction digits: a 64-bit integer scaled by 1,000,000 (whole parts up
+// to 9,223,372,036,854). Six digits keep every figure the server writes and the five decimal places
+// the settings allow.
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
@@ -7,13 +9,14 @@
 
 class Decimal {
 public:
-    static constexpr int Casas = 4;
-    static constexpr int64_t Escala = 10000;
+    static constexpr int Casas = 6;
+    static constexpr int64_t Escala = 1000000;
 
     constexpr Decimal() = default;
     static constexpr Decimal deEscalado(int64_t escalado) { Decimal d; d.m_v = escalado; return d; }
-    static Decimal deInteiro(int64_t v) { return deEscalado(v * Escala); }
-    // Rounds half away from zero to 4 fraction digits.
+    // Throws ErroVorrelo when the whole number is beyond the range.
+    static Decimal deInteiro(int64_t v);
+    // Rounds half away from zero to 6 fraction digits.
     static Decimal deDouble(double v);
     // Parses "1234.5", "-0.125", "1e3" (JSON number text); throws ErroVorrelo when it is not a number.
     static Decimal deTexto(QStringView texto);

@@ -40,6 +40,17 @@ NumeroDecimal deDouble(double v)
     return n;
 }
 
+NumeroDecimal deInteiro(qint64 v)
+{
+    NumeroDecimal n;
+    n.negativo = v < 0;
+    const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    if (a == 0) return n;
+    n.digitos = std::to_string(a);
+    while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
+    return n;
+}
+
 NumeroDecimal deDecimal(const Decimal& d)
 {
     NumeroDecimal n;
@@ -303,7 +314,7 @@ QString formataValor(const QVariant& valor, const QString& formato)
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
         if (formato.isEmpty()) return QString::number(valor.toLongLong());
-        return formataNumero(Decimal::deInteiro(valor.toLongLong()), formato);
+        return formata(deInteiro(valor.toLongLong()), formato);   // exact, whatever its size
     case QMetaType::Double: case QMetaType::Float:
         return formataNumero(valor.toDouble(), formato);
     case QMetaType::Bool:

@@ -24,9 +24,13 @@ struct Operacao {
     quint16 fonte = 0;        // index into Documento::fontes (Texto, Variavel)
     qint32 indice = 0;        // Variavel: the variable; Imagem/Barras/Desenho: index into the document's lists
     float espessura = 0;      // Linha/Retangulo: points; Linha: negative = dotted
-    QRectF area;              // Texto: the drawn run (left edge, top, measured width, line height)
+    float escalaX = 1;        // Texto: horizontal scale of the run (below 1 when a text that is never cut was
+                              // narrowed to its box)
+    QRectF area;              // Texto: the drawn run (left edge, top, width as drawn, line height)
     QString texto;
     quint32 cor = 0xff000000; // ARGB; Retangulo: fill colour in `indice` (0 = none)
+    float caixaEsquerda = 0;  // Texto: left and right edges of the item's box on the page (mm); the run stays
+    float caixaDireita = 0;   // between them
 };
 
 struct Pagina {

@@ -70,8 +70,11 @@ bool simples(const QString& s) {
 }  // namespace
 
 struct Metricas::Impl {
+    QFont fonte;
     QFontMetricsF fm;
-    explicit Impl(const QFont& f) : fm(f, &dispositivoReferencia()) {}
+    QRawFont crua;
+    int estadoCrua = 0;   // 0 not made yet, 1 usable, -1 not usable
+    explicit Impl(const QFont& f) : fonte(f), fm(f, &dispositivoReferencia()) {}
 };
 
 Metricas::Metricas(const Fonte& fonte) : d(std::make_unique<Impl>(qfontReferencia(fonte))) {
@@ -93,6 +96,26 @@ const Metricas& Metricas::de(const Fonte& fonte) {
         if (e.f == fonte) return *e.m;
     cache.push_back({fonte, std::make_unique<Metricas>(fonte)});
     return *cache.back().m;
+}
+
+const QFont& Metricas::fonteReferencia() const { return d->fonte; }
+
+const QRawFont& Metricas::fonteCrua() const { return d->crua; }
+
+bool Metricas::glifosSimples(const QString& texto, std::vector<quint32>& glifos) const {
+    if (!m_passoFixo || texto.isEmpty() || !simples(texto)) return false;
+    if (d->estadoCrua == 0) {
+        d->crua = QRawFont::fromFont(d->fonte);
+        d->estadoCrua = d->crua.isValid() ? 1 : -1;
+    }
+    if (d->estadoCrua < 0) return false;
+    glifos.resize(size_t(texto.size()));
+    int n = int(glifos.size());
+    if (!d->crua.glyphIndexesForChars(texto.constData(), int(texto.size()), glifos.data(), &n) || n != texto.size())
+        return false;
+    for (quint32 g : glifos)
+        if (g == 0) return false;   // a character the font lacks: the text path finds it another font
+    return true;
 }
 
 double Metricas::largura(const QString& texto) const {

@@ -5,9 +5,11 @@
 // 1200 dpi, so a layout never depends on the screen it happens to run on.
 #include <QColor>
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace Relatorios {
 
@@ -66,6 +68,14 @@ public:
     int cabem(const QString& texto, double larguraMm, bool peloMenosUm = false) const;
     // Word wrap within `larguraMm`: explicit line breaks are kept, long words are cut.
     QStringList quebra(const QString& texto, double larguraMm) const;
+
+    // For drawing. The font the layout is measured with (qfontReferencia), made once.
+    const QFont& fonteReferencia() const;
+    // The glyphs of a text that this fixed-pitch font draws one per character with one advance each (no shaping
+    // needed): true with the glyph indexes in `glifos`; false for any other text (it is then drawn as text).
+    bool glifosSimples(const QString& texto, std::vector<quint32>& glifos) const;
+    // The raw font of those glyphs (valid once glifosSimples has answered true).
+    const QRawFont& fonteCrua() const;
 
     explicit Metricas(const Fonte& fonte);
     ~Metricas();

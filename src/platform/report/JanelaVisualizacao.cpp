@@ -2,11 +2,11 @@
 
 #include "Pintor.h"
 #include "platform/dataset/ErroVorrelo.h"
+#include "platform/widgets/DialogoArquivo.h"
 
 #include <QAbstractListModel>
 #include <QCache>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -257,9 +257,8 @@ bool JanelaVisualizacao::salvaPdfComDialogo() {
     QString sugestao = m_doc->nomeDocumento.trimmed();
     sugestao.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (sugestao.isEmpty()) sugestao = QStringLiteral("Relatorio");
-    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"),
-                                                         sugestao + QStringLiteral(".pdf"),
-                                                         QStringLiteral("Arquivos PDF (*.pdf)"));
+    const QString arquivo = DialogoArquivo::salva(this, QStringLiteral("Salvar como PDF"), sugestao + QStringLiteral(".pdf"),
+                                                  QStringLiteral("Arquivos PDF (*.pdf)"));
     if (arquivo.isEmpty()) return false;
     return salvaPdf(arquivo);
 }

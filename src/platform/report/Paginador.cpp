@@ -83,16 +83,26 @@ void Paginador::itemTexto(const ItemTexto& item, const QString& texto, bool nume
     double topo = a.top() + desloc;
     for (const QString& l : linhas) {
         if (!l.isEmpty()) {
-            const double w = m.largura(l);
+            double w = m.largura(l);
+            float escalaX = 1;
+            if (w > a.width() + 0.01 && a.width() > 0) {
+                // A text that is never cut (a number, a code, a label) and is wider than its box is drawn narrower,
+                // to the box's width: it stays whole and never runs over its neighbours.
+                escalaX = float(a.width() / w);
+                w = a.width();
+            }
             double x = a.left();
             if (item.alinhamento == Alinhamento::Direita) x = a.right() - w;
             else if (item.alinhamento == Alinhamento::Centro) x = a.left() + (a.width() - w) / 2;
             Operacao op;
             op.tipo = Operacao::Tipo::Texto;
             op.fonte = fonte;
+            op.escalaX = escalaX;
             op.area = QRectF(x, topo, w, m.alturaLinha());
             op.texto = l;
             op.cor = item.fonte.cor.rgba();
+            op.caixaEsquerda = float(a.left());
+            op.caixaDireita = float(a.right());
             saida.push_back(std::move(op));
         }
         topo += m.alturaLinha();
@@ -226,6 +236,8 @@ Paginador::BandaPronta Paginador::instancia(Banda& banda, int linha, bool medind
                                         : v->alinhamento == Alinhamento::Centro ? 1 : 2);
                 op.area = QRectF(area.left(), area.top(), area.width(), Metricas::de(v->fonte).alturaLinha());
                 op.cor = v->fonte.cor.rgba();
+                op.caixaEsquerda = float(area.left());
+                op.caixaDireita = float(area.right());
                 b.operacoes.push_back(std::move(op));
             }
             break;
@@ -341,6 +353,8 @@ void Paginador::coloca(BandaPronta& b, double x, double y) {
     auto& ops = m_doc.paginas.back().operacoes;
     for (Operacao& op : b.operacoes) {
         op.area.translate(x, y);
+        op.caixaEsquerda += float(x);
+        op.caixaDireita += float(x);
         ops.push_back(std::move(op));
     }
     b.operacoes.clear();

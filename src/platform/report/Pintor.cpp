@@ -3,6 +3,8 @@
 #include "platform/dataset/ErroVorrelo.h"
 
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,57 +27,130 @@ QPageLayout layoutDe(const Documento& doc) {
 }
 }  // namespace
 
+namespace {
+// Text of one colour and font drawn as glyphs placed by the layout's own advance: consecutive runs of a
+// page are gathered and drawn in one call (no shaping, one text object in a PDF for many runs).
+class Glifos {
+public:
+    explicit Glifos(QPainter& p) : m_p(p) {}
+    ~Glifos() { descarrega(); }
+    // Adds a run at `origem` (baseline start, reference pixels); false when it must be drawn as text.
+    bool adiciona(const Metricas& m, quint32 cor, QPointF origem, double avanco, const QString& texto) {
+        if (!m.glifosSimples(texto, m_temp)) return false;
+        if (m_metricas != &m || m_cor != cor) {
+            descarrega();
+            m_metricas = &m;
+            m_cor = cor;
+        }
+        for (size_t i = 0; i < m_temp.size(); ++i) {
+            m_indices.push_back(m_temp[i]);
+            m_posicoes.push_back(QPointF(origem.x() + double(i) * avanco, origem.y()));
+        }
+        return true;
+    }
+    // Draws what was gathered; true when something was drawn (the painter's pen is then the runs' colour).
+    bool descarrega() {
+        if (m_indices.isEmpty()) return false;
+        QGlyphRun run;
+        run.setRawFont(m_metricas->fonteCrua());
+        run.setGlyphIndexes(m_indices);
+        run.setPositions(m_posicoes);
+        m_p.setPen(QColor::fromRgba(m_cor));
+        m_p.drawGlyphRun(QPointF(0, 0), run);
+        m_indices.clear();
+        m_posicoes.clear();
+        return true;
+    }
+private:
+    QPainter& m_p;
+    const Metricas* m_metricas = nullptr;
+    quint32 m_cor = 0;
+    QList<quint32> m_indices;
+    QList<QPointF> m_posicoes;
+    std::vector<quint32> m_temp;
+};
+}  // namespace
+
 void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, double pxPorMm) {
     if (pagina < 0 || pagina >= doc.contaPaginas()) return;
-    // Text is drawn with the font the layout was measured with (reference pixels), scaled down or up to the
-    // device: glyphs then advance exactly as measured on the screen, the printer and the PDF alike.
+    // The page is drawn in reference pixels (DpiReferencia) under one scale to the device, and text with the font
+    // the layout was measured with: glyphs advance exactly as measured on the screen, the printer and the PDF alike.
+    // (A PDF is written at the reference resolution: no scale at all.)
     const double escala = pxPorMm * 25.4 / DpiReferencia;
-    std::vector<QFont> fontes;
-    fontes.reserve(doc.fontes.size());
-    for (const FonteDocumento& f : doc.fontes) fontes.push_back(qfontReferencia(f.fonte));
+    constexpr double RefPorMm = DpiReferencia / 25.4;
     const QTransform transformacao = p.worldTransform();
-    auto px = [&](double xmm, double ymm) { return QPointF(origem.x() + xmm * pxPorMm, origem.y() + ymm * pxPorMm); };
-    auto escreve = [&](double xmm, double basemm, const QString& texto) {
-        const QPointF alvo = px(xmm, basemm);
-        p.setWorldTransform(QTransform(escala, 0, 0, escala, alvo.x(), alvo.y()) * transformacao);
-        p.drawText(QPointF(0, 0), texto);
-        p.setWorldTransform(transformacao);
-    };
-    auto rect = [&](const QRectF& r) { return QRectF(px(r.left(), r.top()), QSizeF(r.width() * pxPorMm, r.height() * pxPorMm)); };
+    const QPointF o(origem.x() / escala, origem.y() / escala);
+    auto px = [&](double xmm, double ymm) { return QPointF(o.x() + xmm * RefPorMm, o.y() + ymm * RefPorMm); };
+    auto rect = [&](const QRectF& r) { return QRectF(px(r.left(), r.top()), QSizeF(r.width() * RefPorMm, r.height() * RefPorMm)); };
+
+    // Glyph runs go to the devices that keep them as text (PDF, printer) or draw them directly (images, the
+    // screen); a recorded picture would keep only their outlines, so other devices get plain text.
+    const QPaintEngine* motor = p.paintEngine();
+    const bool usaGlifos = motor && (motor->type() == QPaintEngine::Pdf || motor->type() == QPaintEngine::Raster);
 
     p.save();
+    if (escala != 1.0) p.setWorldTransform(QTransform::fromScale(escala, escala), true);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     int fonteAtual = -1;
     quint32 corAtual = 0;
     bool temCor = false;
+    std::vector<const Metricas*> metricas;
+    metricas.reserve(doc.fontes.size());
+    for (const FonteDocumento& f : doc.fontes) metricas.push_back(&Metricas::de(f.fonte));
+    Glifos glifos(p);
+    auto preparaTexto = [&](const Operacao& op) {
+        if (op.fonte != fonteAtual) { p.setFont(metricas[op.fonte]->fonteReferencia()); fonteAtual = op.fonte; }
+        if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
+    };
+    auto escreve = [&](const Operacao& op, double xmm, const QString& texto) {
+        const FonteDocumento& f = doc.fontes[op.fonte];
+        const Metricas& m = *metricas[op.fonte];
+        const QPointF alvo = px(xmm, op.area.top() + f.ascente);
+        if (op.escalaX == 1.0f) {
+            if (usaGlifos && !f.fonte.sublinhado && glifos.adiciona(m, op.cor, alvo, m.larguraCaractere() * RefPorMm, texto))
+                return;
+            if (glifos.descarrega()) temCor = false;
+            preparaTexto(op);
+            p.drawText(alvo, texto);
+            return;
+        }
+        // narrowed to its box
+        if (glifos.descarrega()) temCor = false;
+        preparaTexto(op);
+        const QTransform antes = p.worldTransform();
+        p.setWorldTransform(QTransform(op.escalaX, 0, 0, 1, alvo.x(), alvo.y()) * antes);
+        p.drawText(QPointF(0, 0), texto);
+        p.setWorldTransform(antes);
+    };
+
     for (const Operacao& op : doc.paginas[size_t(pagina)].operacoes) {
+        if (op.tipo == Operacao::Tipo::Texto) {
+            escreve(op, op.area.left(), op.texto);
+            continue;
+        }
+        glifos.descarrega();
+        temCor = false;   // the glyphs and the other drawings set pens of their own
         switch (op.tipo) {
-        case Operacao::Tipo::Texto:
+        case Operacao::Tipo::Texto: break;
         case Operacao::Tipo::Variavel: {
-            if (op.fonte != fonteAtual) { p.setFont(fontes[op.fonte]); fonteAtual = op.fonte; }
-            if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
-            const double base = op.area.top() + doc.fontes[op.fonte].ascente;
-            if (op.tipo == Operacao::Tipo::Texto) {
-                escreve(op.area.left(), base, op.texto);
-            } else {
-                const QString t = doc.textoVariavel(op, pagina);
-                const double w = Metricas::de(doc.fontes[op.fonte].fonte).largura(t);
-                double x = op.area.left();
-                if (op.alinhamento == 2) x = op.area.right() - w;
-                else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
-                escreve(x, base, t);
-            }
+            const QString t = doc.textoVariavel(op, pagina);
+            const double w = metricas[op.fonte]->largura(t);
+            double x = op.area.left();
+            if (op.alinhamento == 2) x = op.area.right() - w;
+            else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
+            escreve(op, x, t);
+            glifos.descarrega();
+            temCor = false;
             break;
         }
         case Operacao::Tipo::Linha: {
             QPen caneta(QColor::fromRgba(op.cor));
-            caneta.setWidthF(std::abs(op.espessura) * MmPorPonto * pxPorMm);
+            caneta.setWidthF(std::abs(op.espessura) * MmPorPonto * RefPorMm);
             caneta.setCapStyle(Qt::FlatCap);
             if (op.espessura < 0) caneta.setStyle(Qt::DotLine);
             p.setPen(caneta);
-            temCor = false;
             p.drawLine(px(op.area.left(), op.area.top()), px(op.area.right(), op.area.bottom()));
             break;
         }
@@ -83,13 +158,12 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
             if (op.indice != 0) p.fillRect(rect(op.area), QColor::fromRgba(quint32(op.indice)));
             if (op.espessura > 0) {
                 QPen caneta(QColor::fromRgba(op.cor));
-                caneta.setWidthF(op.espessura * MmPorPonto * pxPorMm);
+                caneta.setWidthF(op.espessura * MmPorPonto * RefPorMm);
                 caneta.setJoinStyle(Qt::MiterJoin);
                 p.setPen(caneta);
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(rect(op.area));
             }
-            temCor = false;
             break;
         }
         case Operacao::Tipo::Imagem:
@@ -112,15 +186,19 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
             break;
         }
         case Operacao::Tipo::Desenho: {
+            // a drawing of the caller's works in device pixels
             p.save();
-            doc.desenhos[size_t(op.indice)](p, rect(op.area));
+            p.setWorldTransform(transformacao);
+            const QRectF r(QPointF(origem.x() + op.area.left() * pxPorMm, origem.y() + op.area.top() * pxPorMm),
+                           QSizeF(op.area.width() * pxPorMm, op.area.height() * pxPorMm));
+            doc.desenhos[size_t(op.indice)](p, r);
             p.restore();
             fonteAtual = -1;
-            temCor = false;
             break;
         }
         }
     }
+    glifos.descarrega();
     p.restore();
 }
 

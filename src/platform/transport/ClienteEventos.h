@@ -96,8 +96,11 @@ struct ConfigTransporte {
     qint64 limiteRespostaBytes = qint64(264) << 20;
     // Keep the connection open between events (HTTP/1.1 keep-alive) instead of one per event: over
     // HTTPS it saves the handshake (about 1.5 ms of 2 per small event on this computer, a network
-    // round trip more elsewhere). A connection left idle for 10 s is closed before the next event.
+    // round trip more elsewhere). A kept connection left idle for tempoOciosoMs is closed: by a timer
+    // of the thread that made it (when that thread runs an event loop, as the program's does), and in
+    // any case before the next event; well before the server's own limit (15 s).
     bool manterConexao = true;
+    int tempoOciosoMs = 10000;
 
     bool https() const { return !certificadoHttps.trimmed().isEmpty() || !impressaoHttps.trimmed().isEmpty(); }
     // "host:porta", as the messages name the server.

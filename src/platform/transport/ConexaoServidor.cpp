@@ -1,10 +1,18 @@
 // The HTTP(S) client of the event transport: connection, TLS check of the server, bounded answers.
 #include "ConexaoServidor.h"
+#include "Certificados.h"
 #include "Envelope.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 #include <httplib.h>
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -20,6 +28,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -50,21 +59,82 @@ bool gzip(const QByteArray& dados, std::string& saida)
 // What the server's certificate must prove, and what the last handshake found. The check runs inside
 // the handshake (OpenSSL's certificate callback); a refusal aborts it before the request is written.
 struct Verificacao {
-    bool comAutoridade = false;      // the chain must lead to the certificate or CA file (and name the host)
+    // The chain must end at a certificate of the certificate or CA file (the server's own certificate
+    // or any authority on its chain), and the server's certificate must name the host.
+    bool comAutoridade = false;
     QByteArray impressao;            // the pinned SHA-256 (empty: none)
     // The last handshake:
     bool recusado = false;
-    int erroX509 = X509_V_OK;
     bool impressaoErrada = false;
     QByteArray impressaoRecebida;
+    struct Falha {
+        int erro = X509_V_OK;
+        int profundidade = 0;        // 0: the server's own certificate; 1 up: the authorities above it
+        QString sujeito;             // common name of the certificate concerned
+        QString emissor;             // common name of its issuer
+        QDate inicio, fim;           // its validity
+        QStringList nomes;           // the server's certificate's names and addresses (subjectAltName)
+    };
+    std::vector<Falha> falhas;       // every fault the chain check found, in the order found
 
     void limpa()
     {
         recusado = impressaoErrada = false;
-        erroX509 = X509_V_OK;
         impressaoRecebida.clear();
+        falhas.clear();
     }
 };
+
+// The DNS names and IP addresses a certificate is for (its subjectAltName).
+QStringList nomesDe(X509* x)
+{
+    QStringList r;
+    auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(x, NID_subject_alt_name, nullptr, nullptr));
+    if (!nomes)
+        return r;
+    for (int i = 0; i < sk_GENERAL_NAME_num(nomes); ++i) {
+        const GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
+        if (g->type == GEN_DNS) {
+            const ASN1_STRING* s = g->d.dNSName;
+            r << QString::fromLatin1(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), ASN1_STRING_length(s));
+        } else if (g->type == GEN_IPADD) {
+            const ASN1_OCTET_STRING* s = g->d.iPAddress;
+            char texto[INET6_ADDRSTRLEN] = {};
+            const int familia = ASN1_STRING_length(s) == 4 ? AF_INET : ASN1_STRING_length(s) == 16 ? AF_INET6 : 0;
+            if (familia && inet_ntop(familia, ASN1_STRING_get0_data(s), texto, sizeof texto))
+                r << QString::fromLatin1(texto);
+        }
+    }
+    GENERAL_NAMES_free(nomes);
+    return r;
+}
+
+// The chain check of the handshake being verified (set around X509_verify_cert on this thread).
+thread_local Verificacao* verificacaoAtual = nullptr;
+
+// Notes every fault of the chain and lets the check go on, so that the refusal can say all that is
+// wrong (the certificate is refused when any fault was noted).
+int anotaFalha(int ok, X509_STORE_CTX* loja)
+{
+    if (ok || !verificacaoAtual)
+        return ok;
+    Verificacao::Falha f;
+    f.erro = X509_STORE_CTX_get_error(loja);
+    f.profundidade = X509_STORE_CTX_get_error_depth(loja);
+    X509* x = X509_STORE_CTX_get_current_cert(loja);
+    if (!x)
+        x = X509_STORE_CTX_get0_cert(loja);
+    if (x) {
+        f.sujeito = certificados::nomeComum(X509_get_subject_name(x));
+        f.emissor = certificados::nomeComum(X509_get_issuer_name(x));
+        f.inicio = certificados::data(X509_get0_notBefore(x));
+        f.fim = certificados::data(X509_get0_notAfter(x));
+    }
+    if (X509* folha = X509_STORE_CTX_get0_cert(loja))
+        f.nomes = nomesDe(folha);
+    verificacaoAtual->falhas.push_back(std::move(f));
+    return 1;
+}
 
 int confereCertificado(X509_STORE_CTX* loja, void* arg)
 {
@@ -72,17 +142,25 @@ int confereCertificado(X509_STORE_CTX* loja, void* arg)
     X509* folha = X509_STORE_CTX_get0_cert(loja);
     if (!folha) {
         v.recusado = true;
-        v.erroX509 = X509_V_ERR_UNSPECIFIED;
+        v.falhas.push_back({X509_V_ERR_UNSPECIFIED});
         return 0;
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (X509_digest(folha, EVP_sha256(), md, &n) == 1)
         v.impressaoRecebida = QByteArray(reinterpret_cast<const char*>(md), int(n));
-    if (v.comAutoridade && X509_verify_cert(loja) != 1) {
-        v.recusado = true;
-        v.erroX509 = X509_STORE_CTX_get_error(loja);
-        return 0;
+    if (v.comAutoridade) {
+        verificacaoAtual = &v;
+        X509_STORE_CTX_set_verify_cb(loja, anotaFalha);
+        const int ok = X509_verify_cert(loja);
+        verificacaoAtual = nullptr;
+        if (ok != 1 || !v.falhas.empty()) {
+            if (v.falhas.empty())
+                v.falhas.push_back({X509_STORE_CTX_get_error(loja)});
+            v.recusado = true;
+            X509_STORE_CTX_set_error(loja, v.falhas.front().erro == X509_V_OK ? X509_V_ERR_UNSPECIFIED : v.falhas.front().erro);
+            return 0;
+        }
     }
     if (!v.impressao.isEmpty() && v.impressaoRecebida != v.impressao) {
         v.recusado = true;
@@ -93,34 +171,84 @@ int confereCertificado(X509_STORE_CTX* loja, void* arg)
     return 1;
 }
 
-// Why the server's certificate was refused, in the user's words.
+QString data(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("?");
+}
+
+// Why the server's certificate was refused, in the user's words: when the chain does not lead to
+// what CertificadoHTTPS names, that alone; otherwise each thing found wrong (name, dates, ...).
 QString motivoRecusa(const Verificacao& v, const ConfigTransporte& c)
 {
     if (v.impressaoErrada)
         return QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
             .arg(ConexaoServidor::mostraImpressao(v.impressaoRecebida));
-    switch (v.erroX509) {
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-    case X509_V_ERR_CERT_UNTRUSTED:
-        return QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido pela autoridade indicada ali");
-    case X509_V_ERR_HOSTNAME_MISMATCH:
-    case X509_V_ERR_IP_ADDRESS_MISMATCH:
-        return QStringLiteral("o certificado dele não é do endereço %1").arg(c.host);
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-        return QStringLiteral("o certificado dele venceu");
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-        return QStringLiteral("o certificado dele ainda não começou a valer (confira a data e a hora deste computador)");
-    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
-        return QStringLiteral("a assinatura do certificado dele não confere");
-    default:
-        break;
+    const auto quem = [](const Verificacao::Falha& f) {
+        if (f.profundidade == 0)
+            return QStringLiteral("o certificado dele");
+        return f.sujeito.isEmpty() ? QStringLiteral("o certificado de uma autoridade da cadeia dele")
+                                   : QStringLiteral("o certificado da autoridade \"%1\", da cadeia dele,").arg(f.sujeito);
+    };
+    // The chain does not reach the file: nothing else matters.
+    const QString naoIndicado = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por "
+                                               "uma autoridade indicada ali");
+    const auto entreAspas = [](const QString& nome) { return QStringLiteral("\"%1\"").arg(nome); };
+    for (const Verificacao::Falha& f : v.falhas) {
+        switch (f.erro) {
+        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        case X509_V_ERR_CERT_UNTRUSTED:
+            return naoIndicado;
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+            if (f.emissor.isEmpty())
+                return naoIndicado;
+            return naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)").arg(entreAspas(f.emissor));
+        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+            if (f.sujeito.isEmpty())
+                return naoIndicado;
+            return naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)").arg(entreAspas(f.sujeito));
+        case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+        case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
+        case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+            return QStringLiteral("%1 não foi emitido pela autoridade %2 indicada em CertificadoHTTPS (a assinatura não confere)")
+                .arg(f.profundidade == 0 ? QStringLiteral("o certificado dele") : QStringLiteral("o certificado da autoridade %1").arg(entreAspas(f.sujeito)),
+                     entreAspas(f.emissor));
+        default:
+            break;
+        }
     }
-    return QStringLiteral("o certificado dele foi recusado (%1)")
-        .arg(QString::fromUtf8(X509_verify_cert_error_string(v.erroX509)));
+    QStringList motivos;
+    for (const Verificacao::Falha& f : v.falhas) {
+        QString m;
+        switch (f.erro) {
+        case X509_V_ERR_HOSTNAME_MISMATCH:
+        case X509_V_ERR_IP_ADDRESS_MISMATCH:
+            m = f.nomes.isEmpty() ? QStringLiteral("o certificado dele não é do endereço %1 (não traz nenhum nome nem endereço)").arg(c.host)
+                                  : QStringLiteral("o certificado dele não é do endereço %1 (é de %2)").arg(c.host, f.nomes.join(QStringLiteral(", ")));
+            break;
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+            m = QStringLiteral("%1 venceu em %2").arg(quem(f), data(f.fim));
+            break;
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            m = QStringLiteral("%1 só começa a valer em %2 (confira a data e a hora deste computador)").arg(quem(f), data(f.inicio));
+            break;
+        case X509_V_ERR_INVALID_CA:
+            m = QStringLiteral("%1 não é de uma autoridade certificadora").arg(quem(f));
+            break;
+        case X509_V_ERR_INVALID_PURPOSE:
+            m = QStringLiteral("%1 não serve para um servidor").arg(quem(f));
+            break;
+        default:
+            m = QStringLiteral("%1 foi recusado (%2)").arg(quem(f), QString::fromUtf8(X509_verify_cert_error_string(f.erro)));
+            break;
+        }
+        if (!motivos.contains(m))
+            motivos << m;
+    }
+    if (motivos.isEmpty())
+        return QStringLiteral("o certificado dele foi recusado");
+    return motivos.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -131,13 +259,47 @@ struct ConexaoServidor::Estado {
     Verificacao verificacao;
     QElapsedTimer ociosa;   // since the last answer on a kept connection
     std::mutex mutex;
-};
+    // Closes the kept connection after config.tempoOciosoMs without an event. It lives in the thread that
+    // made the connection and exists only when that thread runs an event loop; the idle time is also
+    // checked before each event, which covers a thread without one (or a loop held up meanwhile).
+    QTimer* relogioOcioso = nullptr;
 
-namespace {
-// A kept connection idle this long is closed before the next event, well before the server's own
-// keep-alive time-out (15 s) could close it under a request on its way.
-constexpr qint64 kOciosaMaxMs = 10000;
-}
+    void fechaSeOciosa()
+    {
+        std::unique_lock<std::mutex> trava(mutex, std::try_to_lock);
+        if (!trava.owns_lock())
+            return;   // an event is on its way; its end starts the count again
+        const qint64 maximo = config.tempoOciosoMs;
+        if (ociosa.isValid() && ociosa.elapsed() >= maximo - std::min<qint64>(50, maximo / 10)) {
+            cliente->stop();
+            ociosa.invalidate();
+        } else if (ociosa.isValid() && relogioOcioso) {
+            relogioOcioso->start(int(std::max<qint64>(1, maximo - ociosa.elapsed())));
+        }
+    }
+    // After each event: count the idle time from now.
+    void contaOciosidade()
+    {
+        ociosa.start();
+        if (!relogioOcioso)
+            return;
+        if (QThread::currentThread() == relogioOcioso->thread())
+            relogioOcioso->start(config.tempoOciosoMs);
+        else
+            QMetaObject::invokeMethod(relogioOcioso, [t = relogioOcioso, ms = config.tempoOciosoMs] { t->start(ms); },
+                                      Qt::QueuedConnection);
+    }
+    ~Estado()
+    {
+        if (!relogioOcioso)
+            return;
+        QObject::disconnect(relogioOcioso, nullptr, nullptr, nullptr);
+        if (QThread::currentThread() == relogioOcioso->thread())
+            delete relogioOcioso;
+        else
+            relogioOcioso->deleteLater();
+    }
+};
 
 ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique<Estado>())
 {
@@ -174,6 +336,9 @@ ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique
                                                  "ou não contém um certificado (PEM).").arg(arquivo));
             }
             X509_VERIFY_PARAM* param = SSL_CTX_get0_param(ctx);
+            // Every certificate of the file is a trust anchor: the server's own certificate, its
+            // intermediate authority or the root all do.
+            X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_PARTIAL_CHAIN);
             unsigned char ip[16];
             if (inet_pton(AF_INET, host.c_str(), ip) == 1 || inet_pton(AF_INET6, host.c_str(), ip) == 1)
                 X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
@@ -197,6 +362,13 @@ ConexaoServidor::ConexaoServidor(const ConfigTransporte& c) : m(std::make_unique
     k.set_keep_alive(c.manterConexao);
     k.set_follow_location(false);
     k.set_tcp_nodelay(true);
+    if (c.manterConexao && QCoreApplication::instance() && QAbstractEventDispatcher::instance(QThread::currentThread())) {
+        m->relogioOcioso = new QTimer;
+        m->relogioOcioso->setSingleShot(true);
+        m->relogioOcioso->setTimerType(Qt::PreciseTimer);
+        Estado* e = m.get();
+        QObject::connect(m->relogioOcioso, &QTimer::timeout, m->relogioOcioso, [e] { e->fechaSeOciosa(); });
+    }
 }
 
 ConexaoServidor::~ConexaoServidor() = default;
@@ -218,20 +390,30 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
     else
         req.body.assign(dados.constData(), size_t(dados.size()));
 
-    // The answer, through a running cap on its size after decompression.
+    // The answer, through a running cap on its size after decompression, into one buffer that never
+    // grows past the cap: while it doubles, the old and the new copy together stay under the cap,
+    // and the last step goes straight to the cap. Past the cap the reading stops and the connection
+    // is dropped (the library closes it after a cancelled answer).
     Resposta r;
     bool excedeu = false;
     const size_t limite = size_t(std::max<qint64>(0, cfg.limiteRespostaBytes));
     req.content_receiver = [&](const char* dados, size_t n, uint64_t, uint64_t) {
-        if (r.corpo.size() + n > limite) {
+        const size_t tamanho = r.corpo.size() + n;
+        if (tamanho > limite) {
             excedeu = true;
             return false;
+        }
+        if (tamanho > r.corpo.capacity()) {
+            size_t nova = std::max(tamanho, std::max<size_t>(r.corpo.capacity() * 2, 16 * 1024));
+            if (nova > limite / 2)
+                nova = limite;
+            r.corpo.reserve(nova);
         }
         r.corpo.append(dados, n);
         return true;
     };
 
-    if (cfg.manterConexao && m->ociosa.isValid() && m->ociosa.elapsed() > kOciosaMaxMs)
+    if (cfg.manterConexao && m->ociosa.isValid() && m->ociosa.elapsed() >= cfg.tempoOciosoMs)
         m->cliente->stop();
     m->verificacao.limpa();
     httplib::Response res;
@@ -240,7 +422,8 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
     relogio.start();
     const bool ok = m->cliente->send(req, res, e);
     const qint64 decorrido = relogio.elapsed();
-    m->ociosa.start();
+    if (cfg.manterConexao)
+        m->contaOciosidade();
 
     if (excedeu)
         throw ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" passou do limite de %3 MB e foi descartada.")

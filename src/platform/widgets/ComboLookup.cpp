@@ -5,9 +5,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
+
+// The rows of the open list. The current row (the one Enter takes, moved by the arrows and the
+// mouse) is marked over all its columns in the selection colours, also when the list has just put
+// its cursor on the first row without selecting it; no focus frame is drawn round a single cell.
+class DelegadoLista : public QStyledItemDelegate {
+public:
+    explicit DelegadoLista(QAbstractItemView* visao) : QStyledItemDelegate(visao), m_visao(visao) {}
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        QStyleOptionViewItem o(opcao);
+        o.state &= ~QStyle::State_HasFocus;
+        const QModelIndex atual = m_visao->currentIndex();
+        if (atual.isValid() && atual.row() == indice.row())
+            o.state |= QStyle::State_Selected;
+        else
+            o.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(pintor, o, indice);
+    }
+
+private:
+    QAbstractItemView* m_visao;
+};
+
 bool ehNula(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool chavesIguais(const QVariant& a, const QVariant& b) {
@@ -40,6 +65,10 @@ ComboLookup::ComboLookup(QWidget* pai)
     m_visao->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_visao->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setView(m_visao);
+    setItemDelegate(new DelegadoLista(m_visao));
+    // The whole of the old and the new current row is drawn again.
+    connect(m_visao->selectionModel(), &QItemSelectionModel::currentRowChanged, m_visao->viewport(),
+            [v = m_visao->viewport()] { v->update(); });
     setMaxVisibleItems(10);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);

@@ -1,11 +1,11 @@
 #pragma once
 // Data-aware lookup combo. Its list is a table (through a FonteDados) with a key field and
-// display fields ("T05_Lote;T05_Validade;T05_Local"): the drop-down shows them all in
-// columns, the closed box the first one of the chosen row. Choosing a row makes it the
-// current row of the list and, when bound, writes its key into the bound field if the link
-// can edit. Delete clears the choice (and the bound field). The key may be set by code; the
-// box then shows the list row that has it (and makes it current) or nothing when the list
-// lacks it, also after the list is reloaded.
+// display fields ("T05_Lote;T05_Validade;T05_Local"): the drop-down shows them all in columns,
+// its current row marked across all of them; the closed box shows the first one of the chosen
+// row. Choosing a row makes it the current row of the list and, when bound, writes its key into
+// the bound field if the link can edit. Delete clears the choice (and the bound field). The key
+// may be set by code; the box then shows the list row that has it (and makes it current) or
+// nothing when the list lacks it, also after the list is reloaded.
 #include "ModeloTabela.h"
 #include "VinculoCampo.h"
 

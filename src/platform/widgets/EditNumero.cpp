@@ -1,8 +1,15 @@
 #include "EditNumero.h"
 #include "TextoNumero.h"
 
+#include "platform/dataset/ErroVorrelo.h"
+
+#include <cmath>
+
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRegularExpressionValidator>
 #include <QValidator>
 
@@ -57,11 +64,13 @@ EditNumero::EditNumero(QWidget* pai) : QLineEdit(pai), m_vinculo(new VinculoCamp
 void EditNumero::defineCasasDecimais(int casas) {
     m_casas = qBound(0, casas, Decimal::Casas);
     mostra();
+    updateGeometry();
 }
 
 void EditNumero::defineFormato(const QString& formato) {
     m_formato = formato;
     mostra();
+    updateGeometry();
 }
 
 QString EditNumero::formatoEfetivo() const {
@@ -72,22 +81,48 @@ QString EditNumero::formatoEfetivo() const {
     return Formatos::formatoCasas(m_casas);
 }
 
-void EditNumero::defineMaximo(double maximo) { m_maximo = maximo; }
+void EditNumero::defineMaximo(double maximo) {
+    m_maximo = maximo;
+    updateGeometry();
+}
 
-void EditNumero::definePermiteNegativo(bool permite) { m_negativo = permite; }
+void EditNumero::definePermiteNegativo(bool permite) {
+    m_negativo = permite;
+    updateGeometry();
+}
 
 void EditNumero::defineSomenteLeitura(bool somenteLeitura) {
     m_somenteLeitura = somenteLeitura;
     atualiza();
 }
 
-double EditNumero::valor() const { return m_temValor ? m_valor.paraDouble() : 0.0; }
+double EditNumero::valor() const {
+    if (!m_temValor)
+        return 0.0;
+    return m_ehReal ? m_real : m_valor.paraDouble();
+}
 
 Decimal EditNumero::valorDecimal() const { return m_temValor ? m_valor : Decimal(); }
 
 bool EditNumero::vazio() const { return !m_temValor; }
 
-void EditNumero::defineValor(double valor) { defineValor(Decimal::deDouble(valor)); }
+namespace {
+// Whole parts the exact decimal holds, with a margin for its rounding.
+bool cabeNoDecimal(double v) { return std::isfinite(v) && std::fabs(v) < 9.2e12; }
+}
+
+void EditNumero::defineValor(double valor) {
+    if (!cabeNoDecimal(valor) && std::isfinite(valor) && !m_vinculo->vinculado()) {
+        m_real = valor;
+        m_ehReal = true;
+        m_valor = Decimal();
+        m_temValor = true;
+        mostra();
+        emit valorAlterado();
+        return;
+    }
+    defineValor(Decimal::deDouble(valor));
+}
 
 void EditNumero::defineValor(const Decimal& valor) {
     if (m_vinculo->vinculado()) {
@@ -97,6 +132,7 @@ void EditNumero::defineValor(const Decimal& valor) {
     }
     m_valor = valor;
     m_temValor = true;
+    m_ehReal = false;
     mostra();
     emit valorAlterado();
 }
@@ -108,6 +144,7 @@ void EditNumero::limpa() {
         return;
     }
     m_temValor = false;
+    m_ehReal = false;
     m_valor = Decimal();
     mostra();
     emit valorAlterado();
@@ -116,9 +153,26 @@ void EditNumero::limpa() {
 void EditNumero::atualiza() {
     if (m_vinculo->vinculado()) {
         setReadOnly(m_somenteLeitura || !m_vinculo->podeEditar());
-        Decimal v;
-        m_temValor = TextoNumero::deCampo(m_vinculo->valor(), &v);
-        m_valor = m_temValor ? v : Decimal();
+        const QVariant v = m_vinculo->valor();
+        const int tipo = v.metaType().id();
+        Decimal d;
+        m_ehReal = false;
+        if ((tipo == QMetaType::Double || tipo == QMetaType::Float) && !v.isNull() && std::isfinite(v.toDouble())) {
+            // A Float (a total) is shown as the grids and reports show it, whatever its size.
+            m_real = v.toDouble();
+            m_ehReal = true;
+            m_temValor = true;
+            m_valor = cabeNoDecimal(m_real) ? Decimal::deDouble(m_real) : Decimal();
+        } else {
+            try {
+                m_temValor = TextoNumero::deCampo(v, &d);
+            } catch (const ErroVorrelo&) {
+                m_temValor = false;
+            }
+            m_valor = m_temValor ? d : Decimal();
+        }
+        // The field's display format may have changed with the table.
+        updateGeometry();
     } else {
         setReadOnly(m_somenteLeitura);
     }
@@ -127,11 +181,56 @@ void EditNumero::atualiza() {
 
 void EditNumero::mostra() {
     QString texto;
-    if (m_temValor)
+    if (m_temValor && m_ehReal && !(hasFocus() && !isReadOnly()))
+        texto = Formatos::formataNumero(m_real, formatoEfetivo());
+    else if (m_temValor)
         texto = hasFocus() && !isReadOnly() ? TextoNumero::paraEdicao(m_valor, m_casas)
                                             : Formatos::formataNumero(m_valor, formatoEfetivo());
     if (texto != text())
         setText(texto);
+    remede();
+}
+
+QString EditNumero::textoMaisLargo() const {
+    const QString f = formatoEfetivo();
+    const QString maior = Formatos::formataNumero(m_maximo, f);
+    if (!m_negativo)
+        return maior;
+    const QString menor = Formatos::formataNumero(-m_maximo, f);
+    return fontMetrics().horizontalAdvance(menor) > fontMetrics().horizontalAdvance(maior) ? menor : maior;
+}
+
+int EditNumero::larguraPara(const QString& texto) const {
+    // As QLineEdit measures itself, with the text in place of its usual 17 "x": the text, the
+    // margins the edit keeps on either side (2 each), its text and contents margins, the cursor,
+    // and what the style adds around them (frame and padding).
+    const QFontMetrics fm = fontMetrics();
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    const int w = fm.horizontalAdvance(texto) + 2 * 2 + tm.left() + tm.right() + cm.left() + cm.right() + 1;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, fm.height()), this).width();
+}
+
+void EditNumero::remede() {
+    const int largura = larguraPara(text());
+    if (largura != m_larguraMostrada) {
+        m_larguraMostrada = largura;
+        updateGeometry();
+    }
+}
+
+QSize EditNumero::sizeHint() const {
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(qMax(larguraPara(textoMaisLargo()), larguraPara(text())));
+    return s;
+}
+
+QSize EditNumero::minimumSizeHint() const {
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(qMax(s.width(), sizeHint().width()));
+    return s;
 }
 
 void EditNumero::aoEditar(const QString& texto) {
@@ -140,7 +239,9 @@ void EditNumero::aoEditar(const QString& texto) {
     if (TextoNumero::le(texto, &v, &vazio)) {
         m_valor = v;
         m_temValor = true;
+        m_ehReal = false;
     } else if (vazio) {
+        m_ehReal = false;
         m_valor = Decimal();
         m_temValor = false;
     } else {
@@ -162,6 +263,16 @@ void EditNumero::focusInEvent(QFocusEvent* evento) {
 void EditNumero::focusOutEvent(QFocusEvent* evento) {
     QLineEdit::focusOutEvent(evento);
     mostra();
+}
+
+void EditNumero::mouseReleaseEvent(QMouseEvent* evento) {
+    QLineEdit::mouseReleaseEvent(evento);
+    // A click places the caret where it lands; in a box that holds zero (or nothing) that would
+    // put what is typed before the "0" (5 -> 50,00): the whole text is selected instead, as Tab
+    // does, so that what is typed replaces it. A drag that chose a part keeps it.
+    if (evento->button() == Qt::LeftButton && !isReadOnly() && !hasSelectedText()
+        && (!m_temValor || (m_ehReal ? m_real == 0 : m_valor == Decimal())))
+        selectAll();
 }
 
 // ---------------------------------------------------------------------------------------------

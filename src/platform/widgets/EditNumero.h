@@ -3,6 +3,9 @@
 // configured decimal places and reads and shows numbers the Brazilian way: while it has the
 // focus the plain form "1234,50" is edited ("." typed becomes the decimal ","); without the
 // focus it shows the display format (",0.00" -> "1.234,50"). An empty edit is a null field.
+// It asks its layout for room to show the widest figure it can hold (the maximum in the display
+// format) whole, and more while it shows a wider one (a total). A click into a box that holds
+// zero or nothing selects the whole text, as Tab does, so that what is typed replaces it.
 #include "VinculoCampo.h"
 #include "platform/dataset/Decimal.h"
 
@@ -13,7 +16,7 @@ class EditNumero : public QLineEdit {
 public:
     explicit EditNumero(QWidget* pai = nullptr);
 
-    void defineCasasDecimais(int casas);           // 0..4; default 2
+    void defineCasasDecimais(int casas);           // 0..Decimal::Casas; default 2
     int casasDecimais() const { return m_casas; }
     // Display format (",0.00", ",0.###"); empty: the field's format, else ",0." + casas zeros.
     void defineFormato(const QString& formato);
@@ -25,6 +28,8 @@ public:
     // Characters of the edited text (the displayed text is not cut); 0: no limit.
     void defineMaximoCaracteres(int maximo) { m_maxCaracteres = qMax(0, maximo); }
 
+    // A bound Float value (a total) is shown as grids and reports show a Float, and answered by
+    // valor() as it is; valorDecimal() answers it rounded to the decimal (0 beyond its range).
     double valor() const;                           // 0 when empty
     Decimal valorDecimal() const;
     bool vazio() const;
@@ -40,12 +45,18 @@ public:
     QString campo() const { return m_vinculo->campo(); }
     void defineSomenteLeitura(bool somenteLeitura);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The widest text the edit may show: its maximum (and minimum) in the display format.
+    QString textoMaisLargo() const;
+
 signals:
     void valorAlterado();
 
 protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
 
 private:
     friend class ValidadorNumero;
@@ -53,6 +64,8 @@ private:
     void mostra();
     void aoEditar(const QString& texto);
     bool temValor() const { return m_temValor; }
+    int larguraPara(const QString& texto) const;
+    void remede();
 
     VinculoCampo* m_vinculo;
     int m_casas = 2;
@@ -63,6 +76,9 @@ private:
     bool m_somenteLeitura = false;
     bool m_temValor = false;
     Decimal m_valor;
+    double m_real = 0;          // a Float field's value, or one beyond the decimal's range
+    bool m_ehReal = false;
+    int m_larguraMostrada = 0;  // what the shown text asked for when the geometry was last told
 };
 
 // Number edit for whole numbers shown zero-padded ("000042" with six digits), as the edit

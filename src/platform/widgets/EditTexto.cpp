@@ -26,12 +26,30 @@ EditTexto::EditTexto(QWidget* pai) : QLineEdit(pai), m_vinculo(new VinculoCampo(
         if (m_vinculo->vinculado())
             m_vinculo->grava(texto);
     });
+    // A text put in by the program (a name found, the current row's value) is read from its
+    // beginning: a long one that does not fit would otherwise show its end.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!hasFocus() && !m_digitando)
+            setCursorPosition(0);
+    });
     atualiza();
 }
 
 EditTexto::EditTexto(Caixa caixa, int maximoCaracteres, QWidget* pai) : EditTexto(pai) {
     defineCaixa(caixa);
     defineMaximoCaracteres(maximoCaracteres);
+}
+
+void EditTexto::keyPressEvent(QKeyEvent* evento) {
+    m_digitando = true;
+    QLineEdit::keyPressEvent(evento);
+    m_digitando = false;
+}
+
+void EditTexto::inputMethodEvent(QInputMethodEvent* evento) {
+    m_digitando = true;
+    QLineEdit::inputMethodEvent(evento);
+    m_digitando = false;
 }
 
 void EditTexto::defineCaixa(Caixa caixa) {

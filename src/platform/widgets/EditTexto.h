@@ -2,7 +2,7 @@
 // Text edit, optionally bound to a field: letters kept as typed or turned into capitals
 // (or small letters), at most the field's size or a given number of characters. Bound, every
 // change is written into the current row at once; it shows the row again whenever the row,
-// the cursor or the table changes.
+// the cursor or the table changes. A text set while the edit has no focus shows its beginning.
 #include "VinculoCampo.h"
 
 #include <QLineEdit>
@@ -30,9 +30,14 @@ public:
     // A read-only request of the window (a bound edit is also read-only while it cannot edit).
     void defineSomenteLeitura(bool somenteLeitura);
 
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void inputMethodEvent(QInputMethodEvent* evento) override;
+
 private:
     void atualiza();
     void aplicaLimite();
+    bool m_digitando = false;   // what changes now is typed, not put in by the program
     VinculoCampo* m_vinculo;
     Caixa m_caixa = Caixa::Normal;
     int m_maximo = 0;

@@ -4,11 +4,60 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QToolTip>
 #include <QStyledItemDelegate>
 
+namespace {
+
+// A right-aligned title (over its figures) keeps room at its right, so that it and a left-aligned
+// title beside it ("Valor" and "Lote") never read as one word.
+class CabecalhoGrade : public QHeaderView {
+public:
+    static constexpr int kFolga = 8;
+
+    explicit CabecalhoGrade(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {}
+
+protected:
+    bool aDireita(int logico) const {
+        if (!model())
+            return false;
+        const QVariant a = model()->headerData(logico, Qt::Horizontal, Qt::TextAlignmentRole);
+        return a.isValid() && (a.value<Qt::Alignment>() & Qt::AlignRight);
+    }
+
+    void paintSection(QPainter* pintor, const QRect& retangulo, int logico) const override {
+        if (!retangulo.isValid())
+            return;
+        if (!aDireita(logico)) {
+            QHeaderView::paintSection(pintor, retangulo, logico);
+            return;
+        }
+        // As QHeaderView draws it (section, then title), with the title's rectangle narrowed.
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logico);
+        opt.rect = retangulo;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, pintor, this);
+        QStyleOptionHeader titulo = opt;
+        titulo.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).adjusted(0, 0, -kFolga, 0);
+        style()->drawControl(QStyle::CE_HeaderLabel, &titulo, pintor, this);
+    }
+
+    QSize sectionSizeFromContents(int logico) const override {
+        QSize s = QHeaderView::sectionSizeFromContents(logico);
+        if (aDireita(logico))
+            s.rwidth() += kFolga;
+        return s;
+    }
+};
+
+}
+
 GradeDados::GradeDados(QWidget* pai) : QTableView(pai), m_modelo(new ModeloTabela(this)) {
+    setHorizontalHeader(new CabecalhoGrade(this));
     setModel(m_modelo);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,7 +9,8 @@
 // the widest text column (one without a `larguraMaxima`; with none, the last column); when the
 // width runs short the widest texts give way first (down to a few characters), and a cut text
 // shows whole in its tooltip. A column's `largura` is the least it takes, `larguraMaxima` the
-// most a text column's contents make it take.
+// most a text column's contents make it take. A right-aligned title keeps a few pixels free at its
+// right, so that it and a left-aligned title beside it read apart.
 #include "ModeloTabela.h"
 
 #include <QTableView>

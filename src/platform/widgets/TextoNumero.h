@@ -9,10 +9,10 @@
 namespace TextoNumero {
 
 // The plain form shown while editing: no thousands separators, `casas` decimals ("1234,50").
-// casas < 0: up to 4 decimals, trailing zeros dropped.
+// casas < 0: every decimal the value holds (up to Decimal::Casas), trailing zeros dropped.
 inline QString paraEdicao(const Decimal& valor, int casas) {
     if (casas < 0)
-        return Formatos::formataNumero(valor, QStringLiteral("0.####"));
+        return Formatos::formataNumero(valor, QStringLiteral("0.") + QString(Decimal::Casas, QLatin1Char('#')));
     if (casas == 0)
         return Formatos::formataNumero(valor, QStringLiteral("0"));
     return Formatos::formataNumero(valor, QStringLiteral("0.") + QString(casas, QLatin1Char('0')));

@@ -27,7 +27,7 @@ QString texto(const TabelaMemoria& t, QStringView campo);
 // A whole number: absent, null or blank -> nullopt; anything that is not a whole number ->
 // Recusa("Dados inválidos: <campo>.").
 std::optional<qint64> inteiro(const TabelaMemoria& t, QStringView campo);
-// A decimal rounded half away from zero to 4 fraction digits; absent, null or blank -> nullopt;
+// A decimal rounded half away from zero to 6 fraction digits; absent, null or blank -> nullopt;
 // not a number -> Recusa("Dados inválidos: <campo>.").
 std::optional<Decimal> decimal(const TabelaMemoria& t, QStringView campo);
 // A flag: absent or null -> false.
@@ -45,7 +45,7 @@ QString textoLimitado(const TabelaMemoria& t, QStringView campo, int n, const QS
 // The refusal of a save whose number names no live record.
 [[noreturn]] void registroNaoEncontrado();
 
-// Quantities and values travel with 4 fraction digits; the edits of the client stop at 999999999.
+// Quantities and values travel with up to 6 fraction digits; the edits of the client stop at 999999999.
 inline constexpr qint64 limiteValor = 999999999;
 bool acimaDoLimite(const Decimal& d);
 

@@ -10,12 +10,12 @@ namespace {
 // live items cover these sums, so a lot with a long history is recomputed without reading the items.
 const char* const sqlRecalculaLote = R"SQL(
 UPDATE T05_LOTE SET
-  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 4) FROM T13_ENT2
+  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2
                    WHERE T13_NumLote = ?1 AND T13_Exclusao IS NULL),
   T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2
                          WHERE T13_NumLote = ?1 AND T13_Exclusao IS NULL), 0),
   T05_Saidas = round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = ?1 AND T17_Exclusao IS NULL), 0)
-                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = ?1 AND T19_Exclusao IS NULL), 0), 4)
+                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = ?1 AND T19_Exclusao IS NULL), 0), 6)
 WHERE T05_NumLote = ?1
 )SQL";
 
@@ -76,12 +76,12 @@ void atualizaTudo(Conexao& c)
 {
     c.executa(R"SQL(
 UPDATE T05_LOTE SET
-  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 4) FROM T13_ENT2
+  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2
                    WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL),
   T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2
                          WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL), 0),
   T05_Saidas = round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = T05_NumLote AND T17_Exclusao IS NULL), 0)
-                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 4)
+                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 6)
 WHERE T05_Exclusao IS NULL
 )SQL");
     Comando carimba(c, R"SQL(
@@ -123,7 +123,7 @@ void verificaSaldos(Conexao& c, const std::set<qint64>& lotes, Movimento movimen
     Comando q(c, R"SQL(
 SELECT T05_Lote, T05_NumMaterial, T04_Material, T05_Entradas, T05_Saidas
   FROM T05_LOTE JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial
- WHERE T05_NumLote = ? AND T05_Saidas > T05_Entradas + 0.00005
+ WHERE T05_NumLote = ? AND T05_Saidas > T05_Entradas + 0.0000005
 )SQL");
     for (qint64 lote : lotes) {
         q.reinicia();

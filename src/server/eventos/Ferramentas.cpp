@@ -4,6 +4,7 @@
 // Backup and restore take bare file names only: the files live in the server's backup folder, and
 // the one second copy goes only into the folder the settings row names, when it already exists.
 #include "server/eventos/Eventos.h"
+#include "server/eventos/ConfereBackup.h"
 #include "server/Configuracao.h"
 #include "server/Esquema.h"
 #include "server/Servidor.h"
@@ -348,29 +349,38 @@ void restore(Contexto& ctx)
         throw Recusa(QStringLiteral("Arquivo de backup não encontrado."));
 
     const QString invalido = QStringLiteral("O arquivo informado não é um backup válido do Vorrelo.");
+    auto recusaBackup = [&](const QString& problema) {
+        return Recusa(invalido.chopped(1) + QStringLiteral(": ") + problema + QLatin1Char('.'));
+    };
     const std::string caminhoBanco = ctx.banco().caminho();
     const QString novo = QString::fromStdString(caminhoBanco) + QStringLiteral(".restaurando");
+    // A value that breaks its column's NOT NULL or CHECK is the data check's to name, with its row (on a
+    // read-only file SQLite's integrity check does not even test the CHECK constraints).
+    bool valoresForaDasRegras = false;
     try {
-        // The backup is checked as it is: whole, with this system's schema of its version and no
-        // other object (a trigger or a view of its own would run inside the live database), and no
-        // broken reference. Then it is copied next to the database as a complete new file.
+        // The backup is checked as it is: whole, and with this system's schema of its version and no
+        // other object (a trigger or a view of its own would run inside the live database). Then it is
+        // copied next to the database as a complete new file.
         Conexao backup(QFile::encodeName(origem).toStdString(), Conexao::Modo::Consulta);
         QString problema;
         try {
-            if (backup.texto("PRAGMA integrity_check").value_or(QString()) != QLatin1String("ok")) {
-                problema = QStringLiteral("o arquivo está danificado");
-            } else if (!Esquema::temTabelasDoSistema(backup)) {
-                problema = QStringLiteral("faltam as tabelas do sistema");
-            } else {
-                problema = Esquema::diferencaEstrutura(backup);
-                if (problema.isEmpty() && backup.texto("PRAGMA foreign_key_check").has_value())
-                    problema = QStringLiteral("há registros que apontam para registros inexistentes");
+            Comando integridade(backup, "PRAGMA integrity_check");
+            while (problema.isEmpty() && integridade.passo()) {
+                const QString linha = integridade.texto(0);
+                if (linha.startsWith(QLatin1String("NULL value in ")) || linha.startsWith(QLatin1String("CHECK constraint failed in ")))
+                    valoresForaDasRegras = true;
+                else if (linha != QLatin1String("ok"))
+                    problema = QStringLiteral("o arquivo está danificado");
             }
+            if (problema.isEmpty() && !Esquema::temTabelasDoSistema(backup))
+                problema = QStringLiteral("faltam as tabelas do sistema");
+            if (problema.isEmpty())
+                problema = Esquema::diferencaEstrutura(backup);
         } catch (const ErroBanco&) {
             problema = QStringLiteral("o arquivo não pôde ser lido");
         }
         if (!problema.isEmpty())
-            throw Recusa(invalido.chopped(1) + QStringLiteral(": ") + problema + QLatin1Char('.'));
+            throw recusaBackup(problema);
         try {
             copiaBanco(backup.bruto(), novo);
         } catch (const ErroArquivo& e) {
@@ -379,17 +389,28 @@ void restore(Contexto& ctx)
     } catch (const ErroBanco&) {
         throw Recusa(invalido);
     }
-    // Lot figures and average costs as the items give them (what the reorganisation computes); a
-    // deleted lot carries none. Done on the new file, so a failure leaves the live database as it is.
+    // On the new file, so that a refusal or a failure leaves the live database as it is: sessions are
+    // never restored; the data must be what the server's saves write (the first row that is not makes
+    // the refusal); then lot figures and average costs as the items give them (what the reorganisation
+    // computes), a deleted lot carrying none.
+    QString problema;
     try {
         Conexao copia(novo.toStdString(), Conexao::Modo::Escrita);
         copia.executa("BEGIN IMMEDIATE");
         try {
-            for (const auto& tarefa : tarefasReorganizacao())
-                tarefa(copia);
-            copia.executa("UPDATE T05_LOTE SET T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0"
-                          " WHERE T05_Exclusao IS NOT NULL AND (T05_Entradas <> 0 OR T05_Saidas <> 0 OR T05_Custo <> 0)");
-            copia.executa("COMMIT");
+            copia.executa("DELETE FROM T00_SESSAO");
+            problema = confere::problemaDosDados(copia);
+            if (problema.isEmpty() && valoresForaDasRegras)
+                problema = QStringLiteral("o arquivo está danificado");
+            if (problema.isEmpty()) {
+                for (const auto& tarefa : tarefasReorganizacao())
+                    tarefa(copia);
+                copia.executa("UPDATE T05_LOTE SET T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0"
+                              " WHERE T05_Exclusao IS NOT NULL AND (T05_Entradas <> 0 OR T05_Saidas <> 0 OR T05_Custo <> 0)");
+                copia.executa("COMMIT");
+            } else {
+                copia.executa("ROLLBACK");
+            }
         } catch (...) {
             sqlite3_exec(copia.bruto(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -397,6 +418,10 @@ void restore(Contexto& ctx)
     } catch (const ErroBanco& e) {
         QFile::remove(novo);
         throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
+    }
+    if (!problema.isEmpty()) {
+        QFile::remove(novo);
+        throw recusaBackup(problema);
     }
 
     // A safety copy of the current database (each restore its own), then the swap.

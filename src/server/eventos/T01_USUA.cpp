@@ -8,6 +8,10 @@
 #include "server/Senhas.h"
 #include "server/Servidor.h"
 #include "server/ServidorHttp.h"
+#include "platform/transport/Envelope.h"
+
+#include <chrono>
+#include <memory>
 
 namespace servidor {
 namespace {
@@ -32,55 +36,122 @@ void apagaSessoes(Conexao& c, qint64 numUsuario, const std::string& tokenMantido
         .liga(1, numUsuario).liga(2, Sessoes::hashDe(tokenMantido)).executa();
 }
 
-// The answer waits longer the more recent failures the name and the address have (Sessoes), this
-// one included; the right password is always accepted.
+// A login waits for its password check in FilaLogins (the brake on failed logins is there), holding
+// no worker: its answer is written when the check is done (ServidorHttp::assumeResposta). A login
+// that could not be checked in time is answered 503 with a sentence the client shows, never "0".
+// The session is created only if the user's password and state are still those just checked, in the
+// transaction that stores it; a change that committed meanwhile makes the login check again.
 void validaUsuario(Contexto& ctx)
 {
     const QString nome = ctx.texto(u"Usuario").trimmed();
-    const QString senha = ctx.texto(u"Senha");
-    Sessoes& sessoes = ctx.servidor().sessoes();
     if (nome.isEmpty()) {
-        ctx.resposta(QStringLiteral("0"));
+        ctx.resposta(QStringLiteral("0"));   // no user has an empty name
         return;
     }
-    // Guesses sent all at once: a few of an address are checked at a time, the others refused as
-    // they come, so the wait below slows them as it slows guesses sent one after another.
-    Sessoes::LoginEmCurso emCurso(sessoes, ctx.enderecoRemoto);
-    if (!emCurso.aceito())
-        throw Recusa(QStringLiteral("0"));
-    int numero = 0;
-    std::string hash;
-    bool desativado = true;
-    {
-        Comando q(ctx.leitura(), "SELECT T01_NumUsuario, T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_Usuario = ?");
-        q.liga(1, nome);
-        if (q.passo()) {
-            numero = int(q.inteiro(0));
-            hash = q.texto(1).toStdString();
-            desativado = q.booleano(2);
-        }
-    }
-    ctx.devolveLeitura();
-    auto adiaResposta = [&] {
-        const auto atraso = sessoes.atrasoLogin(nome, ctx.enderecoRemoto);
-        ServidorHttp::adiaResposta(atraso);
-        emCurso.respondeEm(atraso);
+    struct Login {
+        Servidor& servidor;
+        const DefObjetoEventos& objeto;
+        const DefEvento& evento;
+        QString nome, senha;
+        int numero = 0;
+        std::string token;
+        std::shared_ptr<ServidorHttp::RespostaAssumida> resposta;
+        std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
     };
-    bool aceito = false;
-    if (numero > 0)
-        aceito = Senhas::confere(hash, senha) && !desativado;
-    else
-        Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
-    if (!aceito) {
-        sessoes.registraFalha(nome, ctx.enderecoRemoto);
-        adiaResposta();
-        ctx.resposta(QStringLiteral("0"));
-        return;
-    }
-    adiaResposta();
-    sessoes.registraSucesso(nome, ctx.enderecoRemoto);
-    ctx.tokenSessao = sessoes.abre(numero);
-    ctx.resposta(QString::number(numero));
+    auto login = std::make_shared<Login>(Login{ctx.servidor(), ctx.objeto(), ctx.evento(), nome, ctx.texto(u"Senha")});
+    // The queue answers within its own limit; this one only guards the connection.
+    login->resposta = ServidorHttp::assumeResposta(std::chrono::seconds(60));
+
+    auto confere = [login]() -> FilaLogins::Resultado {
+        Servidor& servidor = login->servidor;
+        Banco& banco = servidor.banco();
+        const auto espera = std::chrono::milliseconds(qint64(servidor.config().esperaManutencaoSegundos) * 1000);
+        if (!banco.portao().entraCompartilhado(espera))
+            throw ErroHttp(503, QStringLiteral("O banco de dados está em manutenção (restauração ou reorganização). "
+                                               "Tente novamente em instantes."));
+        struct Saida {
+            Portao& p;
+            ~Saida() { p.saiCompartilhado(); }
+        } saida{banco.portao()};
+        // A change of the user committed between the check and the session: checked again, a few times.
+        for (int volta = 0; volta < 3; ++volta) {
+            int numero = 0;
+            std::string hash;
+            bool desativado = true;
+            {
+                auto c = banco.leitura();
+                Comando q(*c, "SELECT T01_NumUsuario, T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_Usuario = ?");
+                q.liga(1, login->nome);
+                if (q.passo()) {
+                    numero = int(q.inteiro(0));
+                    hash = q.texto(1).toStdString();
+                    desativado = q.booleano(2);
+                }
+            }
+            bool certo = false;
+            if (numero > 0)
+                certo = Senhas::confere(hash, login->senha) && !desativado;
+            else
+                Senhas::confereFicticio(login->senha);   // an unknown name takes as long as a wrong password
+            if (!certo)
+                return FilaLogins::Resultado::Recusado;
+            login->token = servidor.sessoes().abreSe(numero, [&](Conexao& c) {
+                Comando q(c, "SELECT T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_NumUsuario = ? AND T01_Usuario = ?");
+                q.liga(1, qint64(numero)).liga(2, login->nome);
+                return q.passo() && q.texto(0).toStdString() == hash && !q.booleano(1);
+            });
+            if (!login->token.empty()) {
+                login->numero = numero;
+                return FilaLogins::Resultado::Aceito;
+            }
+        }
+        return FilaLogins::Resultado::Ocupado;
+    };
+
+    auto responde = [login](FilaLogins::Resultado r, std::exception_ptr erro) {
+        int status = 200;
+        std::string desfecho = "ok";
+        std::string tipo = Envelope::tipoConteudo;
+        std::string corpo;
+        ServidorHttp::RespostaAssumida::Cabecalhos cabecalhos;
+        if (r == FilaLogins::Resultado::Aceito || r == FilaLogins::Resultado::Recusado) {
+            Contexto saida(login->servidor, login->objeto, login->evento, QJsonObject(), 0);
+            const bool aceito = r == FilaLogins::Resultado::Aceito;
+            saida.resposta(aceito ? QString::number(login->numero) : QStringLiteral("0"));
+            corpo = saida.corpoResposta();
+            if (aceito)
+                cabecalhos.emplace_back(Envelope::cabecalhoSessao, login->token);
+        } else {
+            QString texto = QStringLiteral("O servidor está ocupado; tente novamente em instantes.");
+            status = 503;
+            desfecho = "ocupado";
+            if (erro) {
+                try {
+                    std::rethrow_exception(erro);
+                } catch (const ErroHttp& e) {
+                    status = e.status;
+                    texto = e.texto;
+                    desfecho = "erro";
+                } catch (const ErroBanco& e) {
+                    desfecho = std::string("erro do banco: ") + e.what();
+                    if (!e.ocupado()) {
+                        status = 500;
+                        texto = QStringLiteral("Erro interno do servidor ao acessar o banco de dados.");
+                    }
+                } catch (const std::exception& e) {
+                    status = 500;
+                    texto = QStringLiteral("Erro interno do servidor.");
+                    desfecho = std::string("erro: ") + e.what();
+                }
+            }
+            tipo = "text/plain; charset=utf-8";
+            corpo = texto.toStdString();
+        }
+        login->resposta->responde(status, std::move(tipo), std::move(corpo), std::move(cabecalhos));
+        Servidor::registraLinha(Envelope::caminho(login->objeto.objeto, login->evento.nome).toStdString(), status,
+                                desfecho, login->inicio);
+    };
+    ctx.servidor().logins().entra(nome, ctx.enderecoRemoto, std::move(confere), std::move(responde));
 }
 
 void consultaAcessos(Contexto& ctx)

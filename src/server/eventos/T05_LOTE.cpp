@@ -75,7 +75,7 @@ void consultaLookLote2(Contexto& ctx)
 {
     const bool desativados = apoio::booleanoDeTexto(ctx.texto(u"Desativados"));
     apoio::Sql s;
-    s << sqlLote << " AND T05_NumMaterial = ? AND T05_Entradas - T05_Saidas > 0.00005";
+    s << sqlLote << " AND T05_NumMaterial = ? AND T05_Entradas - T05_Saidas > 0.0000005";
     s.liga(apoio::numeroDeDigitos(ctx.texto(u"Filtro")));
     if (!desativados)
         s << " AND T05_Desativado = 0";
@@ -172,7 +172,7 @@ void exclui(Contexto& ctx)
         if (!q.passo())
             apoio::registroNaoEncontrado();
         const bool movimentado =
-            q.real(0) > 0.00005
+            q.real(0) > 0.0000005
             || c.inteiro("SELECT 1 FROM T13_ENT2 WHERE T13_NumLote = ? AND T13_Exclusao IS NULL LIMIT 1", numero)
             || c.inteiro("SELECT 1 FROM T17_SAI2 WHERE T17_NumLote = ? AND T17_Exclusao IS NULL LIMIT 1", numero)
             || c.inteiro("SELECT 1 FROM T19_PER2 WHERE T19_NumLote = ? AND T19_Exclusao IS NULL LIMIT 1", numero);

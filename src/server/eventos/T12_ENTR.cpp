@@ -171,7 +171,7 @@ void grava(Contexto& ctx)
             if (!h.passo())
                 apoio::registroNaoEncontrado();
             // Once exits drew from its lots, only unit values and observations may change.
-            if (estoque::totalSaidasDaEntrada(c, doc) > 0.00005) {
+            if (estoque::totalSaidasDaEntrada(c, doc) > 0.0000005) {
                 bool igual = h.inteiro(0) == *fornecedor && h.data(1) == data
                              && h.texto(2).trimmed() == nf.trimmed();
                 std::vector<Chave> guardados, enviados;
@@ -239,7 +239,7 @@ void exclui(Contexto& ctx)
     ctx.escrita([&](Conexao& c) {
         if (!c.inteiro("SELECT 1 FROM T12_ENT1 WHERE T12_NumEntrada = ? AND T12_Exclusao IS NULL", numero))
             apoio::registroNaoEncontrado();
-        if (estoque::totalSaidasDaEntrada(c, numero) > 0.00005)
+        if (estoque::totalSaidasDaEntrada(c, numero) > 0.0000005)
             throw Recusa(QStringLiteral("Já ocorreram saídas nos lotes que compõem esta entrada.\r"
                                         "Sendo assim ela não poderá ser mais excluída."));
         const std::set<qint64> lotes = estoque::lotesDaEntrada(c, numero);

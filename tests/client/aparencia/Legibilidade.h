@@ -7,23 +7,35 @@
 // The pixels that differ are the text's; each is compared with the pixel at the same place in the
 // second rendering, which is what lies behind it. The contrast ratio (WCAG) of the strong end of
 // those pairs must reach 4.5 for text (3 for large text: 24 px, or bold and 19 px), 3 for text of a
-// disabled control and 3 for the picture of an enabled button. A one-line caption must also fit
-// the width it is given.
+// disabled control and 3 for the picture of an enabled button. The figures of an edit are text
+// whether the edit is enabled or not (a disabled box shows a total or a balance to be read). A
+// one-line caption must also fit the width it is given.
+//
+// The parts that make a control out (WCAG 1.4.11) are measured the same way, at 3: the box of an
+// unticked check box or radio button, the check boxes drawn in a grid's cells, and the frame of an
+// enabled edit, spin box or combo box, each side of it against what lies on that side.
+// medeLista() measures the current row of an open drop-down list: marked over all its columns, at
+// 3 against the list.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOption>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -51,8 +63,9 @@ inline double contraste(QRgb a, QRgb b)
 }
 
 // The contrast of the strong end (the 98th percentile) of the pixels that differ between the two
-// renderings; 1 when nothing differs (the text cannot be seen at all).
-inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixels = nullptr)
+// renderings; 1 when nothing differs (the text cannot be seen at all). With `parte` another point:
+// the contrast that that part of the differing pixels reaches (0.8: four in five of them).
+inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixels = nullptr, double parte = 0.02)
 {
     QVector<double> c;
     const QImage a = com.convertToFormat(QImage::Format_RGB32);
@@ -69,18 +82,54 @@ inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixe
     if (c.isEmpty())
         return 1.0;
     std::sort(c.begin(), c.end(), std::greater<double>());
-    return c.at(std::min<qsizetype>(c.size() - 1, std::max<qsizetype>(2, c.size() / 50)));
+    const qsizetype k = parte <= 0.02 ? std::max<qsizetype>(2, qsizetype(c.size() * parte)) : qsizetype(c.size() * parte);
+    return c.at(std::min<qsizetype>(c.size() - 1, k));
+}
+
+// The contrast of one side of a frame: along each of the two outermost lines of the picture on that
+// side, corners left out, each pixel against the same pixel without the frame; the median of the
+// line where the frame stands out most.
+inline double contrasteLado(const QImage& com, const QImage& sem, Qt::Edge lado)
+{
+    const QImage a = com.convertToFormat(QImage::Format_RGB32);
+    const QImage b = sem.convertToFormat(QImage::Format_RGB32);
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    const int canto = 4;
+    double melhor = 1.0;
+    for (int recuo = 0; recuo < 2; ++recuo) {
+        QVector<double> c;
+        auto ponto = [&](int x, int y) { c << contraste(a.pixel(x, y), b.pixel(x, y)); };
+        if (lado == Qt::TopEdge || lado == Qt::BottomEdge) {
+            const int y = lado == Qt::TopEdge ? recuo : h - 1 - recuo;
+            for (int x = canto; x < w - canto; ++x)
+                ponto(x, y);
+        } else {
+            const int x = lado == Qt::LeftEdge ? recuo : w - 1 - recuo;
+            for (int y = canto; y < h - canto; ++y)
+                ponto(x, y);
+        }
+        if (c.isEmpty())
+            continue;
+        std::sort(c.begin(), c.end());
+        melhor = std::max(melhor, c.at(c.size() / 2));
+    }
+    return melhor;
 }
 
 struct Falha {
     QString controle;   // objectName or class, and the text
-    QString oque;       // "texto", "figura", "cortado"
+    QString oque;       // "texto", "figura", "caixa", "moldura", "linha atual", "cortado", "marcada"
     double valor;
     double minimo;
     QString descricao() const
     {
         if (oque == QLatin1String("cortado"))
             return QStringLiteral("%1: texto cortado (precisa de %2 px, tem %3)")
+                .arg(controle)
+                .arg(valor, 0, 'f', 0)
+                .arg(minimo, 0, 'f', 0);
+        if (oque == QLatin1String("marcada"))
+            return QStringLiteral("%1: linha atual marcada em %2% da largura (mínimo %3%)")
                 .arg(controle)
                 .arg(valor, 0, 'f', 0)
                 .arg(minimo, 0, 'f', 0);
@@ -117,14 +166,21 @@ public:
                 continue;
             if (auto* l = qobject_cast<QLabel*>(w))
                 medeRotulo(l);
-            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 medeBotao(b);
-            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                medeCaixa(b);
+            } else if (auto* g = qobject_cast<QGroupBox*>(w))
                 medeGrupo(g);
-            else if (auto* e = qobject_cast<QLineEdit*>(w))
+            else if (auto* e = qobject_cast<QLineEdit*>(w)) {
                 medeEdit(e);
+                if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()) && !qobject_cast<QComboBox*>(e->parentWidget()))
+                    medeMoldura(e, [e] { return e->hasFrame(); }, [e](bool f) { e->setFrame(f); });
+            } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w))
+                medeMoldura(sb, [sb] { return sb->hasFrame(); }, [sb](bool f) { sb->setFrame(f); });
             else if (auto* c = qobject_cast<QComboBox*>(w))
                 medeCombo(c);
+            else if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                medeMarcasGrade(v);
             else if (auto* t = qobject_cast<QTextEdit*>(w))
                 medeMemo(t);
             else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
@@ -184,6 +240,13 @@ private:
         confere(w, texto, QStringLiteral("texto"), valor, minimo);
     }
 
+    // The figures of an edit, enabled or not.
+    void confereFigura(QWidget* w, const QString& texto, double valor)
+    {
+        confere(w, texto, w->isEnabled() ? QStringLiteral("texto") : QStringLiteral("texto desabilitado"), valor,
+                grande(w) ? 3.0 : 4.5);
+    }
+
     void confereLargura(QWidget* w, const QString& texto, int disponivel)
     {
         const QFontMetrics fm(w->font());
@@ -196,6 +259,10 @@ private:
 
     void medeRotulo(QLabel* l)
     {
+        if (!l->pixmap().isNull() && qobject_cast<QMessageBox*>(l->window())) {
+            medeFiguraMensagem(l);
+            return;
+        }
         const QString texto = l->text();
         if (texto.trimmed().isEmpty() || !l->pixmap().isNull())
             return;
@@ -206,6 +273,19 @@ private:
             simples.remove(QLatin1Char('&'));
             confereLargura(l, simples, l->contentsRect().width() - 2 * std::max(0, l->margin()) - std::max(0, l->indent()));
         }
+    }
+
+    // The picture of a message dialog (error, warning, information, question): the shape that tells
+    // the kind of message, four in five of its pixels at 3 against the dialog's ground.
+    void medeFiguraMensagem(QLabel* l)
+    {
+        const QPixmap figura = l->pixmap();
+        const QRect r = regiao(l);
+        const QImage com = imagem(r);
+        l->setPixmap(QPixmap());
+        const QImage sem = imagem(r);
+        l->setPixmap(figura);
+        confere(l, QString(), QStringLiteral("figura"), contrasteDiferenca(com, sem, nullptr, 0.8), 3.0);
     }
 
     void medeBotao(QAbstractButton* b)
@@ -220,7 +300,7 @@ private:
         vazio.fill(Qt::transparent);
         const QIcon transparente(vazio);
 
-        if (mostraTexto && !texto.isEmpty()) {
+        if (mostraTexto && !texto.trimmed().isEmpty()) {
             if (temIcone)
                 b->setIcon(transparente);
             const double c = diferenca(b, [b] { b->setText(QString()); }, [b, texto] { b->setText(texto); });
@@ -241,7 +321,7 @@ private:
                 confereLargura(b, simples, area.width());
             }
         }
-        if (temIcone && b->isEnabled()) {
+        if (temIcone) {
             const double c = diferenca(b, [b, transparente] { b->setIcon(transparente); }, [b, icone] { b->setIcon(icone); });
             confere(b, texto.isEmpty() ? b->toolTip() : texto, QStringLiteral("figura"), c, 3.0);
         }
@@ -280,7 +360,120 @@ private:
             dono = s;
         else if (auto* cb = qobject_cast<QComboBox*>(e->parentWidget()))
             dono = cb;
-        confereTexto(dono, e->echoMode() == QLineEdit::Normal ? texto : QStringLiteral("(senha)"), c);
+        confereFigura(dono, e->echoMode() == QLineEdit::Normal ? texto : QStringLiteral("(senha)"), c);
+    }
+
+    // Paints a check box or radio button as its box alone, or as nothing at all.
+    class PintaCaixa : public QObject {
+    public:
+        PintaCaixa(bool comCaixa, bool radio) : m_comCaixa(comCaixa), m_radio(radio) {}
+        bool eventFilter(QObject* o, QEvent* ev) override
+        {
+            auto* b = qobject_cast<QAbstractButton*>(o);
+            if (!b || ev->type() != QEvent::Paint)
+                return false;
+            if (m_comCaixa) {
+                QStylePainter p(b);
+                QStyleOptionButton opt;
+                opt.initFrom(b);
+                opt.state |= QStyle::State_Off;
+                opt.rect = b->style()->subElementRect(m_radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                                      &opt, b);
+                p.drawPrimitive(m_radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, opt);
+            }
+            return true;
+        }
+
+    private:
+        bool m_comCaixa, m_radio;
+    };
+
+    // The box of an enabled, unticked check box or radio button against what lies behind it.
+    void medeCaixa(QAbstractButton* b)
+    {
+        const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+        if ((!radio && !qobject_cast<QCheckBox*>(b)) || b->isChecked() || !b->isEnabled())
+            return;
+        const QRect r = regiao(b);
+        auto renderiza = [&](bool comCaixa) {
+            PintaCaixa filtro(comCaixa, radio);
+            b->installEventFilter(&filtro);
+            const QImage i = imagem(r);
+            b->removeEventFilter(&filtro);
+            return i;
+        };
+        const QImage com = renderiza(true);
+        confere(b, b->text(), QStringLiteral("caixa"), contrasteDiferenca(com, renderiza(false)), 3.0);
+    }
+
+    // The frame of an enabled edit or spin box, each side against what shows there without it. A
+    // frame drawn by a style sheet does not go with the edit's own frame and is left to the
+    // colours' own check.
+    void medeMoldura(QWidget* w, const std::function<bool()>& temMoldura, const std::function<void(bool)>& defineMoldura)
+    {
+        if (!w->isEnabled() || !temMoldura())
+            return;
+        const QRect r = regiao(w);
+        if (r.size() != w->size())
+            return;
+        const QImage com = imagem(r);
+        defineMoldura(false);
+        const QImage sem = imagem(r);
+        defineMoldura(true);
+        int diferentes = 0;
+        contrasteDiferenca(com, sem, &diferentes);
+        if (diferentes == 0)
+            return;
+        double menor = 21.0;
+        for (Qt::Edge lado : {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge})
+            menor = std::min(menor, contrasteLado(com, sem, lado));
+        const auto* e = qobject_cast<QLineEdit*>(w);
+        confere(w, e ? e->text() : QString(), QStringLiteral("moldura"), menor, 3.0);
+    }
+
+    // A grid cell that draws no check box.
+    class SemMarca : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+        {
+            QStyledItemDelegate::initStyleOption(opcao, indice);
+            opcao->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        }
+    };
+
+    // The empty check boxes of a grid: in each column that has them, the first visible one that
+    // is not on the current row, against its cell drawn without it.
+    void medeMarcasGrade(QAbstractItemView* v)
+    {
+        QAbstractItemModel* m = v->model();
+        if (!m || !v->isEnabled())
+            return;
+        QWidget* vp = v->viewport();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            QModelIndex achado;
+            for (int l = 0; l < m->rowCount() && !achado.isValid(); ++l) {
+                const QModelIndex i = m->index(l, c);
+                const QVariant marca = i.data(Qt::CheckStateRole);
+                if (!marca.isValid() || marca.toInt() != Qt::Unchecked || l == v->currentIndex().row())
+                    continue;
+                if (vp->rect().contains(v->visualRect(i)))
+                    achado = i;
+            }
+            if (!achado.isValid())
+                continue;
+            const QRect celula = v->visualRect(achado);
+            const QRect r(vp->mapTo(m_janela, celula.topLeft()), celula.size());
+            const QImage com = imagem(r);
+            QAbstractItemDelegate* antes = v->itemDelegateForColumn(c);
+            SemMarca sem;
+            v->setItemDelegateForColumn(c, &sem);
+            const QImage semMarca = imagem(r);
+            v->setItemDelegateForColumn(c, antes);
+            confere(v, QStringLiteral("coluna %1").arg(c), QStringLiteral("caixa"), contrasteDiferenca(com, semMarca), 3.0);
+        }
     }
 
     // A combo box draws its text itself: both renderings paint it as it does, with its text and
@@ -354,5 +547,65 @@ private:
     QWidget* m_janela;
     QList<Falha> m_falhas;
 };
+
+// The current row of the combo box's open list: every column of it marked (the marking spans the
+// width of each cell), at 3 against the list (the median of the pixels that change when the list
+// has no current row).
+inline QList<Falha> medeLista(QComboBox* combo)
+{
+    QAbstractItemView* v = combo->view();
+    const QString nome = combo->objectName() + QStringLiteral(" (lista)");
+    const QModelIndex atual = v->currentIndex();
+    if (!v->isVisible() || !atual.isValid())
+        return {Falha{nome, QStringLiteral("linha atual ausente"), 1.0, 3.0}};
+    QAbstractItemModel* m = v->model();
+    QWidget* vp = v->viewport();
+    QRect faixa;
+    QList<QRect> celulas;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QRect r = v->visualRect(m->index(atual.row(), c)) & vp->rect();
+        if (!r.isEmpty()) {
+            celulas << r;
+            faixa |= r;
+        }
+    }
+    const QImage com = vp->grab(faixa).toImage().convertToFormat(QImage::Format_RGB32);
+    QItemSelectionModel* selecao = v->selectionModel();
+    QImage sem;
+    {
+        const QSignalBlocker bloqueio(selecao);
+        const QItemSelection antes = selecao->selection();
+        selecao->clear();
+        sem = vp->grab(faixa).toImage().convertToFormat(QImage::Format_RGB32);
+        selecao->setCurrentIndex(atual, QItemSelectionModel::NoUpdate);
+        selecao->select(antes, QItemSelectionModel::ClearAndSelect);
+    }
+    QList<Falha> falhas;
+    QVector<double> c;
+    for (int k = 0; k < celulas.size(); ++k) {
+        const QRect r = celulas[k].translated(-faixa.topLeft());
+        int marcadas = 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            bool mudou = false;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (com.pixel(x, y) != sem.pixel(x, y)) {
+                    mudou = true;
+                    c << contraste(com.pixel(x, y), sem.pixel(x, y));
+                }
+            marcadas += mudou ? 1 : 0;
+        }
+        const double parte = r.width() > 0 ? double(marcadas) / r.width() : 0.0;
+        if (parte < 0.9)
+            falhas << Falha{nome + QStringLiteral(" coluna %1").arg(k), QStringLiteral("marcada"), parte * 100, 90};
+    }
+    double mediana = 1.0;
+    if (!c.isEmpty()) {
+        std::sort(c.begin(), c.end());
+        mediana = c.at(c.size() / 2);
+    }
+    if (mediana < 3.0)
+        falhas << Falha{nome, QStringLiteral("linha atual"), mediana, 3.0};
+    return falhas;
+}
 
 } // namespace legibilidade

@@ -1,8 +1,11 @@
-// Every window legible in every style: the login, password, connection and settings windows, a
-// browse window with its filter band, an include panel, a look-up, a report window, a tool window,
-// the rights window and the toast are opened in each of the eight styles, against the real server
-// module with a little data, and rendered; the text of every label, caption and editor is measured
-// against the pixels drawn behind it, and every button picture against its button (Legibilidade.h).
+// Every window legible in every style: the login window and its password tip, the password,
+// connection and settings windows, a browse window with its filter band, the entry and exit include
+// panels (the exit's with its lot list open on a current row), a look-up, a report window, a tool
+// window, the rights window, the message dialogs, the main window's side menu with an item under
+// the mouse, the file dialog and the toast are opened in each of the eight styles, against the real
+// server module with a little data, and rendered; the text of every label, caption and editor, the
+// figures of disabled boxes, every button picture, check box and field frame, and the current row
+// of the open list are measured against the pixels drawn behind them (Legibilidade.h).
 // With VORRELO_CAPTURAS=<folder> the pictures are kept, one sheet per window with the eight styles
 // side by side.
 #include "ApoioMovimentos.h"
@@ -10,9 +13,12 @@
 
 #include "movements/T10_PEDI_Exclui.h"
 #include "movements/T12_ENTR.h"
+#include "movements/T16_SAID.h"
+#include "registers/Frame_Material.h"
 #include "registers/T01_USUA_Acess1.h"
 #include "registers/T04_MATE.h"
 #include "reports/T04_MATE_Movimento.h"
+#include "shell/BotoesCategoria.h"
 #include "shell/Client_Config.h"
 #include "shell/DataModu.h"
 #include "shell/Estilos.h"
@@ -22,8 +28,11 @@
 #include "shell/T01_USUA_Login1.h"
 #include "shell/T01_USUA_Senha1.h"
 #include "shell/T03_CONF_Altera.h"
+#include "shell/uTraducao.h"
 #include "shell/tools/SIS_FERR_Restor.h"
 
+#include "platform/widgets/ComboLookup.h"
+#include "platform/widgets/DialogoArquivo.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/GradeDados.h"
 
@@ -32,12 +41,16 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using legibilidade::Falha;
 using legibilidade::Medidor;
+using legibilidade::medeLista;
 
 namespace {
 
@@ -79,10 +92,19 @@ class TstLegibilidade : public QObject {
 
     movtest::Ambiente m_amb;
     QMap<QString, QList<QPair<QString, QImage>>> m_capturas;
+    qint64 m_disjuntor = 0;
 
-    // Opens one window ready to be looked at; the window is deleted after the look.
+    // Opens one window ready to be looked at; the window is deleted after the look. A window that
+    // runs modally is looked at while it runs (olhaModal) and the opener returns nothing.
     using Abre = std::function<QWidget*()>;
     QMap<QString, Abre> m_janelas;
+    // Set by an opener: what else to measure once the window is measured (a list's popup), and
+    // the popup to show over the window's picture.
+    std::function<QList<Falha>()> m_extra;
+    QPointer<QWidget> m_sobreposta;
+    // The look of a modal window, taken while it ran.
+    QList<Falha> m_falhasModal;
+    QString m_janelaAtual, m_estiloAtual;
 
     template <class J>
     J* mostra(J* j, QSize tamanho = {})
@@ -103,10 +125,65 @@ class TstLegibilidade : public QObject {
         QTest::keyClicks(e, texto);
     }
 
+    // Measures the window (and what the opener asked for besides) and keeps its picture.
+    QList<Falha> olha(QWidget* j)
+    {
+        Medidor medidor(j);
+        medidor.preencheEditsVazios();
+        QCoreApplication::processEvents();
+        if (!pastaCapturas().isEmpty()) {
+            QImage imagem = j->grab().toImage();
+            if (m_sobreposta && m_sobreposta->isVisible()) {
+                // The open list over the window, where the user sees it.
+                QPainter p(&imagem);
+                p.drawPixmap(m_sobreposta->mapToGlobal(QPoint(0, 0)) - j->mapToGlobal(QPoint(0, 0)), m_sobreposta->grab());
+            }
+            m_capturas[m_janelaAtual] << qMakePair(m_estiloAtual, imagem);
+            QDir().mkpath(pastaCapturas());
+            imagem.save(pastaCapturas()
+                        + QStringLiteral("/%1-%2.png").arg(m_janelaAtual, QString(m_estiloAtual).remove(QLatin1Char(' '))));
+        }
+        QList<Falha> falhas = medidor.mede();
+        if (m_extra)
+            falhas += m_extra();
+        m_extra = {};
+        m_sobreposta = nullptr;
+        return falhas;
+    }
+
+    // Runs `abre`, which shows a modal window, and looks at that window while it runs (once `pronta`
+    // says it is ready); then closes it.
+    QWidget* olhaModal(const std::function<void()>& abre, const std::function<bool(QWidget*)>& pronta = {})
+    {
+        m_falhasModal.clear();
+        auto visto = std::make_shared<bool>(false);
+        QTimer::singleShot(0, this, [this, visto, pronta] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m)
+                return;
+            if (!QTest::qWaitForWindowExposed(m))
+                qWarning("modal window not exposed");
+            QTest::qWait(20);
+            if (pronta && !QTest::qWaitFor([&] { return pronta(m); }, 3000))
+                qWarning("modal window not ready");
+            m_falhasModal = olha(m);
+            *visto = true;
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->reject();
+        });
+        GanchosTeste::desativaRegistro();
+        abre();
+        GanchosTeste::ativaRegistro();
+        if (!*visto)
+            m_falhasModal << Falha{QStringLiteral("janela modal"), QStringLiteral("não vista"), 0, 1};
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TTraducao::ChangeValues();   // Qt's own dialogs in Portuguese, as the program starts
         GanchosTeste::ativaRegistro();
         QVERIFY2(m_amb.inicia(), qPrintable(m_amb.erro()));
         DM->vUsuario = QStringLiteral("ADMIN");
@@ -125,6 +202,15 @@ private slots:
         QVERIFY(!e.gravaEntrada(0, fornec, QStringLiteral("2024-06-03"),
                                 {{m1, 1250000, 389.9, QStringLiteral("L2024-0001")}, {m2, 840, 57.25, QStringLiteral("L2024-0002")}})
                      .isEmpty());
+        // Three lots of one material, with expiry and place, for the exit's lot list.
+        QVERIFY(!e.gravaEntrada(0, fornec, QStringLiteral("2024-06-04"),
+                                {{m2, 120, 58.1, QStringLiteral("L2024-0107"), QStringLiteral("2026-03-31"),
+                                  QStringLiteral("PRATELEIRA 12-B")},
+                                 {m2, 36, 59.4, QStringLiteral("L2024-0233"), QStringLiteral("2027-09-30"),
+                                  QStringLiteral("ALMOXARIFADO 2")}})
+                     .isEmpty());
+        e.centro(QStringLiteral("MANUTENÇÃO PREDIAL - BLOCO A"));
+        m_disjuntor = m2;
 
         new TForm000;   // the actions that carry the rights; never shown
         QVERIFY(Form000);
@@ -136,6 +222,9 @@ private slots:
                  digita(j->frNome, QStringLiteral("ADMINISTRADOR"));
                  digita(j->frSenha, QStringLiteral("SEGREDO"));
                  return j;
+             }},
+            {QStringLiteral("1-login-dica"), [this]() -> QWidget* {
+                 return olhaModal([] { TFormT01_USUA_Login1::MostraDica(nullptr); });
              }},
             {QStringLiteral("2-senha"), [this]() -> QWidget* {
                  auto* j = mostra(new TFormT01_USUA_Senha1);
@@ -170,6 +259,33 @@ private slots:
                  QTest::qWait(20);
                  return j;
              }},
+            {QStringLiteral("6-inclusao-saida"), [this]() -> QWidget* {
+                 // The exit panel at the main window's size, a material with three lots and none
+                 // chosen yet, the lot list opened: its cursor stands on the first lot, which Enter
+                 // would take; then the arrow moves it to the next one.
+                 auto* j = mostra(new TFormT16_SAID_Exclui, QSize(1047, 718));
+                 QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+                 QTest::qWait(20);
+                 auto* p = dynamic_cast<TFormT16_SAID_Inclui*>(j->PainelAtual());
+                 if (!p)
+                     return j;
+                 movtest::digitaESai(p->Frame_Material1->frCodBarras, QString::number(m_disjuntor));
+                 p->frLookupLote->setFocus();
+                 p->frLookupLote->showPopup();
+                 QTest::qWait(20);
+                 QAbstractItemView* lista = p->frLookupLote->view();
+                 QList<Falha> aoAbrir = medeLista(p->frLookupLote);
+                 QTest::keyClick(lista, Qt::Key_Down);
+                 m_sobreposta = lista->window();
+                 m_extra = [c = QPointer<ComboLookup>(p->frLookupLote), aoAbrir] {
+                     if (!c)
+                         return QList<Falha>{};
+                     QList<Falha> f = aoAbrir + medeLista(c);
+                     c->hidePopup();
+                     return f;
+                 };
+                 return j;
+             }},
             {QStringLiteral("7-consulta"), [this]() -> QWidget* {
                  auto* j = mostra(new TFormT04_MATE_Consul);
                  QTest::mouseClick(j->BotaoFiltrar, Qt::LeftButton);
@@ -190,6 +306,59 @@ private slots:
                  auto* j = new TFormT01_USUA_Acess1;
                  j->vNumUsuario = 2;
                  return mostra(j);
+             }},
+            {QStringLiteral("C-mensagem-erro"), [this]() -> QWidget* {
+                 return olhaModal([] {
+                     TDM::MyMessage(QStringLiteral("O nome do centro de custo precisa ser informado."), QStringLiteral("OK"),
+                                    TipoDialogo::Erro, nullptr);
+                 });
+             }},
+            {QStringLiteral("C-mensagem-aviso"), [this]() -> QWidget* {
+                 return olhaModal([] {
+                     TDM::MyMessage(QStringLiteral("A quantidade informada é maior que o saldo do lote."), QStringLiteral("OK"),
+                                    TipoDialogo::Aviso, nullptr);
+                 });
+             }},
+            {QStringLiteral("C-mensagem-informacao"), [this]() -> QWidget* {
+                 return olhaModal([] {
+                     TDM::MyMessage(QStringLiteral("Gravação realizada com sucesso."), QStringLiteral("OK"),
+                                    TipoDialogo::Informacao, nullptr);
+                 });
+             }},
+            {QStringLiteral("C-mensagem-pergunta"), [this]() -> QWidget* {
+                 return olhaModal([] {
+                     TDM::MyMessage(QStringLiteral("Confirma a exclusão ?"), QStringLiteral("YesNo"), TipoDialogo::Confirmacao,
+                                    nullptr);
+                 });
+             }},
+            {QStringLiteral("D-menu-lateral"), [this]() -> QWidget* {
+                 // The main window's side menu, open, with the mouse on "Estoque".
+                 Form000->resize(1047, 718);
+                 mostra<QWidget>(Form000);
+                 if (auto* b = Form000->catMenuItems->botao(QStringLiteral("catMenuItems_Estoque"))) {
+                     QTest::mouseMove(b);
+                     QTest::qWait(20);
+                 }
+                 return Form000;
+             }},
+            {QStringLiteral("E-arquivo"), [this]() -> QWidget* {
+                 // The settings window's picture chooser, on a folder with files and folders.
+                 const QDir pasta(DM->vPasta);
+                 pasta.mkpath(QStringLiteral("Fotos do almoxarifado"));
+                 QFile foto(pasta.filePath(QStringLiteral("foto1.jpg")));
+                 if (foto.open(QIODevice::WriteOnly))
+                     foto.write(QByteArray(53555, 'x'));
+                 foto.close();
+                 return olhaModal(
+                     [] {
+                         DialogoArquivo::abre(nullptr, QStringLiteral("Foto da tela principal"), DM->vPasta,
+                                              QStringLiteral("Imagens JPG (*.jpg *.jpeg *.JPG *.JPEG);;"
+                                                             "Todos os Arquivos (*.*) (*)"));
+                     },
+                     [](QWidget* d) {
+                         auto* lista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                         return lista && lista->model()->rowCount(lista->rootIndex()) >= 2;
+                     });
              }},
             {QStringLiteral("B-aviso"), [this]() -> QWidget* {
                  auto* j = new TFormMensagem;
@@ -227,19 +396,19 @@ private slots:
         QFETCH(QString, estilo);
         QVERIFY(GerenciadorEstilos::Aplica(estilo));
         GanchosTeste::limpaRegistros();
+        m_janelaAtual = janela;
+        m_estiloAtual = estilo;
         QPointer<QWidget> j = m_janelas.value(janela)();
-        QVERIFY(j);
-        Medidor medidor(j);
-        medidor.preencheEditsVazios();
-        QCoreApplication::processEvents();
-        if (!pastaCapturas().isEmpty()) {
-            const QImage imagem = j->grab().toImage();
-            m_capturas[janela] << qMakePair(estilo, imagem);
-            QDir().mkpath(pastaCapturas());
-            imagem.save(pastaCapturas() + QStringLiteral("/%1-%2.png").arg(janela, QString(estilo).remove(QLatin1Char(' '))));
+        QList<Falha> falhas;
+        if (j) {
+            falhas = olha(j);
+            if (j == Form000)
+                j->hide();
+            else
+                delete j.data();
+        } else {
+            falhas = m_falhasModal;
         }
-        const QList<Falha> falhas = medidor.mede();
-        delete j.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList textos;
         for (const Falha& f : falhas)

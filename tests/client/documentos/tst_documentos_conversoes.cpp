@@ -69,7 +69,7 @@ class TstDocumentosConversoes : public QObject {
     Q_OBJECT
     Ambiente m_amb;
     qint64 m_forn = 0, m_centro = 0, m_maria = 0;
-    qint64 m_parafuso = 0, m_porca = 0, m_arruela = 0, m_cabo = 0, m_fita = 0, m_cola = 0;
+    qint64 m_parafuso = 0, m_porca = 0, m_arruela = 0, m_cabo = 0, m_fita = 0, m_cola = 0, m_longo = 0;
 
     QStringList linhasDe(teste::Cliente& c, const QString& sql)
     {
@@ -556,6 +556,54 @@ private:
         for (const QString& l : linhas)
             r << l.simplified();
         return r;
+    }
+
+    void nomeLongo_data()
+    {
+        QTest::addColumn<bool>("pedido");
+        QTest::newRow("pedido em entrada") << true;
+        QTest::newRow("requisição em saída") << false;
+    }
+
+    // The name of the item chosen in the grid reads from its beginning, however long.
+    void nomeLongo()
+    {
+        QFETCH(bool, pedido);
+        const QString nome = QStringLiteral("PAPEL HIGIÊNICO FOLHA DUPLA NEUTRO 30 METROS PACOTE 16 ROLOS");
+        teste::Cliente& cli = m_amb.cliente();
+        if (!m_longo)
+            m_longo = material(cli, nome, m_amb.estoque().grupo(QStringLiteral("LIMPEZA")), QStringLiteral("PC"));
+        const qint64 longo = m_longo;
+        QVERIFY(longo > 0);
+        EditTexto* caixa = nullptr;
+        int posicao = -1;
+        const auto olha = [&](QWidget* c, GradeDados* grade, EditTexto* frMaterial) {
+            c->activateWindow();
+            clicaLinha(grade, 0);
+            caixa = frMaterial;
+            QCOMPARE(frMaterial->text(), nome);
+            QVERIFY(frMaterial->fontMetrics().horizontalAdvance(nome) > frMaterial->width());
+            posicao = frMaterial->cursorPosition();
+        };
+        if (pedido) {
+            const qint64 n = gravaPedido(cli, m_forn, hoje(), {{longo, 3, 1.5}});
+            TFormT10_PEDI_Exclui b;
+            b.show();
+            b.BotaoFiltrar->click();
+            QVERIFY(selecionaDocumento(b, QStringLiteral("T10_NumPedido"), n));
+            quandoModal<TFormT10_PEDI_Conver>([&](TFormT10_PEDI_Conver* c) { olha(c, c->DBGrid2, c->frMaterial); });
+            b.BotaoConverte->click();
+        } else {
+            const qint64 n = gravaRequisicao(cli, m_maria, hoje(), {{longo, 3}});
+            TFormT14_REQU_Exclui b;
+            b.show();
+            b.BotaoFiltrar->click();
+            QVERIFY(selecionaDocumento(b, QStringLiteral("T14_NumRequis"), n));
+            quandoModal<TFormT14_REQU_Conver>([&](TFormT14_REQU_Conver* c) { olha(c, c->DBGrid2, c->frMaterial); });
+            b.BotaoConverte->click();
+        }
+        QVERIFY(caixa);
+        QCOMPARE(posicao, 0);
     }
 };
 

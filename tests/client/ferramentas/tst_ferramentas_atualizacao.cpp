@@ -14,7 +14,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <httplib.h>
@@ -238,14 +240,27 @@ private slots:
         QVERIFY(d[0].contains(QStringLiteral("Após completar a atualização, execute a opção \"Reordenar Arquivos\" do menu Ferramentas.")));
         QCOMPARE(d[1], QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?"));
 
-        // The package's files are in the program folder; its Config1.ini is not; nothing is left behind.
-        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("NOVIDADES-28.txt"), QStringLiteral("dados/modelo.txt")}));
+        // The package's files are in the program folder; its Config1.ini is not; nothing is left behind
+        // but the number of the update installed.
+        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("Atualizacoes/instalada"), QStringLiteral("NOVIDADES-28.txt"),
+                                                    QStringLiteral("dados/modelo.txt")}));
         QFile novidades(pastaPrograma() + QStringLiteral("NOVIDADES-28.txt"));
         QVERIFY(novidades.open(QIODevice::ReadOnly));
         QCOMPARE(novidades.readAll(), QByteArray("versão 28\n"));
         QCOMPARE(leConfig(), iniAntes);
         QCOMPARE(m_fonte->pedidos(), (QStringList{QStringLiteral("/vorrelo/Vorrelo1.inf"), QStringLiteral("/vorrelo/Vorrelo1.inf"),
                                                   QStringLiteral("/vorrelo/Vorrelo1-28.tar.gz")}));
+
+        // Installed, it is no longer offered (the package did not replace the program file itself):
+        // neither at the login nor by the window; a greater one is.
+        QVERIFY(!Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        limpaDialogos();
+        QCOMPARE(atualiza(), QStringList{QStringLiteral("informacao|Não existe atualização disponível no momento.")});
+        m_fonte->publica(QStringLiteral("/vorrelo/Vorrelo1.inf"),
+                         info(29, QStringLiteral("Vorrelo1-28.tar.gz"), sha(m_pacote),
+                              m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(29, QStringLiteral("Vorrelo1-28.tar.gz"),
+                                                                                        sha(m_pacote)))));
+        QVERIFY(Ligacoes::HaAtualizacaoDisponivel(nullptr));
     }
 
     void recusadas_data()
@@ -314,11 +329,81 @@ private slots:
                                                         "Houve um problema na conexão com a internet.")});
     }
 
-    // The server refuses its own update: its answer, the window closes, no other message.
+    // The server refuses its own update: its answer, then what became of the program's own update
+    // (from the tools menu, with a session); the window closes.
     void servidorRecusa()
     {
         configura(QString(), m_chaves.publica, QStringLiteral("OPERADOR"), QStringLiteral("SENHA1"));
-        QCOMPARE(atualiza(), QStringList{QStringLiteral("erro|Acesso negado: Atualização.")});
+        QCOMPARE(atualiza(), (QStringList{QStringLiteral("erro|Acesso negado: Atualização."),
+                                          QStringLiteral("informacao|Não existe atualização disponível no momento.")}));
+
+        // A newer version installed while the server refuses its step: both are told, the
+        // installation last with its restart question.
+        m_fonte->publica(QStringLiteral("/Vorrelo1-28.tar.gz"), m_pacote);
+        m_fonte->publica(QStringLiteral("/Vorrelo1.inf"),
+                         info(28, QStringLiteral("Vorrelo1-28.tar.gz"), sha(m_pacote),
+                              m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(28, QStringLiteral("Vorrelo1-28.tar.gz"),
+                                                                                        sha(m_pacote)))));
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica, QStringLiteral("OPERADOR"),
+                  QStringLiteral("SENHA1"));
+        const QStringList d = atualiza();
+        QCOMPARE(d.size(), 3);
+        QVERIFY(d[0].startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")));
+        QCOMPARE(d.mid(1), (QStringList{QStringLiteral("erro|Acesso negado: Atualização."),
+                                        QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?")}));
+        QCOMPARE(arquivosDoPrograma(), (QStringList{QStringLiteral("Atualizacoes/instalada"), QStringLiteral("NOVIDADES-28.txt"),
+                                                    QStringLiteral("dados/modelo.txt")}));
+    }
+
+    // The update offered by the login window, before anybody logged in: the user takes it and sees
+    // what became of it; the server's own step is not asked for without a session (it would only be
+    // refused), so its refusal never hides the outcome.
+    void loginOfereceEAtualiza_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("esperado");   // the dialogs after the offer and the update window's notice
+        QTest::newRow("instalada") << "normal"
+                                   << QStringList{QStringLiteral("confirmacao|A atualização foi instalada.\rDeseja reiniciar o programa agora ?")};
+        QTest::newRow("pacote adulterado") << "shaErrado"
+                                           << QStringList{QStringLiteral("erro|A atualização obtida não pôde ser verificada e foi descartada.")};
+    }
+    void loginOfereceEAtualiza()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, esperado);
+        const QString nome = QStringLiteral("Vorrelo1-28.tar.gz");
+        m_fonte->publica(QStringLiteral("/") + nome, caso == QLatin1String("shaErrado") ? m_pacote + "adulterado" : m_pacote);
+        m_fonte->publica(QStringLiteral("/Vorrelo1.inf"),
+                         info(28, nome, sha(m_pacote), m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(28, nome, sha(m_pacote)))));
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica);
+        DM->RESTClientPooler1.limpaSessao();   // at the login window nobody has logged in yet
+        DM->vDicaSenha = false;
+        const QString logAntes = m_srv.log();
+        GanchosTeste::defineRespostas({QStringLiteral("6"), QStringLiteral("7")});   // take the update; no restart now
+        // The update window opens over the login window: press its button.
+        bool atualizou = false;
+        QTimer clica;
+        connect(&clica, &QTimer::timeout, this, [&] {
+            if (auto* janela = qobject_cast<TFormSIS_FERR_Atuali*>(QApplication::activeModalWidget()); janela && !atualizou) {
+                atualizou = true;
+                janela->BotaoOK->click();
+            }
+        });
+        clica.start(20);
+        TFormT01_USUA_Login1 login;
+        login.show();
+        QTRY_VERIFY_WITH_TIMEOUT(atualizou && !qobject_cast<TFormSIS_FERR_Atuali*>(QApplication::activeModalWidget()), 20000);
+        QTRY_VERIFY(dialogos().size() >= 2 + esperado.size());
+        const QStringList d = dialogos();
+        QCOMPARE(d.value(0), QStringLiteral("confirmacao|Já se encontra disponível uma nova atualização para esta versão.\r"
+                                            "Deseja realizar a atualização ?"));
+        QVERIFY2(d.value(1).startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")),
+                 qPrintable(d.value(1)));
+        QCOMPARE(d.mid(2), esperado);
+        QCOMPARE(arquivosDoPrograma().contains(QStringLiteral("NOVIDADES-28.txt")), caso == QLatin1String("normal"));
+        QCOMPARE(arquivosDoPrograma().isEmpty(), caso != QLatin1String("normal"));
+        // Nothing was asked of the server without a session.
+        QCOMPARE(m_srv.log().mid(logAntes.size()).count(QStringLiteral("AtualizaServidor")), 0);
     }
 
     // The login window offers an update it found.

@@ -105,6 +105,12 @@ private slots:
             double minimo;
         };
         const QColor branco(Qt::white);
+        // The side menu's button under the mouse: its ground is the menu with a tenth of the
+        // highlight colour over it.
+        const double a = 26 / 255.0;
+        const QColor sobMouse = QColor::fromRgbF(c.menu.redF() + (c.menuDestaque.redF() - c.menu.redF()) * a,
+                                                 c.menu.greenF() + (c.menuDestaque.greenF() - c.menu.greenF()) * a,
+                                                 c.menu.blueF() + (c.menuDestaque.blueF() - c.menu.blueF()) * a);
         const Par pares[] = {
             {"texto/base", p.color(QPalette::Text), p.color(QPalette::Base), 4.5},
             {"texto/linha alternada", p.color(QPalette::Text), p.color(QPalette::AlternateBase), 4.5},
@@ -116,12 +122,18 @@ private slots:
             {"dica", p.color(QPalette::ToolTipText), p.color(QPalette::ToolTipBase), 4.5},
             {"link", p.color(QPalette::Link), p.color(QPalette::Base), 4.5},
             {"lembrete", p.color(QPalette::PlaceholderText), p.color(QPalette::Base), 3.0},
-            {"desabilitado", p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base), 3.0},
+            {"figura desabilitada", p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base), 4.5},
+            {"figura desabilitada na janela", p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Window), 4.5},
             {"desabilitado na janela", p.color(QPalette::Disabled, QPalette::WindowText), p.color(QPalette::Window), 3.0},
             {"desabilitado no painel", p.color(QPalette::Disabled, QPalette::WindowText), c.painel, 3.0},
             {"botão desabilitado", p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Button), 3.0},
             {"menu", c.menuTexto, c.menu, 4.5},
-            {"menu sob o mouse", c.menuDestaque, c.menu, 3.0},
+            {"menu sob o mouse", c.menuDestaque, sobMouse, 4.5},
+            {"contorno/janela", c.contorno, p.color(QPalette::Window), 3.0},
+            {"contorno/base", c.contorno, p.color(QPalette::Base), 3.0},
+            {"contorno/botão", c.contorno, p.color(QPalette::Button), 3.0},
+            {"contorno/painel", c.contorno, c.painel, 3.0},
+            {"contorno/listra", c.contorno, c.listra, 3.0},
             {"painel", c.painelTexto, c.painel, 4.5},
             {"aba ativa", c.abaAtivaTexto, c.abaAtiva, 4.5},
             {"aba", c.abaTexto, c.aba, 4.5},

@@ -3,7 +3,8 @@
 // add-item check in order with its message and focus, the lots created with their balances), the
 // existing-lot warning, the save checks' focus; the edit panel (items loaded, its looser checks, a
 // unit value changed in the grid); an entry whose lots had exits (restricted edit, delete refused);
-// the delete question; the entry look-up; and the stock menu page.
+// the delete question; the entry look-up; the stock menu page; and five decimal places kept end to
+// end.
 #include "ApoioMovimentos.h"
 
 #include "movements/FormMenu_Estoque.h"
@@ -466,6 +467,9 @@ private slots:
         QVERIFY(p->DBGrid2->model()->flags(valor) & Qt::ItemIsEditable);
         QVERIFY(!(p->DBGrid2->model()->flags(p->DBGrid2->model()->index(0, 2)) & Qt::ItemIsEditable));
         QVERIFY(p->DBGrid2->model()->setData(valor, QStringLiteral("3,00")));
+        // At once, while the grid stays on the row: the line's total and "Total da Nota" agree.
+        QCOMPARE(p->DBGrid2->model()->index(0, 7).data().toString(), QStringLiteral("30,00"));
+        QCOMPARE(p->frTotalNota->text(), QStringLiteral("35,00"));
         p->MemTableDet->vaiPara(0);
         QCOMPARE(p->MemTableDet->comoFloat(u"T13_Total"), 30.0);
         QCOMPARE(p->MemTableDet->agregado(QStringLiteral("TotalNota")).toDouble(), 35.0);
@@ -586,7 +590,7 @@ private slots:
         TabelaMemoria det;
         FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(m_entrada), QString(), QString()});
         QVERIFY(det.localiza(QStringLiteral("T05_Lote"), QStringLiteral("Q-1")));
-        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deEscalado(15000));
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"1.5"));
         QTest::mouseClick(j->BotaoFecharSplit, Qt::LeftButton);
 
         // F: refused before any question.
@@ -704,6 +708,62 @@ private slots:
         TMenuEstoque::DefineJanela(QStringLiteral("catMenuItems_Perdas"), [] { return new TFormT18_PERD_Exclui; });
         // The reports page opens the lots-by-material list.
         QVERIFY(TMenuRelatorios1::TemJanela(QStringLiteral("SpeedButton18")));
+    }
+
+    // With five decimal places the figures typed are the figures kept: in the boxes, the items, the
+    // server and the edit panel's grid; a sixth decimal cannot be typed.
+    void cincoCasas()
+    {
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecQtd = 5;
+        DM->vCasasDecVal = 5;
+        const qint64 fornec = m_amb.estoque().fornecedor(QStringLiteral("DELTA DECIMAIS"));
+        QVERIFY(fornec > 0);
+        auto* j = abre<TFormT12_ENTR_Exclui>();
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        auto* p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual());
+        QVERIFY(p);
+        p->BotaoRefreshFornecClick();
+        escolheFornecedor(p->frLookupFornec, QStringLiteral("DELTA DECIMAIS"));
+        digita(p->frValor, QStringLiteral("1,234567"));
+        QCOMPARE(p->frValor->text(), QStringLiteral("1,23456"));   // the sixth decimal is not taken
+        informaItem(p, QString::number(m_parafuso), QStringLiteral("1,23456"), QStringLiteral("12,34567"),
+                    QStringLiteral("D-5"), hoje());
+        QCOMPARE(p->frValor->text(), QStringLiteral("12,34567"));
+        QTest::mouseClick(p->BotaoAdicionaItem, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(p->MemTableDet->comoDecimal(u"T13_Qtd"), Decimal::deTexto(u"1.23456"));
+        QCOMPARE(p->MemTableDet->comoDecimal(u"T13_Valor"), Decimal::deTexto(u"12.34567"));
+        QCOMPARE(p->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("12,34567"));
+        QCOMPARE(p->frTotalNota->text(), QStringLiteral("15,24147"));
+        QCOMPARE(p->DBGrid2->model()->index(0, 7).data().toString(), p->frTotalNota->text());
+        digita(p->frNF, QStringLiteral("NF-5"));
+        QTest::mouseClick(p->BotaoOK, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kInclusao});
+
+        QTest::mouseClick(j->BotaoFecharSplit, Qt::LeftButton);
+        filtra(j, QStringLiteral("DELTA"));
+        QCOMPARE(j->MemTable1->contaRegistros(), 1);
+        const qint64 numero = j->MemTable1->comoInteiro(u"T12_NumEntrada");
+        TabelaMemoria det;
+        FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(numero), QString(), QString()});
+        QCOMPARE(det.comoDecimal(u"T13_Qtd"), Decimal::deTexto(u"1.23456"));
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"12.34567"));
+
+        QTest::mouseClick(j->BotaoAltera, Qt::LeftButton);
+        auto* a = qobject_cast<TFormT12_ENTR_Altera*>(j->PainelAtual());
+        QVERIFY(a);
+        const QModelIndex valor = a->DBGrid2->model()->index(0, 3);
+        QCOMPARE(valor.data().toString(), QStringLiteral("12,34567"));
+        QVERIFY(a->DBGrid2->model()->setData(valor, QStringLiteral("7,65432")));
+        QCOMPARE(a->frTotalNota->text(), QStringLiteral("9,44972"));
+        QCOMPARE(a->DBGrid2->model()->index(0, 7).data().toString(), a->frTotalNota->text());
+        QTest::mouseClick(a->BotaoOK, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kAlteracao});
+        FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(numero), QString(), QString()});
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"7.65432"));
     }
 };
 

@@ -2,13 +2,14 @@
 // panel's add-item checks in order (material, quantity, the lot's balance, lot, the lot's first
 // entry, the same lot twice) with their messages and focus, the date locked while there are items,
 // the save checks' focus, what a new exit sends; the edit panel (items and lots loaded, a removed
-// item, a failed save undone); the delete questions; the look-ups; and the losses' own texts and
-// focus rules.
+// item, a failed save undone); the delete questions; the look-ups; the losses' own texts and
+// focus rules; and the item boxes of the entry, exit and loss panels as a clerk uses them.
 #include "ApoioMovimentos.h"
 
 #include "movements/FuncTAB_LOTE.h"
 #include "movements/FuncTAB_PERD.h"
 #include "movements/FuncTAB_SAID.h"
+#include "movements/T12_ENTR.h"
 #include "movements/T16_SAID.h"
 #include "movements/T16_SAID_Consul.h"
 #include "movements/T18_PERD.h"
@@ -40,6 +41,8 @@ const QString kMsgSaldo = QStringLiteral("erro: A quantidade não pode ser super
 const QString kMsgLote = QStringLiteral("erro: É necessário informar o lote do material.");
 const QString kInclusao = QStringLiteral("toast: Inclusão realizada com sucesso.");
 const QString kAlteracao = QStringLiteral("toast: Alteração realizada com sucesso.");
+// Sixty characters: more than the name box shows.
+const QString kNomeLongo = QStringLiteral("PAPEL HIGIÊNICO FOLHA DUPLA NEUTRO 30 METROS PACOTE 16 ROLOS");
 
 QString br(const QDate& d)
 {
@@ -62,7 +65,7 @@ class TstMovimentosSaidas : public QObject {
     Ambiente m_amb;
     QList<QPointer<QWidget>> m_janelas;
     qint64 m_grupo = 0, m_fornec = 0;
-    qint64 m_luva = 0, m_sem = 0, m_bota = 0;
+    qint64 m_luva = 0, m_sem = 0, m_bota = 0, m_longo = 0;
     qint64 m_saida = 0, m_perda = 0;
 
     template <class J>
@@ -117,6 +120,7 @@ private slots:
         m_luva = e.material(QStringLiteral("LUVA NITRILICA"), m_grupo);
         m_sem = e.material(QStringLiteral("CAPACETE"), m_grupo);
         m_bota = e.material(QStringLiteral("BOTA"), m_grupo);
+        m_longo = e.material(kNomeLongo, m_grupo);
         QVERIFY(e.gravaEntrada(0, m_fornec, hoje().addDays(-10).toString(Qt::ISODate),
                                {{m_luva, 10, 2.0, QStringLiteral("S-1"), QStringLiteral("2025-01-31")}}).toLongLong() > 0);
         QVERIFY(e.gravaEntrada(0, m_fornec, hoje().addDays(-10).toString(Qt::ISODate),
@@ -504,6 +508,59 @@ private slots:
                                              .arg(m_perda)});
         QVERIFY(j->LblPesq->isVisible());   // read again from the server
         QCOMPARE(m_amb.estoque().lote(m_luva, QStringLiteral("S-1")).value(QStringLiteral("T05_Saldo")).toDouble(), 10.0);
+    }
+
+    // ---- the item boxes ----
+
+    void caixasDoItem_data()
+    {
+        QTest::addColumn<QString>("painel");
+        QTest::newRow("entrada") << QStringLiteral("entrada");
+        QTest::newRow("saída") << QStringLiteral("saída");
+        QTest::newRow("perda") << QStringLiteral("perda");
+    }
+
+    // A long material name found by its code reads from its beginning; a click into the quantity box
+    // that holds 0,00 and a typed 5 give 5 (not 50), while a click into a figure places the caret.
+    void caixasDoItem()
+    {
+        QFETCH(QString, painel);
+        TModeloCadastro* j = nullptr;
+        if (painel == QLatin1String("entrada"))
+            j = abre<TFormT12_ENTR_Exclui>();
+        else if (painel == QLatin1String("saída"))
+            j = abre<TFormT16_SAID_Exclui>();
+        else
+            j = abre<TFormT18_PERD_Exclui>();
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        TFrame_Material* picker = nullptr;
+        EditNumero* qtd = nullptr;
+        if (auto* p = dynamic_cast<TPainelEntrada*>(j->PainelAtual())) {
+            picker = p->Frame_Material1;
+            qtd = p->frQtd;
+        } else if (auto* b = dynamic_cast<TPainelBaixa*>(j->PainelAtual())) {
+            picker = b->Frame_Material1;
+            qtd = b->frQtd;
+        }
+        QVERIFY(picker && qtd);
+
+        digitaESai(picker->frCodBarras, QString::number(m_longo));
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(picker->frMaterial->text(), kNomeLongo);
+        QVERIFY(picker->frMaterial->fontMetrics().horizontalAdvance(kNomeLongo) > picker->frMaterial->width());
+        QCOMPARE(picker->frMaterial->cursorPosition(), 0);
+
+        const QPoint esquerda(6, qtd->height() / 2);
+        QCOMPARE(qtd->text(), QStringLiteral("0,00"));
+        QTest::mouseClick(qtd, Qt::LeftButton, {}, esquerda);
+        QTest::keyClick(qtd, Qt::Key_5);
+        QTest::keyClick(qtd, Qt::Key_Tab);
+        QCOMPARE(qtd->valor(), 5.0);
+        QCOMPARE(qtd->text(), QStringLiteral("5,00"));
+        QTest::mouseClick(qtd, Qt::LeftButton, {}, esquerda);
+        QTest::keyClick(qtd, Qt::Key_1);
+        QTest::keyClick(qtd, Qt::Key_Tab);
+        QCOMPARE(qtd->valor(), 15.0);
     }
 
     // ---- look-ups ----

@@ -6,6 +6,7 @@
 #include "shell/ProgMensagem.h"
 #include "shell/Relogio.h"
 #include "shell/uTraducao.h"
+#include "platform/widgets/DialogoArquivo.h"
 #include "platform/widgets/EditData.h"
 
 #include <QDateEdit>
@@ -20,9 +21,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -288,6 +292,95 @@ private slots:
         for (const QString& t : std::as_const(textos))
             QVERIFY2(!ingles.contains(t), qPrintable(t));
         QVERIFY(textos.contains(gravar ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir")));
+    }
+
+    // The program's file dialog opens at a size that fits in the main window and shows its list whole
+    // and in Portuguese: the kind of an entry ("Pasta", "Arquivo JPG"), sizes and dates in the
+    // program's formats, no cell, title or side entry cut.
+    void dialogoDeArquivoInteiroEmPortugues()
+    {
+        const QLocale antes;
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const auto volta = qScopeGuard([antes] { QLocale::setDefault(antes); });
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("Fotos do almoxarifado")));
+        const QList<QPair<QString, int>> arquivos{{QStringLiteral("foto1.jpg"), 53555},
+                                                  {QStringLiteral("Movimentação de junho.pdf"), 1534555},
+                                                  {QStringLiteral("LEIAME"), 120}};
+        for (const auto& [nome, bytes] : arquivos) {
+            QFile f(QDir(pasta.path()).filePath(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(bytes, 'x'));
+        }
+        QStringList falhas;
+        QMap<QString, QStringList> linhas;
+        QSize tamanho;
+        quandoModal([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            auto* lista = w->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* lado = w->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+            if (!d || !lista || !lado) {
+                falhas << QStringLiteral("não é o diálogo do Qt");
+                w->close();
+                return;
+            }
+            d->setViewMode(QFileDialog::Detail);
+            if (!QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 4; }, 5000))
+                falhas << QStringLiteral("a lista não carregou");
+            QTest::qWait(50);
+            tamanho = w->size();
+            // What each cell and title needs, as the view's own delegate measures it.
+            auto precisa = [](QAbstractItemView* v, const QModelIndex& i) {
+                QStyleOptionViewItem o;
+                o.initFrom(v);
+                o.font = v->font();
+                o.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(16, 16);
+                return v->itemDelegateForIndex(i)->sizeHint(o, i).width();
+            };
+            QHeaderView* h = lista->header();
+            for (int c = 0; c < h->count(); ++c) {
+                const QString titulo = h->model()->headerData(c, Qt::Horizontal).toString();
+                const int margem = 2 * w->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h)
+                                   + (h->isSortIndicatorShown() && h->sortIndicatorSection() == c ? 20 : 0);
+                if (QFontMetrics(h->font()).horizontalAdvance(titulo) + margem > h->sectionSize(c))
+                    falhas << QStringLiteral("título cortado: ") + titulo;
+            }
+            for (int r = 0; r < lista->model()->rowCount(lista->rootIndex()); ++r) {
+                QStringList celulas;
+                for (int c = 0; c < h->count(); ++c) {
+                    const QModelIndex i = lista->model()->index(r, c, lista->rootIndex());
+                    celulas << i.data().toString();
+                    const int recuo = c == 0 && lista->rootIsDecorated() ? lista->indentation() : 0;
+                    if (precisa(lista, i) + recuo > h->sectionSize(c))
+                        falhas << QStringLiteral("célula cortada: ") + i.data().toString();
+                }
+                linhas.insert(celulas.value(0), celulas);
+            }
+            for (int r = 0; r < lado->model()->rowCount(); ++r) {
+                const QModelIndex i = lado->model()->index(r, 0);
+                if (precisa(lado, i) > lado->viewport()->width())
+                    falhas << QStringLiteral("entrada lateral cortada: ") + i.data().toString();
+            }
+            w->close();
+        });
+        DialogoArquivo::abre(nullptr, QStringLiteral("Foto da tela principal"), pasta.path(),
+                             QStringLiteral("Todos os Arquivos (*.*) (*)"));
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QStringLiteral("; "))));
+        QVERIFY2(tamanho.width() <= 1047 && tamanho.height() <= 718, qPrintable(QStringLiteral("%1 x %2")
+                                                                                   .arg(tamanho.width())
+                                                                                   .arg(tamanho.height())));
+        const QRegularExpression data(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
+        QCOMPARE(linhas.value(QStringLiteral("Fotos do almoxarifado")).value(2), QStringLiteral("Pasta"));
+        QCOMPARE(linhas.value(QStringLiteral("Fotos do almoxarifado")).value(1), QString());
+        QCOMPARE(linhas.value(QStringLiteral("foto1.jpg")).mid(1, 2), (QStringList{QStringLiteral("52,3 kB"),
+                                                                                   QStringLiteral("Arquivo JPG")}));
+        QCOMPARE(linhas.value(QStringLiteral("Movimentação de junho.pdf")).mid(1, 2),
+                 (QStringList{QStringLiteral("1,5 MB"), QStringLiteral("Arquivo PDF")}));
+        QCOMPARE(linhas.value(QStringLiteral("LEIAME")).mid(1, 2), (QStringList{QStringLiteral("120 bytes"),
+                                                                                QStringLiteral("Arquivo")}));
+        for (const QStringList& l : std::as_const(linhas))
+            QVERIFY2(data.match(l.value(3)).hasMatch(), qPrintable(l.join(QLatin1Char('|'))));
     }
 
     // ---- the toast ----

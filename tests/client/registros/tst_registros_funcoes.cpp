@@ -283,8 +283,8 @@ private slots:
         QCOMPARE(lista.comoTexto(u"T06_Grupo"), QStringLiteral("LIMPEZA"));
         QCOMPARE(lista.comoDecimal(u"T04_Saldo"), Decimal());
         // The weight keeps its three decimals on the way there and back.
-        QCOMPARE(lista.comoDecimal(u"T04_Peso"), Decimal::deEscalado(12500));
-        QCOMPARE(lista.comoDecimal(u"T04_EstqIdeal"), Decimal::deEscalado(255000));
+        QCOMPARE(lista.comoDecimal(u"T04_Peso"), Decimal::deTexto(u"1.25"));
+        QCOMPARE(lista.comoDecimal(u"T04_EstqIdeal"), Decimal::deTexto(u"25.5"));
         QCOMPARE(lista.comoTexto(u"T04_NCM"), QStringLiteral("3402.20.00"));
 
         // Edit from the browse row.
@@ -298,7 +298,7 @@ private slots:
         lista.limpaFiltro();
         FuncTAB_MATE::Consulta_MATE(lista, QString::number(n), true);
         QCOMPARE(lista.comoTexto(u"T04_Material"), QStringLiteral("DETERGENTE NEUTRO 5L"));
-        QCOMPARE(lista.comoDecimal(u"T04_Peso"), Decimal::deEscalado(51250));
+        QCOMPARE(lista.comoDecimal(u"T04_Peso"), Decimal::deTexto(u"5.125"));
 
         // A second material with the same bar code: refused by the server, vCampoErro 1.
         inc.fecha();

@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(salvo.comoTexto(u"T06_Grupo"), QStringLiteral("EPI"));
         QCOMPARE(salvo.comoTexto(u"T04_Unidade"), QStringLiteral("PAR"));
         QCOMPARE(salvo.comoTexto(u"T04_NCM"), QStringLiteral("4015.19.00"));
-        QCOMPARE(salvo.comoDecimal(u"T04_Peso"), Decimal::deEscalado(12500));
+        QCOMPARE(salvo.comoDecimal(u"T04_Peso"), Decimal::deTexto(u"1.25"));
         QCOMPARE(salvo.comoDecimal(u"T04_EstqMinimo"), Decimal::deInteiro(5));
         QCOMPARE(salvo.comoTexto(u"T04_Obs1"), QStringLiteral("Tamanho M"));
         // A fresh row for the next material.
@@ -411,7 +411,7 @@ private slots:
         TabelaMemoria salvo;
         FuncTAB_MATE::Consulta_MATE(salvo, QString::number(n), true);
         QCOMPARE(salvo.comoDecimal(u"T04_EstqIdeal"), Decimal::deInteiro(30));
-        QCOMPARE(salvo.comoDecimal(u"T04_Peso"), Decimal::deEscalado(150));
+        QCOMPARE(salvo.comoDecimal(u"T04_Peso"), Decimal::deTexto(u"0.015"));
 
         // Deleted.
         QTest::mouseClick(j->BotaoFecharSplit, Qt::LeftButton);

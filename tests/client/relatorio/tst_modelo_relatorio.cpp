@@ -147,7 +147,7 @@ class TstModeloRelatorio : public QObject {
                 t.defineValor(u"T06_Grupo", QStringLiteral("Grupo %1 ç").arg(g));
                 t.defineValor(u"T04_Material", QStringLiteral("Material %1").arg(n, 4, 10, QLatin1Char('0')));
                 t.defineValor(u"T04_NumMaterial", n);
-                t.defineValor(u"T05_Qtd", QVariant::fromValue(Decimal::deEscalado(n * 2500)));
+                t.defineValor(u"T05_Qtd", QVariant::fromValue(Decimal::deEscalado(n * 250000)));
                 t.defineValor(u"T05_Validade", QDate(2024, 2, 5).addDays(n));
                 t.grava();
             }

@@ -694,8 +694,9 @@ private slots:
         const QSize area = j->SplitView1->size();
         QCOMPARE(j->PanelSplit->height(), 40);
         QCOMPARE(j->PanelSplit->width(), area.width());
-        QCOMPARE(j->PanelBox->x(), area.width() / 2 - 460 / 2);
-        QCOMPARE(j->PanelBox->y(), (area.height() - 200 - 92) / 2 + 40);
+        const QPoint canto = j->PanelBox->mapTo(j->SplitView1, QPoint());
+        QCOMPARE(canto.x(), area.width() / 2 - 460 / 2);
+        QCOMPARE(canto.y(), (area.height() - 200 - 92) / 2 + 40);
         QCOMPARE(j->BotaoFecharSplit->toolTip(), QString("Retorna"));
     }
 

@@ -83,8 +83,9 @@ void TstFormatos::numeroDecimal_data()
     QTest::newRow("5a casa") << "1234.5678" << ",0.000" << "1.234,568";
     QTest::newRow("meio longe do zero") << "-1234.565" << ",0.00" << "-1.234,57";
     QTest::newRow("decimo de milesimo") << "0.0005" << "0.000" << "0,001";
-    QTest::newRow("maximo exato") << "922337203685477.5807" << ",0.0000" << "922.337.203.685.477,5807";
-    QTest::newRow("minimo exato") << "-922337203685477.5807" << ",0.00" << "-922.337.203.685.477,58";
+    QTest::newRow("maximo exato") << "9223372036854.775807" << ",0.000000" << "9.223.372.036.854,775807";
+    QTest::newRow("minimo exato") << "-9223372036854.775807" << ",0.00" << "-9.223.372.036.854,78";
+    QTest::newRow("cinco casas") << "12.34567" << ",0.00000" << "12,34567";
     QTest::newRow("sem formato") << "10.5" << "" << "10,5";
     QTest::newRow("sem formato pequeno") << "-0.0001" << "" << "-0,0001";
     QTest::newRow(",0.") << "2.5" << ",0." << "3";
@@ -180,24 +181,26 @@ void TstFormatos::decimalDeTexto_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qlonglong>("escalado");
-    QTest::newRow("decimo de milesimo") << "0.0001" << true << 1LL;
-    QTest::newRow("simples") << "1234.5" << true << 12345000LL;
-    QTest::newRow("negativo") << "-0.125" << true << -1250LL;
-    QTest::newRow("expoente") << "1e3" << true << 10000000LL;
-    QTest::newRow("expoente negativo") << "1E-4" << true << 1LL;
-    QTest::newRow("5a casa meio sobe") << "0.00005" << true << 1LL;
-    QTest::newRow("5a casa meio negativo") << "-0.00005" << true << -1LL;
-    QTest::newRow("5a casa abaixo do meio") << "0.00004999" << true << 0LL;
-    QTest::newRow("1.23455 exato sobe") << "1.23455" << true << 12346LL;
-    QTest::newRow("1.234549999 desce") << "1.234549999" << true << 12345LL;
-    QTest::newRow("grande exato") << "123456789012.3456" << true << 1234567890123456LL;
-    QTest::newRow("maximo") << "922337203685477.5807" << true << std::numeric_limits<qlonglong>::max();
-    QTest::newRow("acima do maximo") << "922337203685477.5808" << false << 0LL;
+    QTest::newRow("milionesimo") << "0.000001" << true << 1LL;
+    QTest::newRow("decimo de milesimo") << "0.0001" << true << 100LL;
+    QTest::newRow("quinta casa") << "12.34567" << true << 12345670LL;
+    QTest::newRow("simples") << "1234.5" << true << 1234500000LL;
+    QTest::newRow("negativo") << "-0.125" << true << -125000LL;
+    QTest::newRow("expoente") << "1e3" << true << 1000000000LL;
+    QTest::newRow("expoente negativo") << "1E-6" << true << 1LL;
+    QTest::newRow("7a casa meio sobe") << "0.0000005" << true << 1LL;
+    QTest::newRow("7a casa meio negativo") << "-0.0000005" << true << -1LL;
+    QTest::newRow("7a casa abaixo do meio") << "0.0000004999" << true << 0LL;
+    QTest::newRow("1.2345675 exato sobe") << "1.2345675" << true << 1234568LL;
+    QTest::newRow("1.234567499 desce") << "1.234567499" << true << 1234567LL;
+    QTest::newRow("grande exato") << "1234567890123.456789" << true << 1234567890123456789LL;
+    QTest::newRow("maximo") << "9223372036854.775807" << true << std::numeric_limits<qlonglong>::max();
+    QTest::newRow("acima do maximo") << "9223372036854.775808" << false << 0LL;
     QTest::newRow("muito grande") << "1e20" << false << 0LL;
     QTest::newRow("muito pequeno") << "1e-400" << true << 0LL;
-    QTest::newRow("zeros a esquerda") << "000012.50" << true << 125000LL;
-    QTest::newRow("sinal mais") << "+5" << true << 50000LL;
-    QTest::newRow("espacos") << "  7 " << true << 70000LL;
+    QTest::newRow("zeros a esquerda") << "000012.50" << true << 12500000LL;
+    QTest::newRow("sinal mais") << "+5" << true << 5000000LL;
+    QTest::newRow("espacos") << "  7 " << true << 7000000LL;
     QTest::newRow("vazio") << "" << false << 0LL;
     QTest::newRow("letras") << "abc" << false << 0LL;
     QTest::newRow("dois pontos") << "1.2.3" << false << 0LL;
@@ -226,13 +229,14 @@ void TstFormatos::decimalDeDouble_data()
 {
     QTest::addColumn<double>("valor");
     QTest::addColumn<qlonglong>("escalado");
-    QTest::newRow("0.1") << 0.1 << 1000LL;
-    QTest::newRow("meio na 5a casa") << 1.00005 << 10001LL;
-    QTest::newRow("meio na 5a casa negativo") << -1.00005 << -10001LL;
-    QTest::newRow("soma com ruido") << 0.1 + 0.2 << 3000LL;
-    QTest::newRow("abaixo do meio") << 0.000049 << 0LL;
-    QTest::newRow("grande") << 123456789.1234 << 1234567891234LL;
-    QTest::newRow("muito grande fica exato") << 500000000000.5 << 5000000000005000LL;
+    QTest::newRow("0.1") << 0.1 << 100000LL;
+    QTest::newRow("cinco casas") << 12.34567 << 12345670LL;
+    QTest::newRow("meio na 7a casa") << 1.0000005 << 1000001LL;
+    QTest::newRow("meio na 7a casa negativo") << -1.0000005 << -1000001LL;
+    QTest::newRow("soma com ruido") << 0.1 + 0.2 << 300000LL;
+    QTest::newRow("abaixo do meio") << 0.00000049 << 0LL;
+    QTest::newRow("grande") << 123456789.12345 << 123456789123450LL;
+    QTest::newRow("muito grande fica exato") << 5000000000.5 << 5000000000500000LL;
 }
 
 void TstFormatos::decimalDeDouble()
@@ -245,12 +249,13 @@ void TstFormatos::decimalParaTexto_data()
 {
     QTest::addColumn<qlonglong>("escalado");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("12.5") << 125000LL << "12.5";
-    QTest::newRow("-3") << -30000LL << "-3";
-    QTest::newRow("0.0001") << 1LL << "0.0001";
-    QTest::newRow("-0.0001") << -1LL << "-0.0001";
+    QTest::newRow("12.5") << 12500000LL << "12.5";
+    QTest::newRow("-3") << -3000000LL << "-3";
+    QTest::newRow("0.000001") << 1LL << "0.000001";
+    QTest::newRow("-0.000001") << -1LL << "-0.000001";
+    QTest::newRow("12.34567") << 12345670LL << "12.34567";
     QTest::newRow("0") << 0LL << "0";
-    QTest::newRow("minimo") << std::numeric_limits<qlonglong>::min() << "-922337203685477.5808";
+    QTest::newRow("minimo") << std::numeric_limits<qlonglong>::min() << "-9223372036854.775808";
 }
 
 void TstFormatos::decimalParaTexto()
@@ -266,10 +271,10 @@ void TstFormatos::decimalNoQVariant()
     const QVariant v = QVariant::fromValue(Decimal::deTexto(u"1.5"));
     QCOMPARE(v.toDouble(), 1.5);
     QCOMPARE(v.toString(), QString("1.5"));
-    QCOMPARE(v, QVariant::fromValue(Decimal::deEscalado(15000)));
-    QVERIFY(v != QVariant::fromValue(Decimal::deEscalado(15001)));
-    QCOMPARE(QVariant(2.5).value<Decimal>().escalado(), 25000);
-    QCOMPARE(QVariant(qlonglong(3)).value<Decimal>().escalado(), 30000);
+    QCOMPARE(v, QVariant::fromValue(Decimal::deEscalado(1500000)));
+    QVERIFY(v != QVariant::fromValue(Decimal::deEscalado(1500001)));
+    QCOMPARE(QVariant(2.5).value<Decimal>().escalado(), 2500000);
+    QCOMPARE(QVariant(qlonglong(3)).value<Decimal>().escalado(), 3000000);
     QVERIFY(Decimal::deTexto(u"0.1") + Decimal::deTexto(u"0.2") == Decimal::deTexto(u"0.3"));
     QVERIFY(Decimal::deTexto(u"-1") < Decimal::deTexto(u"0.0001"));
 }

@@ -36,7 +36,7 @@ private slots:
     void formaExataDoExemplo();
     void idaEVolta_data();
     void idaEVolta();
-    void decimaisArredondamNa5aCasa();
+    void decimaisArredondamNa7aCasa();
     void zeroLinhasENome();
     void ordemDasChavesEChavesDesconhecidas();
     void textoComEscapes();
@@ -54,7 +54,7 @@ void TstJson::formaExataDoExemplo()
     QCOMPARE(t.contaRegistros(), 2);
     QCOMPARE(t.campo(u"t04_material").tamanho, 60);
     QCOMPARE(t.campo(u"T04_EstqMinimo").tipo, TipoCampo::Decimal);
-    QCOMPARE(t.comoDecimal(u"T04_ESTQMINIMO").escalado(), 105000);
+    QCOMPARE(t.comoDecimal(u"T04_ESTQMINIMO").escalado(), 10500000);
     QCOMPARE(t.comoData(u"T05_Validade"), QDate(2025, 1, 31));
     QCOMPARE(t.paraJson(), exemploCompacto);
     // The object form says the same.
@@ -81,11 +81,12 @@ void TstJson::idaEVolta_data()
     auto dec = [](qint64 e) { return QVariant::fromValue(Decimal::deEscalado(e)); };
     QTest::newRow("inteiro") << I << QVariant(qlonglong(-42)) << QByteArray("-42") << true;
     QTest::newRow("inteiro 64 bits") << I << QVariant(std::numeric_limits<qlonglong>::max()) << QByteArray("9223372036854775807") << true;
-    QTest::newRow("decimal 0.0001") << D << dec(1) << QByteArray("0.0001") << true;
-    QTest::newRow("decimal negativo") << D << dec(-1) << QByteArray("-0.0001") << true;
-    QTest::newRow("decimal inteiro") << D << dec(30000) << QByteArray("3") << true;
-    QTest::newRow("decimal grande") << D << dec(1234567890123456) << QByteArray("123456789012.3456") << true;
-    QTest::newRow("decimal maximo") << D << dec(std::numeric_limits<qint64>::max()) << QByteArray("922337203685477.5807") << false;
+    QTest::newRow("decimal 0.000001") << D << dec(1) << QByteArray("0.000001") << true;
+    QTest::newRow("decimal negativo") << D << dec(-1) << QByteArray("-0.000001") << true;
+    QTest::newRow("decimal cinco casas") << D << dec(12345670) << QByteArray("12.34567") << true;
+    QTest::newRow("decimal inteiro") << D << dec(3000000) << QByteArray("3") << true;
+    QTest::newRow("decimal grande") << D << dec(123456789012345678) << QByteArray("123456789012.345678") << false;
+    QTest::newRow("decimal maximo") << D << dec(std::numeric_limits<qint64>::max()) << QByteArray("9223372036854.775807") << false;
     QTest::newRow("float") << F << QVariant(0.1) << QByteArray("0.1") << true;
     QTest::newRow("float pequeno") << F << QVariant(1e-300) << QByteArray("1e-300") << true;
     QTest::newRow("float negativo") << F << QVariant(-123.456) << QByteArray("-123.456") << true;
@@ -137,19 +138,19 @@ void TstJson::idaEVolta()
     }
 }
 
-void TstJson::decimaisArredondamNa5aCasa()
+void TstJson::decimaisArredondamNa7aCasa()
 {
     TabelaMemoria t;
     t.carregaJson(R"({"fields":[{"name":"D","type":"decimal"}],
-        "rows":[[1.00005],[1.00004],[-1.00005],[0.123456789],[2.99995],[1e2],[-0.0],[1.5E-3]]})");
+        "rows":[[1.0000005],[1.0000004],[-1.0000005],[0.123456789],[2.9999995],[1e2],[-0.0],[1.5E-3],[12.34567],[2.666667]]})");
     QStringList r;
     for (int i = 0; i < t.contaRegistros(); ++i) r << t.valorEm(i, 0).value<Decimal>().paraTexto();
-    QCOMPARE(r.join(" "), QString("1.0001 1 -1.0001 0.1235 3 100 0 0.0015"));
-    // Through the object form a decimal is a double: rounded to 4 places, half away from zero.
-    QJsonObject o = QJsonDocument::fromJson(R"({"fields":[{"name":"D","type":"decimal"}],"rows":[[0.30000000000000004],[2.00005]]})").object();
+    QCOMPARE(r.join(" "), QString("1.000001 1 -1.000001 0.123457 3 100 0 0.0015 12.34567 2.666667"));
+    // Through the object form a decimal is a double: rounded to 6 places, half away from zero.
+    QJsonObject o = QJsonDocument::fromJson(R"({"fields":[{"name":"D","type":"decimal"}],"rows":[[0.30000000000000004],[2.0000005]]})").object();
     t.carregaJsonObjeto(o);
-    QCOMPARE(t.valorEm(0, 0).value<Decimal>().escalado(), 3000);
-    QCOMPARE(t.valorEm(1, 0).value<Decimal>().escalado(), 20001);
+    QCOMPARE(t.valorEm(0, 0).value<Decimal>().escalado(), 300000);
+    QCOMPARE(t.valorEm(1, 0).value<Decimal>().escalado(), 2000001);
 }
 
 void TstJson::zeroLinhasENome()

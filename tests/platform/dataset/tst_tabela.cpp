@@ -372,18 +372,19 @@ void TstTabela::conversoes_data()
     QTest::newRow("int de double arredonda") << I << QVariant(2.5) << QVariant(qlonglong(3));
     QTest::newRow("int de texto vazio") << I << QVariant("") << QVariant();
     QTest::newRow("int de texto invalido") << I << QVariant("abc") << erro;
-    QTest::newRow("int de decimal") << I << dec(-25000) << QVariant(qlonglong(-3));
+    QTest::newRow("int de decimal") << I << dec(-2500000) << QVariant(qlonglong(-3));
     QTest::newRow("texto de int") << T << QVariant(12) << QVariant("12");
     QTest::newRow("texto mantem vazio") << T << QVariant("") << QVariant("");
-    QTest::newRow("texto de decimal") << T << dec(105000) << QVariant("10.5");
-    QTest::newRow("decimal de double arredonda") << D << QVariant(1.00005) << dec(10001);
-    QTest::newRow("decimal de double negativo") << D << QVariant(-1.00005) << dec(-10001);
-    QTest::newRow("decimal de texto exato") << D << QVariant("123456789012.3456") << dec(1234567890123456);
-    QTest::newRow("decimal de texto brasileiro") << D << QVariant("1.234,5") << dec(12345000);
-    QTest::newRow("decimal de int") << D << QVariant(3) << dec(30000);
+    QTest::newRow("texto de decimal") << T << dec(10500000) << QVariant("10.5");
+    QTest::newRow("decimal de double arredonda") << D << QVariant(1.0000005) << dec(1000001);
+    QTest::newRow("decimal de double negativo") << D << QVariant(-1.0000005) << dec(-1000001);
+    QTest::newRow("decimal de double cinco casas") << D << QVariant(12.34567) << dec(12345670);
+    QTest::newRow("decimal de texto exato") << D << QVariant("1234567890123.456789") << dec(1234567890123456789);
+    QTest::newRow("decimal de texto brasileiro") << D << QVariant("1.234,5") << dec(1234500000);
+    QTest::newRow("decimal de int") << D << QVariant(3) << dec(3000000);
     QTest::newRow("decimal invalido") << D << QVariant("x1") << erro;
     QTest::newRow("float de texto brasileiro") << F << QVariant("0,125") << QVariant(0.125);
-    QTest::newRow("float de decimal") << F << dec(15000) << QVariant(1.5);
+    QTest::newRow("float de decimal") << F << dec(1500000) << QVariant(1.5);
     QTest::newRow("bool de int") << B << QVariant(1) << QVariant(true);
     QTest::newRow("bool de texto") << B << QVariant("False") << QVariant(false);
     QTest::newRow("bool invalido") << B << QVariant("talvez") << erro;
@@ -444,7 +445,7 @@ void TstTabela::leiturasTipadas()
     QCOMPARE(t.valor(u"T").metaType(), QMetaType::fromType<QString>());
     // Decimal values read as double through QVariant too.
     QCOMPARE(t.valor(u"D").toDouble(), 1234.5);
-    QCOMPARE(t.comoDecimal(u"D").escalado(), 12345000);
+    QCOMPARE(t.comoDecimal(u"D").escalado(), 1234500000);
     QCOMPARE(t.comoFloat(u"D"), 1234.5);
     QCOMPARE(t.comoInteiro(u"T"), 12);
     QCOMPARE(t.comoFloat(u"I"), 5.0);
@@ -715,8 +716,8 @@ void TstTabela::agregados()
     QVERIFY_THROWS_EXCEPTION(ErroVorrelo, t.adicionaAgregado("X", "Media(N)"));
     QVERIFY(!t.agregado("TotalNota").isValid());
     t.carregaJson(base);
-    QCOMPARE(t.agregado("TotalNota"), QVariant::fromValue(Decimal::deEscalado(37500)));   // null skipped
-    QCOMPARE(t.agregado("totalnota").value<Decimal>().escalado(), 37500);
+    QCOMPARE(t.agregado("TotalNota"), QVariant::fromValue(Decimal::deEscalado(3750000)));   // null skipped
+    QCOMPARE(t.agregado("totalnota").value<Decimal>().escalado(), 3750000);
     QCOMPARE(t.agregado("Qtd"), QVariant(qlonglong(6)));
     QSignalSpy sinal(&t, &TabelaMemoria::agregadosAlterados);
     // Exact decimal arithmetic: 0.1 + 0.2 is 0.3.
@@ -727,19 +728,19 @@ void TstTabela::agregados()
     t.defineValor(u"Valor", "0.2");
     t.grava();
     QVERIFY(sinal.count() >= 2);
-    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 3000);
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 300000);
     // Over the visible rows.
     t.defineFiltroChave(u"Grupo", 2);
-    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 2000);
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 200000);
     t.defineFiltroChave(u"Grupo", 9);
     QVERIFY(!t.agregado("TotalNota").isValid());   // no row: null
     t.limpaFiltro();
     t.vaiPara(0);
     t.exclui();
-    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 2000);
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 200000);
     // Kept across a full-mode load.
-    t.carregaJson(R"({"fields":[{"name":"Valor","type":"decimal"},{"name":"N","type":"integer"}],"rows":[[0.0001,1],[2,2]]})");
-    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 20001);
+    t.carregaJson(R"({"fields":[{"name":"Valor","type":"decimal"},{"name":"N","type":"integer"}],"rows":[[0.000001,1],[2,2]]})");
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 2000001);
     t.carregaJson(R"({"fields":[{"name":"Valor","type":"decimal"}],"rows":[]})");
     QVERIFY(!t.agregado("TotalNota").isValid());
     QVERIFY(!t.agregado("Qtd").isValid());   // its field is gone

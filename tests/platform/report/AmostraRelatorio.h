@@ -52,7 +52,7 @@ inline std::vector<Linha> linhas(const QStringList& grupos, const std::vector<in
     for (int g = 0; g < grupos.size(); ++g)
         for (int i = 0; i < n[size_t(g)]; ++i, ++num)
             r.push_back({grupos[g], QStringLiteral("Material %1 de %2").arg(num).arg(grupos[g]), num,
-                         Decimal::deEscalado(num * 12500), QDate(2025, 1, 1).addDays(int(num))});
+                         Decimal::deEscalado(num * 1250000), QDate(2025, 1, 1).addDays(int(num))});
     return r;
 }
 

@@ -424,10 +424,28 @@ private slots:
         d.adicionaCampo(QStringLiteral("qtd"), QRectF(60, 0, 10, 4.2), QStringLiteral("T05_Qtd"), {}, Alinhamento::Direita,
                         QStringLiteral(",0.00"));
         r.defineDados(t.get());
-        const QStringList texto = r.gera().textoDaPagina(0);
+        const Documento doc = r.gera();
+        const QStringList texto = doc.textoDaPagina(0);
         QCOMPARE(texto.size(), 1);
         QVERIFY2(texto[0].startsWith(QStringLiteral("Um nome mu ")), qPrintable(texto[0]));   // cut to its 10 characters
-        QVERIFY(texto[0].endsWith(QStringLiteral("123.456.789,00")));  // whole, running to the left
+        QVERIFY(texto[0].endsWith(QStringLiteral("123.456.789,00")));  // whole
+        // ... and drawn narrower, within its 10 mm box, over nothing else
+        const double margem = r.pagina.margemEsquerda;
+        const Operacao* qtd = nullptr;
+        for (const Operacao& op : doc.paginas[0].operacoes)
+            if (op.texto == QLatin1String("123.456.789,00")) qtd = &op;
+        QVERIFY(qtd);
+        QVERIFY2(qtd->area.left() >= margem + 60 - 1e-6 && qtd->area.right() <= margem + 70 + 1e-6,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(qtd->area.left()).arg(qtd->area.right())));
+        QVERIFY(qtd->escalaX < 1);
+        QCOMPARE(qtd->caixaEsquerda, float(margem + 60));
+        // the PDF holds it whole too
+        const QString pdf = arquivo(QStringLiteral("estreito.pdf"));
+        gravaPdf(doc, pdf);
+        QProcess pt;
+        pt.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pt.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(pt.readAllStandardOutput()).contains(QStringLiteral("123.456.789,00")));
     }
 
     // A4 sheet of 5 columns x 13 lines of labels, filled down the columns; bars from zint's encoding.

@@ -168,7 +168,7 @@ private slots:
             t.adiciona();
             t.defineValor(u"Numero", i);
             t.defineValor(u"Nome", nome(i));
-            t.defineValor(u"Qtd", QVariant::fromValue(Decimal::deEscalado(qint64(i) * 25)));
+            t.defineValor(u"Qtd", QVariant::fromValue(Decimal::deEscalado(qint64(i) * 2500)));
             t.defineValor(u"Data", QDate(2024, 1, 1).addDays(i % 366));
             t.grava();
         }

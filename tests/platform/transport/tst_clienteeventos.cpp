@@ -3,12 +3,20 @@
 #include "ServidorRoteiro.h"
 #include "platform/transport/ClienteEventos.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QtTest>
 
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -60,6 +68,151 @@ QByteArray respostaHttp(const QByteArray& corpo, const QByteArray& extras = {})
          + "\r\n" + extras + "Connection: close\r\n\r\n" + corpo;
 }
 
+// A gzip stream of `prefixo`, `n` copies of `byte` and `sufixo`, made a megabyte at a time.
+QByteArray gzipRepetido(const QByteArray& prefixo, char byte, qint64 n, const QByteArray& sufixo)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray saida;
+    char buf[65536];
+    const auto comprime = [&](const QByteArray& dados, int modo) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+        z.avail_in = uInt(dados.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            deflate(&z, modo);
+            saida.append(buf, qsizetype(sizeof buf - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    comprime(prefixo, Z_NO_FLUSH);
+    const QByteArray mega(1 << 20, byte);
+    for (qint64 feito = 0; feito < n; feito += mega.size())
+        comprime(n - feito >= mega.size() ? mega : mega.left(qsizetype(n - feito)), Z_NO_FLUSH);
+    comprime(sufixo, Z_FINISH);
+    deflateEnd(&z);
+    return saida;
+}
+
+// "VmRSS" or "VmHWM" (the peak) of this process, in kilobytes.
+qint64 memoriaKb(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(qsizetype(qstrlen(campo)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A plain HTTP server for one connection that it keeps open: it answers each request with a kept
+// connection and notes, once the client closes it, how long after the last answer that was.
+class ServidorMantido {
+public:
+    ServidorMantido()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in end{};
+        end.sin_family = AF_INET;
+        end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tam = sizeof end;
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&end), sizeof end);
+        ::listen(m_socket, 4);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&end), &tam);
+        m_porta = ntohs(end.sin_port);
+        m_thread = std::thread([this] { atende(); });
+    }
+    ~ServidorMantido()
+    {
+        m_fim = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+    int porta() const { return m_porta; }
+    int conexoes() const { return m_conexoes; }
+    int pedidos() const { return m_pedidos; }
+    // Milliseconds from the last answer to the client's close; -1 while the connection is open.
+    qint64 fechadaApos() const { return m_fechadaApos; }
+
+private:
+    void atende()
+    {
+        while (!m_fim) {
+            pollfd pfd{m_socket, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(m_socket, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            ++m_conexoes;
+            m_fechadaApos = -1;
+            QByteArray dados;
+            auto ultima = std::chrono::steady_clock::now();
+            char buf[65536];
+            while (!m_fim) {
+                pollfd p{c, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0)
+                    continue;
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) {
+                    m_fechadaApos = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ultima).count();
+                    break;
+                }
+                dados.append(buf, qsizetype(n));
+                const qsizetype fim = dados.indexOf("\r\n\r\n");
+                if (fim < 0)
+                    continue;
+                qsizetype tamanho = 0;
+                for (const QByteArray& linha : dados.left(fim).split('\n'))
+                    if (linha.toLower().startsWith("content-length:"))
+                        tamanho = linha.mid(15).trimmed().toLongLong();
+                if (dados.size() < fim + 4 + tamanho)
+                    continue;
+                dados.remove(0, fim + 4 + tamanho);
+                const QByteArray corpo = R"({"ok":true,"params":{"Resposta":"1.5"}})";
+                const QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                            + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+                ++m_pedidos;
+                ultima = std::chrono::steady_clock::now();
+                ::send(c, resposta.constData(), size_t(resposta.size()), MSG_NOSIGNAL);
+            }
+            ::close(c);
+        }
+    }
+    int m_socket = -1;
+    int m_porta = 0;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_conexoes{0}, m_pedidos{0};
+    std::atomic<qint64> m_fechadaApos{-1};
+    std::thread m_thread;
+};
+
+// The child process of respostaGrandeDemaisMemoria: one "Sobre" to the port in VORRELO_FILHO_MEMORIA
+// with the product's settings; prints its resident memory before, its peak after, and the message.
+int filhoMemoria(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ClienteREST rest;
+    ConfigTransporte c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.porta = qEnvironmentVariableIntValue("VORRELO_FILHO_MEMORIA");
+    rest.configura(c);
+    ClienteEventos cliente(rest, QStringLiteral("DWClientEventsFerramentas"));
+    ParametrosEvento params = cliente.criaParametros("Sobre");
+    QString erro, mensagem;
+    const qint64 antes = memoriaKb("VmRSS:");
+    try {
+        cliente.enviaEvento("Sobre", params, erro);
+    } catch (const ErroVorrelo& e) {
+        mensagem = e.mensagem();
+    }
+    const qint64 pico = memoriaKb("VmHWM:");
+    std::printf("%lld %lld %s\n", antes, pico, mensagem.toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 class TestClienteEventos : public QObject {
@@ -90,6 +243,9 @@ private slots:
     void tempoEsgotado();
     void respostaLimitada_data();
     void respostaLimitada();
+    void respostaGrandeDemaisMemoria_data();
+    void respostaGrandeDemaisMemoria();
+    void conexaoOciosaFechada();
     void nomesDesconhecidos();
     void valoresDeParametro();
     void conversoesRecusadas_data();
@@ -602,6 +758,79 @@ void TestClienteEventos::respostaLimitada()
     }
 }
 
+// An answer past the product's cap (264 MB once decompressed), compressed or not, is refused while
+// the client's memory stays within the cap and a small margin: the body is read into one buffer that
+// never grows past the cap, and the reading stops there. Measured in a child process (its peak
+// resident memory), the server being this one.
+void TestClienteEventos::respostaGrandeDemaisMemoria_data()
+{
+    QTest::addColumn<bool>("gzip");
+    QTest::newRow("compactada") << true;
+    QTest::newRow("sem compressão") << false;
+}
+
+void TestClienteEventos::respostaGrandeDemaisMemoria()
+{
+    QFETCH(bool, gzip);
+    const qint64 limite = ConfigTransporte().limiteRespostaBytes;
+    const qint64 tamanho = limite + (32 << 20);
+    const QByteArray inicio = R"({"ok":true,"params":{"Resposta":")", fim = R"("}})";
+    QByteArray corpo = gzip ? gzipRepetido(inicio, 'A', tamanho, fim) : inicio + QByteArray(qsizetype(tamanho), 'A') + fim;
+    QVERIFY(!corpo.isEmpty());
+    std::unique_ptr<ServidorBruto> bruto(new ServidorBruto(gzip ? respostaHttp(corpo, "Content-Encoding: gzip\r\n")
+                                                                : respostaHttp(corpo)));
+    corpo.clear();
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORRELO_FILHO_MEMORIA"), QString::number(bruto->porta()));
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(filho.waitForFinished(120000));
+    QCOMPARE(filho.exitCode(), 0);
+    const QString saida = QString::fromUtf8(filho.readAllStandardOutput()).trimmed();
+    const QStringList partes = saida.split(QLatin1Char(' '));
+    QVERIFY2(partes.size() > 2, qPrintable(saida));
+    const qint64 antesMb = partes[0].toLongLong() / 1024, picoMb = partes[1].toLongLong() / 1024;
+    qInfo().noquote() << QStringLiteral("memória do cliente: %1 MB antes, pico %2 MB (+%3 MB; limite %4 MB)")
+                             .arg(antesMb).arg(picoMb).arg(picoMb - antesMb).arg(limite >> 20);
+    QCOMPARE(saida.section(QLatin1Char(' '), 2),
+             QStringLiteral("A resposta do servidor 127.0.0.1:%1 ao evento \"Sobre\" passou do limite de 264 MB e foi descartada.")
+                 .arg(bruto->porta()));
+    QVERIFY2(picoMb - antesMb <= (limite >> 20) + 16, qPrintable(saida));
+    bruto.reset();   // the client dropped the connection: the server's send has ended
+}
+
+// A kept connection is closed by the client once it has been idle for tempoOciosoMs (10 s in the
+// product), by the program's event loop; the next event opens a new one. The server here never
+// closes a connection itself.
+void TestClienteEventos::conexaoOciosaFechada()
+{
+    QCOMPARE(ConfigTransporte().tempoOciosoMs, 10000);
+    ServidorMantido servidor;
+    ConfigTransporte c = m_rest.config();
+    c.porta = servidor.porta();
+    c.tempoOciosoMs = 400;
+    m_rest.configura(c);
+    ClienteEventos cliente(m_rest, "DWClientEventsFerramentas");
+    QString erro;
+    for (int i = 0; i < 3; ++i) {   // three events in a row share one connection
+        ParametrosEvento params = cliente.criaParametros("Sobre");
+        cliente.enviaEvento("Sobre", params, erro);
+        QCOMPARE(params["Resposta"].comoTexto(), QStringLiteral("1.5"));
+    }
+    QCOMPARE(servidor.conexoes(), 1);
+    QTest::qWait(200);
+    QCOMPARE(servidor.fechadaApos(), qint64(-1));   // not idle long enough yet
+    QTRY_VERIFY_WITH_TIMEOUT(servidor.fechadaApos() >= 0, 3000);
+    QVERIFY2(servidor.fechadaApos() >= 380 && servidor.fechadaApos() < 1000, qPrintable(QString::number(servidor.fechadaApos())));
+
+    ParametrosEvento params = cliente.criaParametros("Sobre");
+    cliente.enviaEvento("Sobre", params, erro);
+    QCOMPARE(params["Resposta"].comoTexto(), QStringLiteral("1.5"));
+    QCOMPARE(servidor.conexoes(), 2);
+    QCOMPARE(servidor.pedidos(), 4);
+}
+
 void TestClienteEventos::nomesDesconhecidos()
 {
     auto mensagemDe = [](const std::function<void()>& f) -> QString {
@@ -744,5 +973,13 @@ void TestClienteEventos::conversoesRecusadas()
     QVERIFY(p.nulo());   // the refused value left nothing behind
 }
 
-QTEST_GUILESS_MAIN(TestClienteEventos)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("VORRELO_FILHO_MEMORIA"))
+        return filhoMemoria(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestClienteEventos t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_clienteeventos.moc"

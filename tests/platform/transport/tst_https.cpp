@@ -1,11 +1,14 @@
 // The event client over HTTPS against a scripted TLS server that records every request that reaches
 // it: a server that proves itself (by the certificate or CA file with its name, or by the pinned
 // SHA-256) gets the event; one that does not is refused with the reason before anything is sent, so
-// the server never sees a request. Bad HTTPS settings never fall back to plain HTTP.
+// the server never sees a request. A company's own authority (root -> intermediate -> server) is
+// trusted through any of its certificates in the file. Bad HTTPS settings never fall back to plain HTTP.
 #include "CertificadoTeste.h"
 #include "ServidorRoteiro.h"
 #include "platform/transport/ClienteEventos.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,8 +58,36 @@ private slots:
         m_cert["outro"] = CertificadoTeste::gera(pasta(), "outro");                      // same names, other key
         m_cert["outroNome"] = CertificadoTeste::gera(pasta(), "outroNome", {"DNS:outro.exemplo"});
         m_cert["vencido"] = CertificadoTeste::gera(pasta(), "vencido", {"DNS:localhost", "IP:127.0.0.1"}, -10);
+
+        // A company's authority: a root, an intermediate issued by it, the server's certificates
+        // issued by the intermediate; files with the chain the server presents (its certificate, then
+        // the intermediate's) and a bundle of both authorities.
+        m_cert["raiz"] = CertificadoTeste::gera(pasta(), "Raiz", {}, 3650);
+        m_cert["inter"] = CertificadoTeste::emite(m_cert["raiz"], pasta(), "Intermediaria", {}, 1825, true);
+        m_cert["folha"] = CertificadoTeste::emite(m_cert["inter"], pasta(), "folha");
+        m_cert["folhaOutroNome"] = CertificadoTeste::emite(m_cert["inter"], pasta(), "folhaOutroNome", {"DNS:outro.exemplo", "IP:10.0.0.9"});
+        m_cert["folhaVencida"] = CertificadoTeste::emite(m_cert["inter"], pasta(), "folhaVencida", {"DNS:localhost", "IP:127.0.0.1"}, -5);
+        m_cert["folhaVencidaOutroNome"] = CertificadoTeste::emite(m_cert["inter"], pasta(), "folhaVencidaOutroNome", {"DNS:outro.exemplo"}, -5);
+        m_cert["interVencida"] = CertificadoTeste::emite(m_cert["raiz"], pasta(), "IntermediariaVencida", {}, -3, true);
+        m_cert["folhaDeVencida"] = CertificadoTeste::emite(m_cert["interVencida"], pasta(), "folhaDeVencida");
+        m_cert["outraRaiz"] = CertificadoTeste::gera(pasta(), "OutraRaiz", {}, 3650);
+        // An authority that takes the intermediate's name with a key of its own.
+        QVERIFY(QDir(pasta()).mkpath("falsa"));
+        m_cert["interFalsa"] = CertificadoTeste::emite(m_cert["outraRaiz"], pasta() + "/falsa", "Intermediaria", {}, 1825, true);
         for (const auto& [nome, c] : m_cert)
             QVERIFY2(QFile::exists(c.certificado), qPrintable(nome));
+        const auto cadeia = [&](const QString& nome, const QList<CertificadoTeste>& certificados) {
+            CertificadoTeste c = certificados.front();
+            c.certificado = pasta() + "/" + nome + ".pem";
+            QVERIFY(CertificadoTeste::juntaArquivos(c.certificado, certificados));
+            m_cert[nome] = c;
+        };
+        cadeia("cadeia", {m_cert["folha"], m_cert["inter"]});
+        cadeia("cadeiaOutroNome", {m_cert["folhaOutroNome"], m_cert["inter"]});
+        cadeia("cadeiaVencida", {m_cert["folhaVencida"], m_cert["inter"]});
+        cadeia("cadeiaVencidaOutroNome", {m_cert["folhaVencidaOutroNome"], m_cert["inter"]});
+        cadeia("cadeiaInterVencida", {m_cert["folhaDeVencida"], m_cert["interVencida"]});
+        cadeia("autoridades", {m_cert["raiz"], m_cert["inter"]});
     }
 
     void verificacao_data()
@@ -69,7 +100,8 @@ private slots:
 
         const QString fpServidor = m_cert["servidor"].impressaoTexto();
         const QString fpOutro = m_cert["outro"].impressaoTexto();
-        const QString naoConfia = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido pela autoridade indicada ali");
+        const QString naoConfia = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por uma autoridade indicada ali");
+        const QString vencidoEm = QDateTime::currentDateTimeUtc().addDays(-5).date().toString("dd/MM/yyyy");
         const QString impressaoErrada = QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
                                             .arg(QString::fromLatin1(m_cert["servidor"].impressao.toHex(':').toUpper()));
 
@@ -86,8 +118,45 @@ private slots:
         QTest::newRow("outra impressão") << "servidor" << "127.0.0.1" << "" << fpOutro << impressaoErrada;
         QTest::newRow("certificado certo, impressão errada") << "servidor" << "127.0.0.1" << "servidor" << fpOutro << impressaoErrada;
         QTest::newRow("certificado de outro endereço")
-            << "outroNome" << "127.0.0.1" << "outroNome" << "" << "o certificado dele não é do endereço 127.0.0.1";
-        QTest::newRow("certificado vencido") << "vencido" << "127.0.0.1" << "vencido" << "" << "o certificado dele venceu";
+            << "outroNome" << "127.0.0.1" << "outroNome" << "" << "o certificado dele não é do endereço 127.0.0.1 (é de outro.exemplo)";
+        QTest::newRow("certificado vencido") << "vencido" << "127.0.0.1" << "vencido" << ""
+                                             << "o certificado dele venceu em " + QDateTime::currentDateTimeUtc().addDays(-10).date().toString("dd/MM/yyyy");
+
+        // The company's authority: the root, the intermediate, both, or the server's own certificate.
+        QTest::newRow("autoridade: a raiz") << "cadeia" << "localhost" << "raiz" << "" << "";
+        QTest::newRow("autoridade: a intermediária") << "cadeia" << "127.0.0.1" << "inter" << "" << "";
+        QTest::newRow("autoridade: as duas") << "cadeia" << "127.0.0.1" << "autoridades" << "" << "";
+        QTest::newRow("autoridade: o certificado do servidor") << "cadeia" << "127.0.0.1" << "folha" << "" << "";
+        QTest::newRow("autoridade: servidor sem a cadeia, a intermediária") << "folha" << "127.0.0.1" << "inter" << "" << "";
+        QTest::newRow("autoridade: e a impressão digital") << "cadeia" << "127.0.0.1" << "raiz" << m_cert["folha"].impressaoTexto() << "";
+        QTest::newRow("autoridade: servidor sem a cadeia, a raiz")
+            << "folha" << "127.0.0.1" << "raiz" << ""
+            << naoConfia + " (ele vem da autoridade \"Intermediaria\", que não está no arquivo)";
+        QTest::newRow("autoridade: outra raiz")
+            << "cadeia" << "127.0.0.1" << "outraRaiz" << ""
+            << naoConfia + " (ele vem da autoridade \"Raiz\", que não está no arquivo)";
+        QTest::newRow("autoridade: outra com o nome da intermediária")
+            << "cadeia" << "127.0.0.1" << "interFalsa" << ""
+            << naoConfia + " (ele vem da autoridade \"Raiz\", que não está no arquivo)";
+        QTest::newRow("autoridade: certificado de outro endereço")
+            << "cadeiaOutroNome" << "127.0.0.1" << "raiz" << ""
+            << "o certificado dele não é do endereço 127.0.0.1 (é de outro.exemplo, 10.0.0.9)";
+        QTest::newRow("autoridade: o certificado do servidor, de outro endereço")
+            << "cadeiaOutroNome" << "localhost" << "folhaOutroNome" << ""
+            << "o certificado dele não é do endereço localhost (é de outro.exemplo, 10.0.0.9)";
+        QTest::newRow("autoridade: certificado vencido")
+            << "cadeiaVencida" << "127.0.0.1" << "inter" << "" << "o certificado dele venceu em " + vencidoEm;
+        QTest::newRow("autoridade: vencido e de outro endereço")
+            << "cadeiaVencidaOutroNome" << "127.0.0.1" << "raiz" << ""
+            << "o certificado dele não é do endereço 127.0.0.1 (é de outro.exemplo); o certificado dele venceu em " + vencidoEm;
+        QTest::newRow("autoridade: intermediária vencida")
+            << "cadeiaInterVencida" << "127.0.0.1" << "raiz" << ""
+            << "o certificado da autoridade \"IntermediariaVencida\", da cadeia dele, venceu em "
+                   + QDateTime::currentDateTimeUtc().addDays(-3).date().toString("dd/MM/yyyy");
+        QTest::newRow("autoridade: a impressão errada")
+            << "cadeia" << "127.0.0.1" << "raiz" << fpOutro
+            << QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
+                   .arg(QString::fromLatin1(m_cert["folha"].impressao.toHex(':').toUpper()));
     }
     void verificacao()
     {

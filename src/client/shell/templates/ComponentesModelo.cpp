@@ -65,14 +65,16 @@ BarraFiltro montaBarraFiltro(QWidget* barra)
 
     r.PanelFiltro1 = new QWidget(barra);
     r.PanelFiltro1->setObjectName(QStringLiteral("PanelFiltro1"));
-    // 336 wide, wider when the subclass's caption needs it: the caption always shows whole.
+    // 336 wide, wider when the subclass's caption needs it and the bar has room; in a narrow tab
+    // the caption wraps onto a second line: it always shows whole.
     r.PanelFiltro1->setMinimumWidth(336);
-    r.PanelFiltro1->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    r.PanelFiltro1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* l1 = new QVBoxLayout(r.PanelFiltro1);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->setSpacing(1);
     r.Label1 = new QLabel(r.PanelFiltro1);
     r.Label1->setObjectName(QStringLiteral("Label1"));
+    r.Label1->setWordWrap(true);
     r.frFiltro = new EditTexto(EditTexto::Caixa::Maiusculas, 60, r.PanelFiltro1);
     r.frFiltro->setObjectName(QStringLiteral("frFiltro"));
     l1->addWidget(r.Label1);

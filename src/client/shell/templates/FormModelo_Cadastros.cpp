@@ -18,13 +18,17 @@
 #include "platform/widgets/GradeDados.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,11 +168,27 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
     faixa->addWidget(BotaoFecharSplit);
     faixa->addWidget(LegendaSplit, 1);
     faixa->addSpacing(30);
-    PanelBox = new QWidget(SplitView1);
+    // Under the caption bar the box sits on a page that scrolls when the tab is smaller than the
+    // panel (a narrow window, the side menu expanded): the panel is never cut.
+    AreaSplit = new QScrollArea(SplitView1);
+    AreaSplit->setObjectName(QStringLiteral("AreaSplit"));
+    AreaSplit->setFrameShape(QFrame::NoFrame);
+    AreaSplit->setWidgetResizable(true);
+    AreaSplit->viewport()->setAutoFillBackground(false);
+    FundoSplit = new PaginaSplit([this] { PosicionaCaixa(); });
+    FundoSplit->setObjectName(QStringLiteral("FundoSplit"));
+    AreaSplit->setWidget(FundoSplit);
+    PanelBox = new QWidget(FundoSplit);
     PanelBox->setObjectName(QStringLiteral("PanelBox"));
     PanelBox->setAttribute(Qt::WA_StyledBackground, true);
+    PanelBox->installEventFilter(this);
     auto* caixa = new QVBoxLayout(PanelBox);
     caixa->setContentsMargins(0, 0, 0, 0);
+    // The keyboard walks the panel with Tab and Enter: the control it reaches is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (agora && SplitAberto() && PanelBox->isAncestorOf(agora))
+            AreaSplit->ensureWidgetVisible(agora, 8, 8);
+    });
     m_pilha->addWidget(SplitView1);
     m_pilha->setCurrentWidget(PanelCadastro);   // closed at creation
 
@@ -178,6 +198,7 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
                   + GerenciadorEstilos::Fundo(QStringLiteral("#PanelCadastro > #Panel1"), QStringLiteral("painel"),
                                               QStringLiteral("painelTexto"))
                   + GerenciadorEstilos::Fundo(QStringLiteral("#SplitView1"), QStringLiteral("janela"), QStringLiteral("texto"))
+                  + QStringLiteral("#AreaSplit, #FundoSplit { background: transparent; }")
                   + GerenciadorEstilos::Fundo(QStringLiteral("#PanelSplit"), QStringLiteral("abaAtiva"),
                                               QStringLiteral("abaAtivaTexto"))
                   + QStringLiteral("#PanelFiltro { border-bottom: 1px solid @borda; }"
@@ -281,6 +302,9 @@ bool TModeloCadastro::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::Resize && Form000 && objeto == Form000->AdvPageControl1)
         ajustaMinimo();
+    // The panel's controls asked for other sizes (decimal places set on show, a wider total).
+    if (evento->type() == QEvent::LayoutRequest && objeto == PanelBox)
+        AjustaCaixa();
     return QWidget::eventFilter(objeto, evento);
 }
 
@@ -296,13 +320,49 @@ void TModeloCadastro::FormKeyDown(int tecla)
 
 void TModeloCadastro::SplitView1Resize()
 {
+    if (!AreaSplit)
+        return;
     const int w = SplitView1->width();
     const int h = SplitView1->height();
     PanelSplit->setGeometry(0, 0, w, PanelSplit->height());
+    AreaSplit->setGeometry(0, PanelSplit->height(), w, qMax(0, h - PanelSplit->height()));
+    AjustaCaixa();
+    PosicionaCaixa();
+}
+
+void TModeloCadastro::PosicionaCaixa()
+{
+    // In the split page's coordinates: left = (w div 2) - (box w div 2); top = (h - box h - 92)
+    // div 2 + PanelSplit's height; never above or left of the page the box scrolls on.
+    if (!PanelBox || !FundoSplit || !PanelSplit)
+        return;
+    const int w = FundoSplit->width();
+    const int h = FundoSplit->height() + PanelSplit->height();
     const QSize caixa = PanelBox->size();
     const int esquerda = w / 2 - caixa.width() / 2;
-    const int topo = (h - caixa.height() - 92) / 2 + PanelSplit->height();
-    PanelBox->move(qMax(0, esquerda), qMax(PanelSplit->height(), topo));
+    const int topo = (h - caixa.height() - 92) / 2;
+    PanelBox->move(qMax(0, esquerda), qMax(0, topo));
+}
+
+void TModeloCadastro::AjustaCaixa()
+{
+    // The panel's design size where the page has room for it; in a smaller tab (a narrow window,
+    // the side menu expanded) as much as the page gives, down to what its controls need (a figure,
+    // a caption, a button never cut); below that the page scrolls to it whole. The margin leaves
+    // room for a scroll bar.
+    if (!m_painel || !AreaSplit)
+        return;
+    const QSize minimo = m_painel->minimumSizeHint().expandedTo(QSize(1, 1));
+    const QSize projeto = m_painel->TamanhoProjeto().expandedTo(minimo);
+    const int margem = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, AreaSplit) + 4;
+    const QSize area = AreaSplit->size() - QSize(2 * margem, margem);
+    const QSize tamanho(qBound(minimo.width(), area.width(), projeto.width()),
+                        qBound(minimo.height(), area.height(), projeto.height()));
+    if (PanelBox->size() != tamanho || PanelBox->minimumSize() != tamanho)
+        PanelBox->setFixedSize(tamanho);
+    if (FundoSplit->minimumSize() != tamanho)
+        FundoSplit->setMinimumSize(tamanho);
+    PosicionaCaixa();
 }
 
 void TModeloCadastro::abreSplit(const QString& legenda)
@@ -466,10 +526,13 @@ void TModeloCadastro::MostraPainel(TModeloPainel* painel)
     m_painel = painel;
     painel->setParent(PanelBox);
     PanelBox->layout()->addWidget(painel);
-    PanelBox->setFixedSize(painel->TamanhoProjeto());
+    AjustaCaixa();
     SplitView1Resize();
     painel->show();
     painel->FormShow();
+    AjustaCaixa();
+    AreaSplit->horizontalScrollBar()->setValue(0);
+    AreaSplit->verticalScrollBar()->setValue(0);
 }
 
 void TModeloCadastro::AbreInclusao(TModelo_Inclui* painel)

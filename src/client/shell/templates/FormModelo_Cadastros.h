@@ -9,8 +9,10 @@
 //    BotaoFechar at the right);
 //  - SplitView1: the split page that covers the window while an include or edit panel is shown:
 //    PanelSplit (40 high; caption "Inclusão" or "Alteração"; BotaoFecharSplit, hint "Retorna") and
-//    PanelBox, centred, sized to the panel, hosting one panel at a time (the previous one is
-//    destroyed).
+//    PanelBox, centred, sized to the panel (its design size where the page has room, else as much
+//    as the page gives down to what its controls need), hosting one panel at a time (the previous
+//    one is destroyed). PanelBox lies on FundoSplit inside the scroll area AreaSplit: a tab
+//    smaller than that scrolls, never cuts.
 //
 // The handlers are virtual slots. A subclass overrides the ones it needs and calls the template's
 // handler (TModeloCadastro::BotaoAlteraClick()) before, between or after its own code. Every
@@ -76,6 +78,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class TModeloPainel;
@@ -90,10 +93,12 @@ public:
 
     // ---- components (objectName = member name) ----
     QWidget* SplitView1;        // the split page
-    QWidget* PanelSplit;        // 40 high, at the top of the split page
+    QWidget* PanelSplit = nullptr;   // 40 high, at the top of the split page
     QLabel* LegendaSplit;       // PanelSplit's caption: "Inclusão" / "Alteração"
     QToolButton* BotaoFecharSplit;   // "Retorna"
-    QWidget* PanelBox;          // hosts the include or edit panel
+    QScrollArea* AreaSplit = nullptr;   // the split page under PanelSplit; scrolls when the panel is larger
+    QWidget* FundoSplit = nullptr;      // AreaSplit's page: PanelBox's parent
+    QWidget* PanelBox = nullptr;        // hosts the include or edit panel
     QWidget* PanelCadastro;     // filter bar, list and button bar
     QWidget* PanelFiltro0;
     QWidget* PanelFiltro1;
@@ -145,9 +150,14 @@ protected:
     virtual void FormShow();
     // Esc: with the split page open BotaoFecharSplitClick, otherwise BotaoFecharClick.
     virtual void FormKeyDown(int tecla);
-    // Centres PanelBox in the split page: left = (w div 2) - (box w div 2);
-    // top = (h - box h - 92) div 2 + PanelSplit's height (never above the caption bar).
+    // Lays the split page out (PanelSplit at the top, AreaSplit under it) and centres PanelBox:
+    // left = (w div 2) - (box w div 2); top = (h - box h - 92) div 2 + PanelSplit's height (never
+    // above the caption bar nor left of the page).
     virtual void SplitView1Resize();
+    void PosicionaCaixa();
+    // PanelBox (and the page it scrolls on) as large as the panel's design size where the page has
+    // room, smaller in a smaller page down to its controls' least, never below it.
+    void AjustaCaixa();
     // Binds DBGrid1 to DSconsulta; with rows shows and focuses the grid, otherwise shows LblPesq
     // and focuses frFiltro.
     void ConfiguraGrid();
@@ -167,7 +177,7 @@ protected:
 
     // ---- panels ----
     // Places a new panel in PanelBox (the previous one is destroyed), sizes PanelBox to the
-    // panel's design size, shows it and runs its FormShow().
+    // panel's design size (or its controls' least), shows it and runs its FormShow().
     void MostraPainel(TModeloPainel* painel);
     // The include step of a register: MostraPainel, then the panel's NovoRegistro().
     void AbreInclusao(TModelo_Inclui* painel);

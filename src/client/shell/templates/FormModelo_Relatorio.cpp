@@ -15,6 +15,7 @@
 #include "platform/report/JanelaVisualizacao.h"
 #include "platform/report/Pintor.h"
 #include "platform/widgets/AtalhoEsc.h"
+#include "platform/widgets/DialogoArquivo.h"
 #include "platform/widgets/EnterComoTab.h"
 #include "platform/widgets/FonteDados.h"
 
@@ -162,6 +163,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget* pai)
     SaveDialog->setFileMode(QFileDialog::AnyFile);
     SaveDialog->setNameFilter(QStringLiteral("*.xls"));
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);   // existing names are refused instead
+    DialogoArquivo::prepara(SaveDialog);
 
     connect(BotaoVisualiza, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { BotaoVisualizaClick(); }); });
     connect(BotaoImprime, &QPushButton::clicked, this, [this] { ExecutaPasso([this] { BotaoImprimeClick(); }); });

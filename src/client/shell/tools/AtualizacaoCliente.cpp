@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -298,7 +300,7 @@ VerificadorAtualizacao::Resultado VerificadorAtualizacao::verifica()
         return Resultado::NaoVerificada;
     }
     m_info = info;
-    if (info.versao <= VersaoAtual)
+    if (info.versao <= versaoEmUso())
         return Resultado::SemAtualizacao;
     m_verificada = true;
     return Resultado::Disponivel;
@@ -363,7 +365,29 @@ VerificadorAtualizacao::Resultado VerificadorAtualizacao::instala()
     }
     r = desempacota(pacote);
     QFile::remove(pacote);
+    if (r == Resultado::Instalada) {
+        // Remembered, so that the same update is not offered again (a package need not replace the
+        // program file itself).
+        QSaveFile marca(arquivoVersaoInstalada());
+        if (marca.open(QIODevice::WriteOnly))
+            marca.write(QByteArray::number(m_info.versao) + '\n');
+        marca.commit();
+    }
     return r;
+}
+
+QString VerificadorAtualizacao::arquivoVersaoInstalada() const
+{
+    return pastaTrabalho() + QStringLiteral("instalada");
+}
+
+int VerificadorAtualizacao::versaoEmUso() const
+{
+    QFile marca(arquivoVersaoInstalada());
+    int instalada = 0;
+    if (marca.open(QIODevice::ReadOnly))
+        instalada = marca.read(32).trimmed().toInt();
+    return std::max(VersaoAtual, instalada);
 }
 
 VerificadorAtualizacao::Resultado VerificadorAtualizacao::desempacota(const QString& pacote)

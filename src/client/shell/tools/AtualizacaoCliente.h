@@ -7,7 +7,8 @@
 //
 // The information file:
 //   [Atualizacao]
-//   Versao=28                       update version number, compared with this client's (27)
+//   Versao=28                       update version number, compared with this client's (27, or the
+//                                   number of the last update installed here when greater)
 //   Pacote=Vorrelo1-28.tar.gz       a bare file name, beside the information file at the source
 //   SHA256=<64 hex digits>          digest of the package
 //   Assinatura=<base64>             Ed25519 signature of MensagemAssinada(Versao, Pacote, SHA256)
@@ -77,8 +78,12 @@ public:
 
     // The folder where packages are downloaded and unpacked (inside the program folder).
     QString pastaTrabalho() const;
+    // The update number in use: this client's own, or the last update installed here when greater
+    // (kept in pastaTrabalho()/instalada); only a greater one is offered.
+    int versaoEmUso() const;
 
 private:
+    QString arquivoVersaoInstalada() const;
     Resultado baixaInfo(QByteArray& texto);
     Resultado baixaPacote(const QString& destino, QByteArray& sha256);
     Resultado desempacota(const QString& pacote);

@@ -122,16 +122,18 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
         r = atualizador.instala();
     }
 
-    // The server module is asked to update itself after the check, whatever it found.
-    try {
-        CursorEspera espera;
-        FuncSIS_FERR::AtualizaServidor_FERR();
-    } catch (const ErroVorrelo& e) {
-        TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
-        reject();
-        if (r == R::Instalada)
-            AutoUpgrader1EndUpgrade();
-        return;
+    // The server module is asked to update itself after the check, whatever it found. That event needs
+    // a session: when the window comes from the login window's offer nobody has logged in yet, so only
+    // this program is updated and the server is not asked (it would only refuse without a session).
+    // A refusal of the server is told first, then what became of this program's update, so neither
+    // hides the other.
+    if (!DM->RESTClientPooler1.sessao().isEmpty()) {
+        try {
+            CursorEspera espera;
+            FuncSIS_FERR::AtualizaServidor_FERR();
+        } catch (const ErroVorrelo& e) {
+            TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
+        }
     }
 
     switch (r) {
@@ -145,18 +147,17 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
     case R::NaoVerificada:
     case R::Disponivel:
         TDM::MyMessage(MensagemNaoVerificada(), QStringLiteral("OK"), TipoDialogo::Erro, this);
-        reject();
         break;
     case R::FalhaInstalacao:
         TDM::MyMessage(QStringLiteral("Não foi possível instalar a atualização: %1.").arg(atualizador.detalhe()),
                        QStringLiteral("OK"), TipoDialogo::Erro, this);
-        reject();
         break;
     case R::Instalada:
         accept();
         AutoUpgrader1EndUpgrade();
-        break;
+        return;
     }
+    reject();
 }
 
 void TFormSIS_FERR_Atuali::AutoUpgrader1NoUpdateAvailable()

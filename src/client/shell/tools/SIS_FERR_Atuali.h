@@ -1,8 +1,10 @@
 #pragma once
 // TFormSIS_FERR_Atuali: the update of the program ("Atualização do Software"). OK looks for a newer
 // version at the update source (VerificadorAtualizacao: only a signed package with the right digest
-// is ever installed), installs it, asks the server module to update itself and offers the restart.
-// The login window uses the same check without showing anything (HaAtualizacao).
+// is ever installed), installs it, asks the server module to update itself (only once a user has
+// logged in: the login window's offer comes before any session) and tells what became of each step,
+// ending with the restart question after an installation. The login window uses the same check
+// without showing anything (HaAtualizacao).
 #include "AtualizacaoCliente.h"
 #include "JanelaFerramenta.h"
 
