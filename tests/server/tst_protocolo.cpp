@@ -595,6 +595,7 @@ private slots:
         }
         Vitima vitima(srv, https);
         std::vector<bool> encerrada(lentas.size(), false);
+        std::vector<QByteArray> lidos(lentas.size());   // what came so far: the answer may come a pass before the end
         qint64 proximoByte = 1000;
         while (t.elapsed() < 12000 && std::count(encerrada.begin(), encerrada.end(), false) > 0) {
             if (t.elapsed() >= proximoByte) {
@@ -606,7 +607,7 @@ private slots:
             }
             QVERIFY2(vitima.chama(), qPrintable(vitima.resumo()));
             for (size_t i = 0; i < lentas.size(); ++i) {
-                QByteArray lido;
+                QByteArray& lido = lidos[i];
                 if (!encerrada[i] && lentas[i]->ateOFim(0, &lido)) {
                     encerrada[i] = true;
                     QVERIFY2(lido.startsWith("HTTP/1.1 408"), lido.constData());
