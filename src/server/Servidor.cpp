@@ -83,6 +83,14 @@ std::string nomeCurto(const std::string& caminho)
     return paraLog(s);
 }
 
+// The log line of a request: time, object and event, status, outcome, milliseconds.
+void registraPedido(const std::string& caminho, int status, const std::string& desfecho, std::chrono::milliseconds ms)
+{
+    const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(caminho).c_str(), status, desfecho.c_str(),
+                 static_cast<long long>(ms.count()));
+}
+
 // Constant-time check of the Basic credentials: both sides hashed, then compared with sodium_memcmp.
 bool credenciaisConferem(const std::string& recebido, const std::string& esperado)
 {
@@ -526,8 +534,8 @@ void Servidor::configuraHttp()
     }
     svr.set_keep_alive_max_count(100000);
     svr.set_keep_alive_timeout(15);   // an idle kept-alive connection waits this long, holding no worker
-    svr.set_read_timeout(60);         // each wait for body bytes (the head has its own, shorter limit)
-    svr.set_write_timeout(600);
+    // Bodies and answers have no read or write time-out: no worker ever waits on a socket, and the
+    // connection layer drops peers that do not keep up (ServidorHttp).
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
 
     // Every request starts its log line afresh, also one the library refuses before any handler runs.
@@ -574,15 +582,17 @@ void Servidor::configuraHttp()
                                                                         : "-";
         registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
+    // Requests the connection layer refused itself (framing, size, a body that did not arrive).
+    svr.aoRecusar = [](const std::string& alvo, int status, std::chrono::milliseconds ms) {
+        registraPedido(alvo, status, "recusado", ms);
+    };
 }
 
 void Servidor::registraLinha(const std::string& caminho, int status, const std::string& desfecho,
                              std::chrono::steady_clock::time_point inicio)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
-    const QByteArray hora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    std::fprintf(stderr, "%s %s %d %s %lld ms\n", hora.constData(), nomeCurto(caminho).c_str(), status, desfecho.c_str(),
-                 static_cast<long long>(ms));
+    registraPedido(caminho, status, desfecho,
+                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio));
 }
 
 void Servidor::atende(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& leitor)

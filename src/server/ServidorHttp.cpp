@@ -3,10 +3,16 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <strings.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
@@ -24,15 +30,35 @@ namespace servidor {
 namespace {
 
 constexpr size_t maxCabecalho = 64 * 1024;          // a head longer than this is refused (431)
-constexpr size_t blocoSaida = 64 * 1024;            // buffered answer bytes sent once this many gather
-constexpr size_t pedidoGrande = 256 * 1024;           // a request or answer this large gives its memory back
+constexpr size_t blocoSaida = 64 * 1024;            // buffered answer bytes are offered to the socket once this many gather
+constexpr size_t corpoLivre = 128 * 1024;           // input a connection gathers without counting against memoriaCorpos
+constexpr size_t maxLinhaParte = 4096;              // a chunk's size line, with its extensions
+constexpr int naoEnviadoMax = 128 * 1024;           // answer bytes the system keeps queued for a peer, not yet sent
+constexpr int porVez = 16;                          // pipelined requests served in a row before the worker is given up
+constexpr size_t pedidoGrande = 256 * 1024;         // a request or answer this large gives its memory back
 constexpr auto prazoEncerramento = std::chrono::seconds(2);   // lingering close: input read and dropped
 constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
-constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head at most
+constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head or body at most
+
+// What this layer answers when it refuses a request itself (before any handler).
+const char* const textoCabecalhoGrande = "O cabeçalho do pedido passa de 64 KB.";
+const char* const textoLinha = "Pedido recusado: linha malformada no cabeçalho.";
+const char* const textoAmbiguo = "Pedido recusado: Content-Length e Transfer-Encoding juntos tornam o tamanho do corpo ambíguo.";
+const char* const textoTamanhos = "Pedido recusado: Content-Length repetido com valores diferentes.";
+const char* const textoTamanho = "Pedido recusado: Content-Length inválido (somente dígitos).";
+const char* const textoCodificacao = "Pedido recusado: Transfer-Encoding não suportado (somente chunked).";
+const char* const textoPartes = "Pedido recusado: corpo em partes (chunked) malformado.";
+const char* const textoGrande = "O pedido é grande demais.";
+const char* const textoCorpoLento = "O corpo do pedido não chegou a tempo.";
+const char* const textoOcupado = "O servidor está recebendo muitos pedidos grandes neste momento; tente novamente em instantes.";
+const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the library's interim answer, word for word
 
 thread_local bool t_fechaAposResposta = false;
 thread_local std::chrono::milliseconds t_adiamento{0};
 thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
+// The body of the answer being written (set by the post-routing handler, just before the library
+// writes the answer): a large one moves into the connection's output instead of being copied.
+thread_local std::string* t_corpoResposta = nullptr;
 
 const char* motivoStatus(int status)
 {
@@ -45,8 +71,6 @@ const char* motivoStatus(int status)
     default: return "Status";
     }
 }
-
-int milissegundos(time_t seg, time_t useg) { return int(seg * 1000 + useg / 1000); }
 
 // Acknowledges what has arrived at once. A peer that writes a request in two parts (head, then
 // body) holds the second behind Nagle's algorithm until the first is acknowledged; on a kept-alive
@@ -87,30 +111,237 @@ void endereco(const sockaddr_storage& a, std::string& ip, int& porta)
     ip = texto;
 }
 
+// ------------------------------------------------------------------------------------------------
+// Framing: where a request's body ends, read from its head (RFC 9112 section 6.3) by this layer
+// alone. The library is then shown exactly that request, so it can never read into the next one nor
+// wait for bytes; whatever this reading could take otherwise than the library would is refused.
+
+bool ehToken(unsigned char c)
+{
+    if (std::isalnum(c))
+        return true;
+    switch (c) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
+    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ehEspaco(char c) { return c == ' ' || c == '\t'; }
+bool proibidoNaLinha(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+bool mesmoNome(const char* a, size_t n, const char* b)
+{
+    return std::strlen(b) == n && ::strncasecmp(a, b, n) == 0;
+}
+
+// The request target of a head's first line, without its query, for the log ("" while unknown).
+std::string alvoDe(const char* p, size_t n)
+{
+    const char* fim = static_cast<const char*>(::memmem(p, n, "\r\n", 2));
+    if (!fim)
+        return {};
+    const char* a = static_cast<const char*>(std::memchr(p, ' ', size_t(fim - p)));
+    if (!a)
+        return {};
+    ++a;
+    const char* b = a;
+    while (b < fim && *b != ' ' && *b != '?')
+        ++b;
+    return std::string(a, b);
+}
+
+struct Quadro {
+    enum class Corpo { Nenhum, Tamanho, Partes };
+    Corpo corpo = Corpo::Nenhum;
+    uint64_t tamanho = 0;           // Tamanho: the declared length (saturated at UINT64_MAX)
+    bool continua = false;          // "Expect: 100-continue"
+    const char* recusa = nullptr;   // the head is refused (400) with this text
+};
+
+// `p`, `n`: a whole head, from its request line to its blank line. Every line must end in CRLF and
+// hold no bare CR, LF or NUL; a field line is a token name, a colon (no blank before it) and a value;
+// a line that begins with a blank (an obsolete folded line) is refused.
+Quadro leQuadro(const char* p, size_t n)
+{
+    Quadro q;
+    auto recusa = [&](const char* texto) {
+        q.recusa = texto;
+        return q;
+    };
+    const char* const fim = p + n - 2;   // the blank line
+    const char* l = p;
+    bool primeira = true, temTamanho = false, temCodificacao = false;
+    while (l < fim) {
+        const char* e = static_cast<const char*>(::memmem(l, size_t(fim + 2 - l), "\r\n", 2));
+        if (std::any_of(l, e, proibidoNaLinha))
+            return recusa(textoLinha);
+        if (primeira) {
+            primeira = false;
+            l = e + 2;
+            continue;
+        }
+        const char* dp = static_cast<const char*>(std::memchr(l, ':', size_t(e - l)));
+        if (!dp || dp == l || !std::all_of(l, dp, [](char c) { return ehToken(static_cast<unsigned char>(c)); }))
+            return recusa(textoLinha);
+        const char* v = dp + 1;
+        const char* ve = e;
+        while (v < ve && ehEspaco(*v))
+            ++v;
+        while (ve > v && ehEspaco(ve[-1]))
+            --ve;
+        const size_t nome = size_t(dp - l);
+        if (mesmoNome(l, nome, "Content-Length")) {
+            if (v == ve || !std::all_of(v, ve, [](char c) { return c >= '0' && c <= '9'; }))
+                return recusa(textoTamanho);
+            uint64_t valor = 0;
+            for (const char* k = v; k < ve; ++k)
+                valor = valor > (UINT64_MAX - 9) / 10 ? UINT64_MAX : valor * 10 + uint64_t(*k - '0');
+            if (temTamanho && valor != q.tamanho)
+                return recusa(textoTamanhos);
+            temTamanho = true;
+            q.tamanho = valor;
+        } else if (mesmoNome(l, nome, "Transfer-Encoding")) {
+            if (temCodificacao || !mesmoNome(v, size_t(ve - v), "chunked"))
+                return recusa(textoCodificacao);
+            temCodificacao = true;
+        } else if (mesmoNome(l, nome, "Expect")) {
+            q.continua = mesmoNome(v, size_t(ve - v), "100-continue");
+        }
+        l = e + 2;
+    }
+    if (temTamanho && temCodificacao)
+        return recusa(textoAmbiguo);
+    if (temCodificacao)
+        q.corpo = Quadro::Corpo::Partes;
+    else if (temTamanho && q.tamanho > 0)
+        q.corpo = Quadro::Corpo::Tamanho;
+    return q;
+}
+
+// Follows a chunked body as its bytes arrive, looking at each byte once: sizes in hexadecimal (at
+// most 15 digits), optional extensions after ';', CRLF after each line and each chunk's data, and
+// the last chunk followed directly by CRLF (trailer fields are not taken).
+struct Partes {
+    enum class Fase { Tamanho, Dados, FimDados, Final };
+    static constexpr int64_t incompleto = 0, malformado = -1, grandeDemais = -2;
+    Fase fase = Fase::Tamanho;
+    size_t pos = 0;        // the next byte of the body to look at
+    uint64_t resta = 0;    // data bytes of the current chunk still to come
+
+    // `b`, `n`: the body so far. Its whole length once complete; incompleto, malformado, or
+    // grandeDemais when it would pass `limite` bytes.
+    int64_t avanca(const char* b, size_t n, uint64_t limite)
+    {
+        for (;;) {
+            if (pos > limite)
+                return grandeDemais;
+            switch (fase) {
+            case Fase::Tamanho: {
+                const size_t tem = n - pos;
+                const char* l = b + pos;
+                const char* e = static_cast<const char*>(::memmem(l, tem, "\r\n", 2));
+                if (!e)
+                    return tem > maxLinhaParte ? malformado : incompleto;
+                const size_t len = size_t(e - l);
+                if (len > maxLinhaParte)
+                    return malformado;
+                size_t k = 0;
+                uint64_t v = 0;
+                for (; k < len && std::isxdigit(static_cast<unsigned char>(l[k])); ++k) {
+                    if (k == 15)
+                        return malformado;
+                    const char c = l[k];
+                    v = v * 16 + uint64_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+                }
+                if (k == 0 || (k < len && l[k] != ';') || std::any_of(l + k, e, proibidoNaLinha))
+                    return malformado;
+                pos += len + 2;
+                if (v == 0) {
+                    fase = Fase::Final;
+                } else {
+                    if (uint64_t(pos) + v + 2 > limite)
+                        return grandeDemais;
+                    resta = v;
+                    fase = Fase::Dados;
+                }
+                break;
+            }
+            case Fase::Dados: {
+                const size_t k = size_t(std::min<uint64_t>(n - pos, resta));
+                pos += k;
+                resta -= k;
+                if (resta > 0)
+                    return incompleto;
+                fase = Fase::FimDados;
+                break;
+            }
+            case Fase::FimDados:
+            case Fase::Final:
+                if (n - pos < 2)
+                    return incompleto;
+                if (b[pos] != '\r' || b[pos + 1] != '\n')
+                    return malformado;
+                pos += 2;
+                if (fase == Fase::Final)
+                    return int64_t(pos);
+                fase = Fase::Tamanho;
+                break;
+            }
+        }
+    }
+};
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
-// A connection: its socket, the bytes read and not yet consumed, the answer bytes not yet sent.
+// A connection: its socket, the bytes read and not yet consumed, the request being gathered, the
+// answer bytes not yet sent.
 
 struct ServidorHttp::Conexao {
-    enum class Estado { Cabecalho, Ociosa, Adiada, Encerrando };
+    enum class Estado { Cabecalho, Corpo, Ociosa, Adiada, Enviando, Encerrando };
+    enum class Envio { Feito, Pendente, Falhou };
     int fd = -1;
     SSL* ssl = nullptr;     // HTTPS: the connection's TLS state
     bool seguro = false;    // HTTPS: the handshake is done
     std::string entrada;
-    size_t consumido = 0;
-    std::string saida;
+    size_t consumido = 0;   // offsets below count from here
+    size_t buscaFim = 0;    // where the search for the head's end goes on
+    // Answer bytes not yet sent, in order: bytes gathered by copy (heads, short bodies) and large
+    // bodies moved in whole, each sent from its own buffer and freed once sent.
+    std::deque<std::string> saida;
+    size_t saidaFeita = 0;     // bytes of saida.front() already sent
+    size_t saidaPendente = 0;  // bytes of `saida` not yet sent
+    bool ultimaMovida = false; // saida.back() is a body moved in: nothing is appended to it
     Estado estado = Estado::Cabecalho;
     std::shared_ptr<RespostaAssumida> assumida;   // Adiada: the answer another thread finishes
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
+    Relogio::time_point inicioFase;        // Corpo: the head's end; Enviando: when the socket first took no more
+    size_t progresso = 0;                  // Corpo: body bytes received; Enviando: bytes sent since inicioFase
     Relogio::time_point prazo;             // while waiting in the watcher
     size_t pedidos = 0;
-    bool fecharAposEnvio = false;          // Adiada: the connection ends once the answer is sent
+    bool fecharAposEnvio = false;          // Adiada, Enviando: the connection ends once the answer is sent
+    bool querLer = false;                  // Enviando over TLS: the write waits for input
+    // The request being gathered.
+    size_t tamCabecalho = 0;               // its head, once whole
+    size_t tamPedido = 0;                  // head and body, once whole
+    Quadro quadro;
+    Partes partes;
+    bool continuaEnviado = false;          // "100 Continue" went out from here
+    bool esperouCabecalho = false;         // a worker already waited a moment for this head
+    bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
+    std::string alvo;
+    // Input counted against the server's memoriaCorpos.
+    std::atomic<size_t>* memoriaTotal = nullptr;
+    size_t memoria = 0;
     std::string ipRemoto, ipLocal;
     int portaRemota = 0, portaLocal = 0;
 
     ~Conexao()
     {
+        liberaMemoria();
         if (ssl)
             SSL_free(ssl);
     }
@@ -153,23 +384,45 @@ struct ServidorHttp::Conexao {
             return -1;
         }
     }
-    bool cabecalhoCompleto() const { return entrada.find("\r\n\r\n", consumido) != std::string::npos; }
 
-    // Reads what has arrived, without waiting, until a whole head is in memory. false when the peer
-    // closed or the socket failed.
-    bool leDisponivel()
+    // The length of the head waiting in `entrada` (its blank line included), 0 while it is not whole.
+    size_t fimCabecalho()
     {
-        if (consumido > 0 && consumido == entrada.size()) {
-            entrada.clear();
+        const size_t n = pendente();
+        if (tamCabecalho > 0)
+            return tamCabecalho;
+        const char* p = entrada.data() + consumido;
+        const void* f = n > buscaFim ? ::memmem(p + buscaFim, n - buscaFim, "\r\n\r\n", 4) : nullptr;
+        if (f)
+            return size_t(static_cast<const char*>(f) - p) + 4;
+        buscaFim = n > 3 ? n - 3 : 0;
+        return 0;
+    }
+
+    // The request's whole length (head and body) once its body is in memory; Partes::incompleto
+    // while it is not; Partes::malformado or Partes::grandeDemais for a chunked body refused.
+    int64_t corpoCompleto(uint64_t limite)
+    {
+        const size_t tem = pendente() - tamCabecalho;
+        if (quadro.corpo == Quadro::Corpo::Tamanho)
+            return tem >= quadro.tamanho ? int64_t(tamCabecalho + quadro.tamanho) : Partes::incompleto;
+        const int64_t r = partes.avanca(entrada.data() + consumido + tamCabecalho, tem, limite);
+        return r > 0 ? int64_t(tamCabecalho) + r : r;
+    }
+
+    // Reads what has arrived, without waiting, until `basta` says the request being gathered needs no
+    // more. false when the peer closed or the socket failed.
+    template <class Basta> bool le(Basta basta)
+    {
+        if (consumido > 0 && (consumido == entrada.size() || consumido >= blocoSaida)) {
+            entrada.erase(0, consumido);
             consumido = 0;
         }
         char buf[16384];
-        for (;;) {
+        while (!basta()) {
             const ssize_t n = recebe(buf, sizeof buf);
             if (n > 0) {
                 entrada.append(buf, size_t(n));
-                if (cabecalhoCompleto() || pendente() > maxCabecalho)
-                    return true;
                 continue;
             }
             if (n == 0)
@@ -178,100 +431,171 @@ struct ServidorHttp::Conexao {
                 continue;
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
-    }
-
-    // Sends every buffered answer byte, waiting at most `ms` each time the socket is full.
-    bool envia(int ms)
-    {
-        if (!envia(saida.data(), saida.size(), ms))
-            return false;
-        saida.clear();
         return true;
     }
 
-    // Sends those bytes, waiting at most `ms` each time the socket is full.
-    bool envia(const char* dados, size_t n, int ms)
+    // Counts the memory this connection's input takes beyond corpoLivre against the server's
+    // `limite`; false when that would pass it.
+    bool contaMemoria(size_t limite)
     {
-        size_t feito = 0;
-        while (feito < n) {
-            if (ssl) {
-                ERR_clear_error();
-                const int r = SSL_write(ssl, dados + feito, int(std::min<size_t>(n - feito, INT_MAX)));
-                const int e = r > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl, r);
-                if (r > 0)
-                    feito += size_t(r);
-                else if (e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) {
-                    if (!espera(fd, e == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN, ms))
-                        return false;
-                } else {
-                    ERR_clear_error();
-                    return false;
-                }
-                continue;
-            }
-            const ssize_t r = ::send(fd, dados + feito, n - feito, MSG_NOSIGNAL);
-            if (r > 0) {
-                feito += size_t(r);
-            } else if (r < 0 && errno == EINTR) {
-                continue;
-            } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!espera(fd, POLLOUT, ms))
-                    return false;
-            } else {
+        const size_t n = entrada.capacity() > corpoLivre ? entrada.capacity() - corpoLivre : 0;
+        if (n > memoria) {
+            const size_t mais = n - memoria;
+            if (memoriaTotal->fetch_add(mais) + mais > limite) {
+                memoriaTotal->fetch_sub(mais);
                 return false;
             }
+        } else if (memoriaTotal) {
+            memoriaTotal->fetch_sub(memoria - n);
         }
+        memoria = n;
         return true;
     }
+    void liberaMemoria()
+    {
+        if (memoriaTotal && memoria > 0)
+            memoriaTotal->fetch_sub(memoria);
+        memoria = 0;
+    }
 
-    // A short answer of the connection layer itself, before closing (408, 431).
-    void respondeEFecha(const char* status)
+    // Ready for the next request's head.
+    void novoPedido()
+    {
+        liberaMemoria();
+        buscaFim = 0;
+        tamCabecalho = 0;
+        tamPedido = 0;
+        quadro = Quadro{};
+        partes = Partes{};
+        continuaEnviado = false;
+        esperouCabecalho = false;
+        alvo.clear();
+    }
+
+    // Answer bytes, copied after those waiting.
+    void acrescenta(const char* p, size_t n)
+    {
+        if (n == 0)
+            return;
+        if (saida.empty() || ultimaMovida)
+            saida.emplace_back();
+        saida.back().append(p, n);
+        ultimaMovida = false;
+        saidaPendente += n;
+    }
+    void acrescenta(const std::string& texto) { acrescenta(texto.data(), texto.size()); }
+    // A whole body, moved in after the bytes waiting: sent from its own buffer, never copied.
+    void acrescentaMovido(std::string&& corpo)
+    {
+        if (corpo.empty())
+            return;
+        saidaPendente += corpo.size();
+        saida.push_back(std::move(corpo));
+        ultimaMovida = true;
+    }
+    void descartaSaida()
+    {
+        saida.clear();
+        saidaFeita = 0;
+        saidaPendente = 0;
+        ultimaMovida = false;
+    }
+
+    // Offers the buffered answer bytes to the socket without waiting; `feitos` gets how many it took.
+    // Each part is freed as soon as it is sent.
+    Envio enviaSemEsperar(size_t* feitos = nullptr)
+    {
+        querLer = false;
+        size_t total = 0;
+        Envio r = Envio::Feito;
+        const auto enviou = [&](size_t k) {
+            saidaFeita += k;
+            saidaPendente -= k;
+            total += k;
+            if (saidaFeita == saida.front().size()) {
+                saida.pop_front();
+                saidaFeita = 0;
+                if (saida.empty())
+                    ultimaMovida = false;
+            }
+        };
+        while (!saida.empty()) {
+            const char* p = saida.front().data() + saidaFeita;
+            const size_t n = saida.front().size() - saidaFeita;
+            if (ssl) {
+                ERR_clear_error();
+                const int k = SSL_write(ssl, p, int(std::min<size_t>(n, INT_MAX)));
+                if (k > 0) {
+                    enviou(size_t(k));
+                    continue;
+                }
+                const int e = SSL_get_error(ssl, k);
+                if (e == SSL_ERROR_WANT_WRITE || e == SSL_ERROR_WANT_READ) {
+                    querLer = e == SSL_ERROR_WANT_READ;
+                    r = Envio::Pendente;
+                } else {
+                    ERR_clear_error();
+                    r = Envio::Falhou;
+                }
+                break;
+            }
+            const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
+            if (k > 0) {
+                enviou(size_t(k));
+            } else if (k < 0 && errno == EINTR) {
+                continue;
+            } else {
+                r = k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Envio::Pendente : Envio::Falhou;
+                break;
+            }
+        }
+        if (feitos)
+            *feitos = total;
+        return r;
+    }
+
+    // After a large request or answer: what its handling took goes back to the system (about 1 ms);
+    // once more after its answer, when that had to wait for the peer (`pendente`), has gone.
+    void devolveMemoria(bool pendente)
+    {
+        if (!grande)
+            return;
+        malloc_trim(0);
+        grande = pendente;
+    }
+
+    // A short answer of the connection layer itself, before closing; offered to the socket once.
+    void responde(const char* status, const char* texto = "")
     {
         if (ssl && !seguro)
             return;   // no answer before the handshake is done
-        saida = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-        envia(0);   // a few bytes into an empty socket buffer: never waits
+        const size_t n = std::strlen(texto);
+        std::string s = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
+        if (n > 0)
+            s += "Content-Type: text/plain; charset=utf-8\r\n";
+        s += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
+        s += texto;
+        acrescenta(s);
+        enviaSemEsperar();
     }
 };
 
 // ------------------------------------------------------------------------------------------------
-// The stream the library reads a request from and writes its answer to: the head comes from memory;
-// a body is read with the read time-out; answer bytes gather and go out in one write at the end (or
-// every 64 KB, or before the server waits for input, so an interim "100 Continue" is not held back).
+// The stream the library reads a request from and writes its answer to. It reads exactly the request
+// this layer framed, from memory, and then the end of input: never the socket, never the next request.
+// Answer bytes gather in memory (offered to the socket every 64 KB, without waiting) and go out when
+// the request is done.
 
 class ServidorHttp::Fluxo : public httplib::Stream {
 public:
-    Fluxo(Conexao& c, int msLeitura, int msEscrita) : m_c(c), m_msLeitura(msLeitura), m_msEscrita(msEscrita) {}
+    Fluxo(Conexao& c, size_t fim) : m_c(c), m_fim(fim) {}
 
-    bool is_readable() const override
-    {
-        return m_c.pendente() > 0 || m_c.tlsPendente() || espera(m_c.fd, POLLIN, m_msLeitura);
-    }
+    bool is_readable() const override { return true; }   // a read never waits
     bool is_writable() const override { return m_ok; }
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (m_c.pendente() == 0) {
-            if (!esvazia())
-                return -1;
-            m_c.entrada.clear();
-            m_c.consumido = 0;
-            char buf[16384];
-            for (;;) {
-                const ssize_t n = m_c.recebe(buf, sizeof buf);
-                if (n > 0) {
-                    m_c.entrada.assign(buf, size_t(n));
-                    break;
-                }
-                if (n == 0)
-                    return 0;
-                if (errno == EINTR)
-                    continue;
-                if ((errno != EAGAIN && errno != EWOULDBLOCK) || !espera(m_c.fd, POLLIN, m_msLeitura))
-                    return -1;
-            }
-        }
-        const size_t n = std::min(size, m_c.pendente());
+        const size_t n = std::min(size, m_fim - m_c.consumido);
         std::memcpy(ptr, m_c.entrada.data() + m_c.consumido, n);
         m_c.consumido += n;
         m_bytes += n;
@@ -282,20 +606,27 @@ public:
     {
         if (!m_ok)
             return -1;
-        if (size >= blocoSaida) {
-            // A large body goes from the caller's buffer, after what is buffered: never copied.
-            if (!esvazia())
-                return -1;
-            m_enviou = true;
-            m_bytes += size;
-            m_ok = m_c.envia(ptr, size, m_msEscrita);
-            return m_ok ? ssize_t(size) : -1;
+        // The peer already had its "100 Continue" while the body was gathered.
+        if (m_c.continuaEnviado && !m_continuaVisto && size == std::strlen(continua100)
+            && std::memcmp(ptr, continua100, size) == 0) {
+            m_continuaVisto = true;
+            return ssize_t(size);
         }
         m_bytes += size;
-        m_c.saida.append(ptr, size);
-        if (m_c.saida.size() >= blocoSaida && !esvazia())
-            return -1;
-        return ssize_t(size);
+        if (size >= blocoSaida && t_corpoResposta && ptr == t_corpoResposta->data() && size == t_corpoResposta->size()) {
+            // The answer's whole body: it moves into the output as it is, never copied; the library
+            // does not look at it again.
+            m_c.acrescentaMovido(std::move(*t_corpoResposta));
+            t_corpoResposta = nullptr;
+        } else {
+            m_c.acrescenta(ptr, size);
+        }
+        if (m_c.saidaPendente >= blocoSaida) {
+            size_t n = 0;
+            m_ok = m_c.enviaSemEsperar(&n) != Conexao::Envio::Falhou;
+            m_enviou = m_enviou || n > 0;
+        }
+        return m_ok ? ssize_t(size) : -1;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& porta) const override
@@ -310,20 +641,16 @@ public:
     }
     socket_t socket() const override { return m_c.fd; }
 
-    bool esvazia()
-    {
-        m_enviou = m_enviou || !m_c.saida.empty();
-        m_ok = m_ok && m_c.envia(m_msEscrita);
-        return m_ok;
-    }
+    bool ok() const { return m_ok; }
     bool enviouAlgo() const { return m_enviou; }
     size_t bytes() const { return m_bytes; }   // read and written
 
 private:
     Conexao& m_c;
-    int m_msLeitura, m_msEscrita;
+    size_t m_fim;
     bool m_ok = true;
     bool m_enviou = false;
+    bool m_continuaVisto = false;
     size_t m_bytes = 0;
 };
 
@@ -371,6 +698,10 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
     }
     const size_t n = std::max<size_t>(1, m_limites.trabalhadores);
     new_task_queue = [this, n] { return new Fila(*this, n); };
+    // The library calls this just before it writes an answer: the body it is about to write is the
+    // one Fluxo::write may take over instead of copying.
+    httplib::Server::set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& res) { t_corpoResposta = &res.body; });
 }
 
 ServidorHttp::~ServidorHttp()
@@ -452,8 +783,12 @@ bool ServidorHttp::process_and_close_socket(socket_t sock)
 {
     auto c = std::make_shared<Conexao>();
     c->fd = sock;
+    c->memoriaTotal = &m_memoriaCorpos;
     int sim = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
+    // The system queues at most this much of an answer the peer has no room for; the rest waits here,
+    // where it counts as the connection's pending answer.
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &naoEnviadoMax, sizeof naoEnviadoMax);
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     sockaddr_storage a{};
     socklen_t n = sizeof a;
@@ -475,46 +810,126 @@ bool ServidorHttp::process_and_close_socket(socket_t sock)
     return true;
 }
 
-// Serves the connection's requests while whole heads are in memory; otherwise hands it to the watcher.
+// Serves the connection's requests while whole ones are in memory; otherwise hands it to the watcher.
 void ServidorHttp::atende(std::shared_ptr<Conexao> c)
 {
+    using Estado = Conexao::Estado;
+    const uint64_t limiteCorpo = payload_max_length_;
+    const size_t limiteMemoria = std::max(m_limites.memoriaCorpos, 2 * size_t(std::min<uint64_t>(limiteCorpo, SIZE_MAX / 4)));
     bool esperou = false;
+    int seguidos = 0;
     for (;;) {
         if (!ativo()) {
             fecha(*c);
             return;
         }
-        const bool aberta = c->leDisponivel();
-        if (c->estado == Conexao::Estado::Ociosa && c->pendente() > 0) {
-            c->estado = Conexao::Estado::Cabecalho;
-            c->inicioCabecalho = Relogio::now();
-        }
-        if (!c->cabecalhoCompleto()) {
-            if (!aberta) {
-                fecha(*c);
-            } else if (c->pendente() > maxCabecalho) {
-                c->respondeEFecha("431 Request Header Fields Too Large");
-                fecha(*c);
-            } else if (c->estado == Conexao::Estado::Cabecalho
-                       && Relogio::now() >= c->inicioCabecalho + m_limites.prazoCabecalho) {
-                if (c->pendente() > 0)
-                    c->respondeEFecha("408 Request Timeout");
-                fecha(*c);
-            } else if (c->estado == Conexao::Estado::Cabecalho && !esperou) {
-                // A head usually follows the connection (or its own first part) at once: a short
-                // wait here saves the trip through the watcher.
-                esperou = true;
-                if (espera(c->fd, POLLIN, int(esperaCurta.count())))
-                    continue;
-                aguarda(std::move(c));
-            } else {
-                if (c->pendente() > 0)
-                    confirmaJa(c->fd);
-                aguarda(std::move(c));
+        bool aberta = true;
+        bool cabecalhoAgora = false;   // the head was completed in this pass
+        if (c->estado != Estado::Corpo) {
+            aberta = c->le([&] { return c->fimCabecalho() > 0 || c->pendente() > maxCabecalho; });
+            if (c->estado == Estado::Ociosa && c->pendente() > 0) {
+                c->estado = Estado::Cabecalho;
+                c->inicioCabecalho = Relogio::now();
             }
-            return;
+            const size_t fim = c->fimCabecalho();
+            if (fim == 0 || fim > maxCabecalho) {
+                if (!aberta && c->pendente() <= maxCabecalho) {
+                    fecha(*c);
+                } else if (c->pendente() > maxCabecalho) {
+                    c->alvo = alvoDe(c->entrada.data() + c->consumido, c->pendente());
+                    recusa(std::move(c), 431, textoCabecalhoGrande);
+                } else if (c->estado == Estado::Cabecalho
+                           && Relogio::now() >= c->inicioCabecalho + m_limites.prazoCabecalho) {
+                    if (c->pendente() > 0)
+                        c->responde("408 Request Timeout");
+                    fecha(*c);
+                } else if (c->estado == Estado::Cabecalho && !esperou && !c->esperouCabecalho) {
+                    // A head usually follows the connection (or its own first part) at once: a short
+                    // wait here saves the trip through the watcher (once a head: never for the next
+                    // bytes of one already waited for).
+                    esperou = true;
+                    c->esperouCabecalho = true;
+                    if (espera(c->fd, POLLIN, int(esperaCurta.count())))
+                        continue;
+                    aguarda(std::move(c));
+                } else {
+                    if (c->pendente() > 0)
+                        confirmaJa(c->fd);
+                    aguarda(std::move(c));
+                }
+                return;
+            }
+            c->tamCabecalho = fim;
+            c->alvo = alvoDe(c->entrada.data() + c->consumido, fim);
+            c->quadro = leQuadro(c->entrada.data() + c->consumido, fim);
+            if (c->quadro.recusa) {
+                recusa(std::move(c), 400, c->quadro.recusa);
+                return;
+            }
+            // A declared length over the limit is never read: the pre-routing handler refuses it (and
+            // the library would too), and the connection ends.
+            if (c->quadro.corpo == Quadro::Corpo::Nenhum
+                || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
+                c->tamPedido = fim;
+            } else {
+                c->estado = Estado::Corpo;
+                c->inicioFase = Relogio::now();
+                cabecalhoAgora = true;
+            }
         }
 
+        if (c->estado == Estado::Corpo) {
+            int64_t r = c->corpoCompleto(limiteCorpo);
+            bool semMemoria = false;
+            if (r == Partes::incompleto && aberta)
+                aberta = c->le([&] {
+                    r = c->corpoCompleto(limiteCorpo);
+                    semMemoria = r == Partes::incompleto && !c->contaMemoria(limiteMemoria);
+                    return r != Partes::incompleto || semMemoria;
+                });
+            if (r == Partes::malformado) {
+                recusa(std::move(c), 400, textoPartes);
+                return;
+            }
+            if (r == Partes::grandeDemais) {
+                recusa(std::move(c), 413, textoGrande);
+                return;
+            }
+            if (r == Partes::incompleto) {
+                c->progresso = c->pendente() - c->tamCabecalho;
+                if (!aberta) {
+                    fecha(*c);
+                } else if (semMemoria || !c->contaMemoria(limiteMemoria)) {
+                    recusa(std::move(c), 503, textoOcupado);
+                } else if (Relogio::now() >= c->inicioFase + m_limites.prazoCabecalho
+                                                 + std::chrono::seconds(c->progresso / std::max<size_t>(1, m_limites.taxaMinima))) {
+                    recusa(std::move(c), 408, textoCorpoLento);
+                } else {
+                    if (c->quadro.continua && !c->continuaEnviado) {
+                        // The peer waits for this before it sends the body.
+                        c->continuaEnviado = true;
+                        c->acrescenta(continua100, std::strlen(continua100));
+                        if (c->enviaSemEsperar() == Conexao::Envio::Falhou) {
+                            fecha(*c);
+                            return;
+                        }
+                    }
+                    // A body usually follows its head at once: a short wait then saves the trip through
+                    // the watcher (never for the next bytes of a body already waited for).
+                    if (!esperou && cabecalhoAgora) {
+                        esperou = true;
+                        if (espera(c->fd, POLLIN, int(esperaCurta.count())))
+                            continue;
+                    }
+                    aguarda(std::move(c));
+                }
+                return;
+            }
+            c->tamPedido = size_t(r);
+            c->liberaMemoria();
+        }
+
+        // The whole request is in memory.
         ++c->pedidos;
         const bool ultimo = c->pedidos >= keep_alive_max_count_ || !ativo();
         bool encerrada = false;
@@ -524,15 +939,25 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
-        Fluxo fluxo(*c, milissegundos(read_timeout_sec_, read_timeout_usec_),
-                    milissegundos(write_timeout_sec_, write_timeout_usec_));
-        const bool ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
+        const size_t fimPedido = c->consumido + c->tamPedido;
+        bool ok, enviouAlgo;
+        {
+            Fluxo fluxo(*c, fimPedido);
+            t_corpoResposta = nullptr;
+            ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
+            t_corpoResposta = nullptr;   // the answer it pointed to is gone
+            ok = ok && fluxo.ok();
+            enviouAlgo = fluxo.enviouAlgo();
+            c->grande = fluxo.bytes() >= pedidoGrande;
+        }
+        c->consumido = fimPedido;   // what the library left unread of this request's body goes with it
+        c->novoPedido();
         const bool fechar = !ok || encerrada || ultimo || !cabecalhoAceito || t_fechaAposResposta || !aberta;
-        if (auto a = std::move(t_assumida); a && ok) {
-            // The library's answer goes; the connection waits for the real one holding no worker.
-            c->saida.clear();
+        if (auto a = std::move(t_assumida); a && ok && !enviouAlgo) {
+            // The library's answer is dropped; the connection waits for the real one holding no worker.
+            c->descartaSaida();
             c->fecharAposEnvio = fechar;
-            c->estado = Conexao::Estado::Adiada;
+            c->estado = Estado::Adiada;
             c->prazo = Relogio::now() + a->m_prazo;
             std::unique_lock<std::mutex> t(a->m_mutex);
             if (!a->m_pronta) {
@@ -544,36 +969,54 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 aguarda(std::move(c));
                 return;
             }
-            c->saida = a->emBytes(fechar, keepAlive());
-            t.unlock();
-            if (!concluiPedido(c, c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_)), fechar))
-                return;
-            continue;
-        }
-        if (ok && t_adiamento.count() > 0 && !fluxo.enviouAlgo()) {
+            c->acrescentaMovido(a->emBytes(fechar, keepAlive()));   // ready already: it goes as any answer
+        } else if (ok && t_adiamento.count() > 0 && !enviouAlgo) {
             // The answer waits in memory, and the connection in the watcher, holding no worker.
             c->fecharAposEnvio = fechar;
-            c->estado = Conexao::Estado::Adiada;
+            c->estado = Estado::Adiada;
             c->prazo = Relogio::now() + t_adiamento;
             aguarda(std::move(c));
             return;
         }
-        const bool enviado = fluxo.esvazia();
-        if (fluxo.bytes() >= pedidoGrande)
-            malloc_trim(0);   // what the request and its answer took goes back to the system (about 1 ms)
-        if (!concluiPedido(c, enviado, fechar))
+        if (!despacha(c, fechar))
             return;
+        if (++seguidos >= porVez) {
+            // Others get their turn before this connection's next request.
+            if (!enfileira(c))
+                fecha(*c);
+            return;
+        }
     }
 }
 
-// After an answer was sent (or failed to go): ends the connection, or lets it wait for its next
-// request; true when the next request is already here and the caller goes on serving it.
-bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool fechar)
+// After a request: its answer is offered to the socket without waiting; what the socket does not take
+// waits in the watcher, and the connection's next request with it. true when the next request is
+// already here and the caller goes on serving it.
+bool ServidorHttp::despacha(std::shared_ptr<Conexao>& c, bool fechar)
 {
-    if (!enviado) {
+    const auto envio = c->enviaSemEsperar();
+    c->devolveMemoria(envio == Conexao::Envio::Pendente);
+    switch (envio) {
+    case Conexao::Envio::Falhou:
         fecha(*c);
         return false;
+    case Conexao::Envio::Pendente:
+        c->fecharAposEnvio = fechar;
+        c->estado = Conexao::Estado::Enviando;
+        c->inicioFase = Relogio::now();
+        c->progresso = 0;
+        aguarda(std::move(c));
+        return false;
+    case Conexao::Envio::Feito:
+        break;
     }
+    return concluiPedido(c, fechar);
+}
+
+// After an answer was sent: ends the connection, or lets it wait for its next request; true when the
+// next request is already here and the caller goes on serving it.
+bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool fechar)
+{
     if (fechar) {
         encerra(std::move(c));
         return false;
@@ -591,7 +1034,31 @@ bool ServidorHttp::concluiPedido(std::shared_ptr<Conexao>& c, bool enviado, bool
     return true;
 }
 
-// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out.
+// The socket of a connection whose answer waits can take more (or, over TLS, has input the write needs).
+void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
+{
+    size_t n = 0;
+    switch (c->enviaSemEsperar(&n)) {
+    case Conexao::Envio::Falhou:
+        c->descartaSaida();
+        c->devolveMemoria(false);
+        fecha(*c);
+        return;
+    case Conexao::Envio::Pendente:
+        c->progresso += n;
+        aguarda(std::move(c));
+        return;
+    case Conexao::Envio::Feito:
+        c->devolveMemoria(false);
+        break;
+    }
+    if (concluiPedido(c, c->fecharAposEnvio))
+        atende(std::move(c));
+}
+
+// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out. It
+// goes as any answer: offered to the socket without waiting, what the socket does not take waits in
+// the watcher under the peer's deadlines, which begin only now.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
     if (auto a = std::move(c->assumida)) {
@@ -604,13 +1071,13 @@ void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
             a->m_cabecalhos.clear();
         }
         a->m_conexao.reset();
-        c->saida = a->emBytes(c->fecharAposEnvio, keepAlive());
+        c->acrescentaMovido(a->emBytes(c->fecharAposEnvio, keepAlive()));
     }
-    const bool enviado = c->envia(milissegundos(write_timeout_sec_, write_timeout_usec_));
-    if (concluiPedido(c, enviado, c->fecharAposEnvio))
+    if (despacha(c, c->fecharAposEnvio))
         atende(std::move(c));
 }
 
+// An assumed answer is ready: its connection leaves the watcher for a worker.
 void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
 {
     std::lock_guard<std::mutex> t(m_mutex);
@@ -619,6 +1086,32 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
         return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
     m_esperando.erase(it);
     m_fila->enqueue([this, c] { retoma(c); });
+}
+
+// A request refused by this layer once its head was in memory: logged, a short answer, and the end.
+void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const char* texto)
+{
+    if (aoRecusar)
+        aoRecusar(c->alvo, status,
+                  std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - c->inicioCabecalho));
+    const char* linha = status == 400   ? "400 Bad Request"
+                        : status == 408 ? "408 Request Timeout"
+                        : status == 413 ? "413 Payload Too Large"
+                        : status == 431 ? "431 Request Header Fields Too Large"
+                                        : "503 Service Unavailable";
+    c->responde(linha, texto);
+    c->novoPedido();
+    encerra(std::move(c));
+}
+
+// Puts a connection at the end of the workers' queue; false while stopping.
+bool ServidorHttp::enfileira(std::shared_ptr<Conexao> c)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    if (m_parando || !m_fila)
+        return false;
+    m_fila->enqueue([this, c] { atende(c); });
+    return true;
 }
 
 // After an answer that ends the connection: no more writes (the peer reads the answer and an end),
@@ -638,6 +1131,7 @@ void ServidorHttp::encerra(std::shared_ptr<Conexao> c)
 
 void ServidorHttp::fecha(Conexao& c)
 {
+    c.liberaMemoria();
     if (c.fd >= 0) {
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);
@@ -646,14 +1140,21 @@ void ServidorHttp::fecha(Conexao& c)
 }
 
 // ------------------------------------------------------------------------------------------------
-// The watcher: connections waiting for bytes, each with its deadline.
+// The watcher: connections waiting for bytes, or for room to send them, each with its deadline.
 
 void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
 {
     const auto agora = Relogio::now();
+    const auto porTaxa = [&](size_t bytes) { return std::chrono::seconds(bytes / std::max<size_t>(1, m_limites.taxaMinima)); };
+    uint32_t eventos = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     switch (c->estado) {
     case Conexao::Estado::Cabecalho: c->prazo = c->inicioCabecalho + m_limites.prazoCabecalho; break;
+    case Conexao::Estado::Corpo: c->prazo = c->inicioFase + m_limites.prazoCabecalho + porTaxa(c->progresso); break;
     case Conexao::Estado::Ociosa: c->prazo = agora + std::chrono::seconds(keep_alive_timeout_sec_); break;
+    case Conexao::Estado::Enviando:
+        c->prazo = c->inicioFase + m_limites.prazoEnvio + porTaxa(c->progresso);
+        eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
+        break;
     case Conexao::Estado::Adiada:
     case Conexao::Estado::Encerrando: break;   // set by the one who put it there
     }
@@ -676,7 +1177,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
             c.reset();
         } else if (!m_parando) {
             epoll_event ev{};
-            ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+            ev.events = eventos;
             ev.data.fd = c->fd;
             m_esperando[c->fd] = c;
             if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, c->fd, &ev) == 0)
@@ -784,14 +1285,27 @@ void ServidorHttp::vigia()
                     fecha(*c);
                 continue;
             }
-            fila->enqueue([this, c] { atende(c); });
+            if (c->estado == Conexao::Estado::Enviando)
+                fila->enqueue([this, c] { continuaEnvio(c); });
+            else
+                fila->enqueue([this, c] { atende(c); });
         }
         for (auto& c : retomadas)
             fila->enqueue([this, c] { retoma(c); });
         for (auto& c : vencidas) {
-            if (c->estado == Conexao::Estado::Cabecalho && c->pendente() > 0)
-                c->respondeEFecha("408 Request Timeout");
-            fecha(*c);
+            switch (c->estado) {
+            case Conexao::Estado::Cabecalho:
+                if (c->pendente() > 0)
+                    c->responde("408 Request Timeout");
+                fecha(*c);
+                break;
+            case Conexao::Estado::Corpo:
+                recusa(std::move(c), 408, textoCorpoLento);
+                break;
+            default:   // an idle connection, an answer the peer does not take, a lingering close
+                fecha(*c);
+                break;
+            }
         }
     }
 }

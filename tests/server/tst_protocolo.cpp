@@ -1,5 +1,6 @@
 // The server's HTTP layer against the real program: methods, credentials, encodings, body cap,
-// malformed bodies, routing, sessions, the log, start-up and stop, and a small fuzz of the parser.
+// malformed bodies, routing, sessions, the log, start-up and stop, a small fuzz of the parser, the
+// framing of requests, and hostile peers (half-sent heads, slow or missing bodies, unread answers).
 #include "ServidorTeste.h"
 #include "platform/transport/Catalogo.h"
 
@@ -11,17 +12,23 @@
 #include <QtTest>
 
 #include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using Pedido = ServidorTeste::PedidoHttp;
@@ -60,16 +67,168 @@ bool encerradaPeloServidor(int fd, int ms)
     return false;
 }
 
+// A raw connection of a hostile peer, plain or over TLS (the server is not verified: what is tested is
+// its connection layer). Non-blocking once connected.
+class Bruta {
+public:
+    Bruta(int porta, SSL_CTX* tls) : m_fd(conecta(porta))
+    {
+        if (m_fd < 0 || !tls)
+            return;
+        timeval cinco{5, 0};   // a server that does not answer fails the test instead of hanging it
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &cinco, sizeof cinco);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &cinco, sizeof cinco);
+        m_ssl = SSL_new(tls);
+        SSL_set_fd(m_ssl, m_fd);
+        if (SSL_connect(m_ssl) != 1) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Bruta()
+    {
+        if (m_ssl)
+            SSL_free(m_ssl);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Bruta(const Bruta&) = delete;
+    Bruta& operator=(const Bruta&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+
+    // Sends what the socket takes at once; answers how many bytes went.
+    qsizetype enviaSemEsperar(const QByteArray& dados)
+    {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        qsizetype feito = 0;
+        while (feito < dados.size()) {
+            const qsizetype resta = dados.size() - feito;
+            const ssize_t n = m_ssl ? SSL_write(m_ssl, dados.constData() + feito, int(std::min<qsizetype>(resta, 16384)))
+                                    : ::send(m_fd, dados.constData() + feito, size_t(resta), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            feito += n;
+        }
+        return feito;
+    }
+
+    // Reads until the server ends the connection (true) or `ms` pass (false); `lido` gets what came.
+    // With `basta`, stops early (false) once what came satisfies it.
+    bool ateOFim(int ms, QByteArray* lido = nullptr, const std::function<bool(const QByteArray&)>& basta = {})
+    {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        QElapsedTimer t;
+        t.start();
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = m_ssl ? SSL_read(m_ssl, buf, sizeof buf) : ::recv(m_fd, buf, sizeof buf, 0);
+            if (n > 0) {
+                if (lido)
+                    lido->append(buf, n);
+                if (basta && lido && basta(*lido))
+                    return false;
+                continue;
+            }
+            const bool espera = m_ssl ? SSL_get_error(m_ssl, int(n)) == SSL_ERROR_WANT_READ
+                                      : n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            ERR_clear_error();
+            if (!espera)
+                return true;
+            if (t.elapsed() >= ms)
+                return false;
+            pollfd p{m_fd, POLLIN, 0};
+            ::poll(&p, 1, int(std::min<qint64>(100, ms - t.elapsed())));
+        }
+    }
+
+private:
+    int m_fd = -1;
+    SSL* m_ssl = nullptr;
+};
+
+// A logged-in client on its own kept-alive connection, with a short time-out: a server that holds it
+// up fails the test instead of hanging it. Each call's time is kept.
+class Vitima {
+public:
+    Vitima(const ServidorTeste& s, bool https)
+        : m_cliente((https ? "https://" : "http://") + s.host().toStdString() + ":" + std::to_string(s.porta()))
+    {
+        m_cliente.set_keep_alive(true);
+        m_cliente.enable_server_certificate_verification(false);
+        m_cliente.set_basic_auth("vorrelo", "pomvak5063");
+        m_cliente.set_default_headers({{"X-Vorrelo-Sessao", s.sessao().toStdString()}});
+        m_cliente.set_read_timeout(std::chrono::seconds(3));
+        m_cliente.set_write_timeout(std::chrono::seconds(3));
+    }
+    // One event; false when it failed or was not answered within the time-out.
+    bool chama()
+    {
+        QElapsedTimer t;
+        t.start();
+        const auto r = m_cliente.Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+        m_ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        return r && r->status == 200;
+    }
+    double percentil(double p) const
+    {
+        std::vector<double> v = m_ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+    }
+    QString resumo() const
+    {
+        return QStringLiteral("%1 chamadas, p50 %2 ms, p99 %3 ms, máximo %4 ms")
+            .arg(m_ms.size())
+            .arg(percentil(0.5), 0, 'f', 2)
+            .arg(percentil(0.99), 0, 'f', 2)
+            .arg(percentil(1.0), 0, 'f', 1);
+    }
+
+private:
+    httplib::Client m_cliente;
+    std::vector<double> m_ms;
+};
+
+// Enough hostile connections to take every worker of the server (its pool: 4 per processor, at least 32).
+int maisQueTrabalhadores()
+{
+    return std::max(32, 4 * int(std::max(1u, std::thread::hardware_concurrency()))) + 8;
+}
+
+QByteArray autorizacao()
+{
+    return "Authorization: Basic " + QByteArray("vorrelo:pomvak5063").toBase64() + "\r\n";
+}
+
 } // namespace
 
 class TstProtocolo : public QObject {
     Q_OBJECT
     ServidorTeste s;
+    std::unique_ptr<ServidorTeste> seguro;   // the same server over HTTPS, for the hostile peers
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls{nullptr, SSL_CTX_free};
 
     QByteArray caminhoConf() const { return "/TDM.DWServerEventsT03_CONF/Consulta"; }
 
+    void transportes()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::newRow("HTTP") << false;
+        QTest::newRow("HTTPS") << true;
+    }
+
 private slots:
-    void initTestCase() { QVERIFY2(s.inicia(), qPrintable(s.erro())); }
+    void initTestCase()
+    {
+        QVERIFY2(s.inicia(), qPrintable(s.erro()));
+        ServidorTeste::Opcoes o;
+        o.https = true;
+        seguro = std::make_unique<ServidorTeste>(o);
+        QVERIFY2(seguro->inicia(), qPrintable(seguro->erro()));
+        tls.reset(SSL_CTX_new(TLS_client_method()));
+        SSL_CTX_set_verify(tls.get(), SSL_VERIFY_NONE, nullptr);
+    }
 
     void statusDeTransporte_data()
     {
@@ -413,6 +572,183 @@ private slots:
             ::close(fd);
         }
         QVERIFY(s.rodando());
+    }
+
+    // Peers that send a whole request head (with only the transport credentials: a login needs no
+    // session) and then trickle its body at 1 byte a second, or never send it, hold no worker: a
+    // logged-in client is answered at once while they wait, and the server ends them within seconds
+    // (408), however they keep trickling. Plain HTTP and HTTPS alike.
+    void corposLentos_data() { transportes(); }
+    void corposLentos()
+    {
+        QFETCH(bool, https);
+        ServidorTeste& srv = https ? *seguro : s;
+        const QByteArray cabecalho = "POST /TDM.DWServerEventsT01_USUA/ValidaUsuario HTTP/1.1\r\nHost: x\r\n" + autorizacao()
+                                     + "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n";
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::unique_ptr<Bruta>> lentas;
+        for (int i = 0; i < maisQueTrabalhadores(); ++i) {
+            lentas.push_back(std::make_unique<Bruta>(srv.porta(), https ? tls.get() : nullptr));
+            QVERIFY(lentas.back()->ok());
+            QCOMPARE(lentas.back()->enviaSemEsperar(cabecalho + "{\"Usuario\""), cabecalho.size() + 10);
+        }
+        Vitima vitima(srv, https);
+        std::vector<bool> encerrada(lentas.size(), false);
+        std::vector<QByteArray> lidos(lentas.size());   // what came so far: the answer may come a pass before the end
+        qint64 proximoByte = 1000;
+        while (t.elapsed() < 12000 && std::count(encerrada.begin(), encerrada.end(), false) > 0) {
+            if (t.elapsed() >= proximoByte) {
+                // Half of them trickle; the other half never send more.
+                for (size_t i = 0; i < lentas.size(); i += 2)
+                    if (!encerrada[i])
+                        lentas[i]->enviaSemEsperar(":");
+                proximoByte += 1000;
+            }
+            QVERIFY2(vitima.chama(), qPrintable(vitima.resumo()));
+            for (size_t i = 0; i < lentas.size(); ++i) {
+                QByteArray& lido = lidos[i];
+                if (!encerrada[i] && lentas[i]->ateOFim(0, &lido)) {
+                    encerrada[i] = true;
+                    QVERIFY2(lido.startsWith("HTTP/1.1 408"), lido.constData());
+                    QVERIFY2(t.elapsed() >= 4500, "the body has the head's 5 s");
+                }
+            }
+            QTest::qWait(50);
+        }
+        qInfo("%s", qPrintable(vitima.resumo()));
+        QVERIFY2(vitima.percentil(1.0) < 3000, qPrintable(vitima.resumo()));
+        QCOMPARE(std::count(encerrada.begin(), encerrada.end(), false), 0);
+        QVERIFY(srv.log().contains(QRegularExpression("T01_USUA\\.ValidaUsuario 408 recusado [0-9]+ ms")));
+        QVERIFY(srv.rodando());
+    }
+
+    // Peers that pipeline requests with large answers and never read them hold no worker: a
+    // logged-in client is answered at once, and each of them is dropped within seconds, with only the
+    // few answers that fit the network's buffers ever served.
+    void respostasNaoLidas_data() { transportes(); }
+    void respostasNaoLidas()
+    {
+        QFETCH(bool, https);
+        ServidorTeste& srv = https ? *seguro : s;
+        const QByteArray corpo = R"({"SQL": "Select hex(zeroblob(32768)) as X"})";   // a 64 KB answer
+        const QByteArray pedido = "POST /TDM.DWServerEventsFerramentas/QueryDinamica HTTP/1.1\r\nHost: x\r\n" + autorizacao()
+                                  + "X-Vorrelo-Sessao: " + srv.sessao() + "\r\nContent-Type: application/json\r\n"
+                                  + "Content-Length: " + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+        const int pedidos = 200;
+        std::vector<std::unique_ptr<Bruta>> surdas;
+        for (int i = 0; i < maisQueTrabalhadores(); ++i) {
+            surdas.push_back(std::make_unique<Bruta>(srv.porta(), https ? tls.get() : nullptr));
+            QVERIFY(surdas.back()->ok());
+            QVERIFY(surdas.back()->enviaSemEsperar(pedido.repeated(pedidos)) > 0);
+        }
+        QElapsedTimer t;
+        t.start();
+        Vitima vitima(srv, https);
+        while (t.elapsed() < 6500) {
+            QVERIFY2(vitima.chama(), qPrintable(vitima.resumo()));
+            QTest::qWait(50);
+        }
+        qInfo("%s", qPrintable(vitima.resumo()));
+        QVERIFY2(vitima.percentil(1.0) < 3000, qPrintable(vitima.resumo()));
+        // By now the server has dropped them: reading gives what the buffers held, then the end. Had it
+        // not, reading would let it go on through all their requests and keep the connection.
+        for (auto& b : surdas) {
+            QByteArray lido;
+            QVERIFY(b->ateOFim(4000, &lido));
+            QVERIFY2(lido.count("HTTP/1.1 200") < pedidos / 2, qPrintable(QString::number(lido.count("HTTP/1.1 200"))));
+        }
+        QVERIFY(srv.rodando());
+    }
+
+    // A request's framing must be unambiguous (RFC 9112, 6.3), and its head at most 64 KB, whole or
+    // not: otherwise 400 (or 431, 413) with a Portuguese sentence, the connection ends, and nothing
+    // after the head runs, such as a request smuggled in as a body. Forms that are only unusual
+    // still work, and so does the request pipelined after them.
+    void enquadramento_data()
+    {
+        QTest::addColumn<QByteArray>("campos");   // header lines after the fixed ones
+        QTest::addColumn<QByteArray>("corpo");    // what follows the head; "@" stands for the smuggled request
+        QTest::addColumn<int>("status");
+        QTest::newRow("Content-Length e Transfer-Encoding") << QByteArray("Content-Length: @@\r\nTransfer-Encoding: chunked\r\n")
+                                                            << QByteArray("0\r\n\r\n@") << 400;
+        QTest::newRow("Transfer-Encoding e Content-Length") << QByteArray("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n")
+                                                            << QByteArray("0\r\n\r\n@") << 400;
+        QTest::newRow("dois Content-Length diferentes") << QByteArray("Content-Length: 2\r\nContent-Length: @@\r\n")
+                                                        << QByteArray("{}@") << 400;
+        QTest::newRow("Content-Length 2x") << QByteArray("Content-Length: 2x\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("Content-Length +2") << QByteArray("Content-Length: +2\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("Content-Length -1") << QByteArray("Content-Length: -1\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("Content-Length vazio") << QByteArray("Content-Length: \r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("Content-Length em %") << QByteArray("Content-Length: %32\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("Transfer-Encoding em %") << QByteArray("Transfer-Encoding: %63hunked\r\n")
+                                                << QByteArray("2\r\n{}\r\n0\r\n\r\n@") << 400;
+        QTest::newRow("Transfer-Encoding gzip, chunked") << QByteArray("Transfer-Encoding: gzip, chunked\r\n")
+                                                         << QByteArray("0\r\n\r\n@") << 400;
+        QTest::newRow("dois Transfer-Encoding") << QByteArray("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")
+                                                << QByteArray("0\r\n\r\n@") << 400;
+        QTest::newRow("espaço antes dos dois-pontos") << QByteArray("Content-Length : @@\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("linha dobrada") << QByteArray("Content-Length: 2\r\n @@\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("LF sem CR") << QByteArray("X-Nada: 1\nContent-Length: 2\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("parte sem CRLF depois dos dados") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                         << QByteArray("2\r\n{}XX0\r\n\r\n@") << 400;
+        QTest::newRow("parte com sinal") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray("+2\r\n{}\r\n0\r\n\r\n@")
+                                         << 400;
+        QTest::newRow("parte maior que o limite") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                  << QByteArray("5000000\r\n{}@") << 413;
+        QByteArray linhas;   // 1,100 short lines: a whole head of about 70 KB
+        for (int i = 0; i < 1100; ++i)
+            linhas += "X-Linha-" + QByteArray::number(i).rightJustified(4, '0') + ": " + QByteArray(50, 'a') + "\r\n";
+        QTest::newRow("cabeçalho inteiro de 70 KB") << linhas + "Content-Length: 2\r\n" << QByteArray("{}@") << 431;
+        // Unusual but unambiguous: served, and the request after them too.
+        QTest::newRow("Content-Length repetido igual") << QByteArray("Content-Length: 2\r\nContent-Length: 2\r\n")
+                                                       << QByteArray("{}") << 200;
+        QTest::newRow("Content-Length com zeros") << QByteArray("Content-Length: 0002\r\n") << QByteArray("{}") << 200;
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: Chunked\r\n") << QByteArray("1;x=y\r\n{\r\n1\r\n}\r\n0\r\n\r\n")
+                                 << 200;
+        QTest::newRow("cabeçalho inteiro de 59 KB") << linhas.left(66 * 900) + "Content-Length: 2\r\n"
+                                                    << QByteArray("{}") << 200;
+    }
+    void enquadramento()
+    {
+        QFETCH(QByteArray, campos);
+        QFETCH(QByteArray, corpo);
+        QFETCH(int, status);
+        const QByteArray fixos = "Host: x\r\n" + autorizacao() + "X-Vorrelo-Sessao: " + s.sessao() + "\r\n";
+        const QByteArray grava = QJsonDocument(QJsonObject{{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                                {QJsonArray{0, "CONTRABANDO"}})}})
+                                     .toJson(QJsonDocument::Compact);
+        const QByteArray contrabando = "POST /TDM.DWServerEventsT06_GRUP/Grava HTTP/1.1\r\n" + fixos + "Content-Length: "
+                                       + QByteArray::number(grava.size()) + "\r\n\r\n" + grava;
+        const QByteArray resto = QByteArray(corpo).replace("@", contrabando);
+        const QByteArray seguinte = "POST " + caminhoConf() + " HTTP/1.1\r\n" + fixos + "Content-Length: 2\r\n\r\n{}";
+        QByteArray pedido = "POST " + caminhoConf() + " HTTP/1.1\r\n" + fixos
+                            + QByteArray(campos).replace("@@", QByteArray::number(resto.size())) + "\r\n" + resto;
+        if (status == 200)
+            pedido += seguinte;
+        Bruta b(s.porta(), nullptr);
+        QVERIFY(b.ok());
+        QCOMPARE(b.enviaSemEsperar(pedido), pedido.size());
+        QByteArray lido;
+        const bool fim = b.ateOFim(5000, &lido, [&](const QByteArray& l) {
+            return status == 200 && l.count("HTTP/1.1 ") == 2 && l.endsWith("}}");
+        });
+        QVERIFY2(lido.startsWith("HTTP/1.1 " + QByteArray::number(status)), lido.left(300).constData());
+        if (status == 200) {
+            QCOMPARE(lido.count("HTTP/1.1 200 OK"), 2);   // the pipelined request too
+            QVERIFY(!fim);
+        } else {
+            QVERIFY2(fim, "the connection ends after a refused framing");
+            QCOMPARE(lido.count("HTTP/1.1 "), 1);
+            QVERIFY(lido.contains("Connection: close\r\n"));
+            QVERIFY(lido.contains("Content-Type: text/plain; charset=utf-8\r\n"));
+            const QByteArray texto = lido.mid(lido.indexOf("\r\n\r\n") + 4);
+            QVERIFY2(texto.startsWith("Pedido recusado: ") || texto.startsWith("O "), texto.constData());
+            QVERIFY(s.log().contains(QRegularExpression(QStringLiteral("T03_CONF\\.Consulta %1 recusado [0-9]+ ms").arg(status))));
+        }
+        auto grupos = s.consulta("Select count(*) as N From T06_GRUP Where T06_Grupo = 'CONTRABANDO'");
+        QVERIFY(grupos);
+        QCOMPARE(grupos->comoInteiro(u"N"), 0);
     }
 
     // A kept-alive connection is answered at once (not after Nagle's delay), and idle kept-alive

@@ -126,6 +126,46 @@ private slots:
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
+    // A login the brake keeps waiting longer than a peer is given to take an answer or send a body
+    // (5 s) is still answered, and let in: its connection waits for the server, not for the peer.
+    void loginEsperaMaisQueOsPrazos()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PACIENTE", "CERTA")}}).toInt() > 1);
+        // Seven wrong passwords at once: from the third failure each check of the name starts later
+        // (0.25 s, doubling up to 3 s), and the right one, sent just after them, waits behind them.
+        std::atomic<int> recusadas{0};
+        std::vector<std::thread> erradas;
+        for (int i = 0; i < 7; ++i) {
+            erradas.emplace_back([&] {
+                auto c = t.novoCliente();
+                try {
+                    if (!t.login(*c, "PACIENTE", "ERRADA"))
+                        ++recusadas;
+                } catch (const ErroVorrelo&) {
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto c = t.novoCliente();
+        QElapsedTimer e;
+        e.start();
+        QString erro;
+        bool entrou = false;
+        try {
+            entrou = t.login(*c, "PACIENTE", "CERTA");
+        } catch (const ErroVorrelo& x) {
+            erro = x.mensagem();
+        }
+        const qint64 ms = e.elapsed();
+        for (auto& f : erradas)
+            f.join();
+        QVERIFY2(entrou, qPrintable(erro));
+        QVERIFY2(ms > 5500, qPrintable(QString::number(ms)));
+        QCOMPARE(recusadas.load(), 7);
+    }
+
     // Several people behind one address (a shared network, a terminal server): others logging in, or
     // guessing, from the same address never make the right password fail; guesses against one name
     // stay slow however many addresses send them, and never hold up the other users' calls.
