@@ -40,11 +40,13 @@ NumeroDecimal deDouble(double v)
     return n;
 }
 
-NumeroDecimal deInteiro(qint64 v)
+// v * 10^exp10, exactly (any 64-bit v).
+NumeroDecimal deInteiro(int64_t v, int exp10 = 0)
 {
     NumeroDecimal n;
     n.negativo = v < 0;
     const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    n.exp10 = exp10;
     if (a == 0) return n;
     n.digitos = std::to_string(a);
     while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
@@ -53,15 +55,7 @@ NumeroDecimal deInteiro(qint64 v)
 
 NumeroDecimal deDecimal(const Decimal& d)
 {
-    NumeroDecimal n;
-    int64_t v = d.escalado();
-    n.negativo = v < 0;
-    uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    n.exp10 = -Decimal::Casas;
-    if (a == 0) return n;
-    n.digitos = std::to_string(a);
-    while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
-    return n;
+    return deInteiro(d.escalado(), -Decimal::Casas);
 }
 
 // The value rounded half away from zero to `casas` fraction digits, as the digits of value * 10^casas.

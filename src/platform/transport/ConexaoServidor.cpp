@@ -193,6 +193,12 @@ QString motivoRecusa(const Verificacao& v, const ConfigTransporte& c)
     const QString naoIndicado = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por "
                                                "uma autoridade indicada ali");
     const auto entreAspas = [](const QString& nome) { return QStringLiteral("\"%1\"").arg(nome); };
+    // ... with the authority the chain comes from, when it has a name.
+    const auto naoIndicadoVindoDe = [&](const QString& autoridade) {
+        return autoridade.isEmpty() ? naoIndicado
+                                    : naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)")
+                                                        .arg(entreAspas(autoridade));
+    };
     for (const Verificacao::Falha& f : v.falhas) {
         switch (f.erro) {
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
@@ -201,13 +207,9 @@ QString motivoRecusa(const Verificacao& v, const ConfigTransporte& c)
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-            if (f.emissor.isEmpty())
-                return naoIndicado;
-            return naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)").arg(entreAspas(f.emissor));
+            return naoIndicadoVindoDe(f.emissor);   // the issuer of the last certificate the server sent
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            if (f.sujeito.isEmpty())
-                return naoIndicado;
-            return naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)").arg(entreAspas(f.sujeito));
+            return naoIndicadoVindoDe(f.sujeito);   // the root the server sent itself
         case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
         case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:

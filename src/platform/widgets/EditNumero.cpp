@@ -64,13 +64,11 @@ EditNumero::EditNumero(QWidget* pai) : QLineEdit(pai), m_vinculo(new VinculoCamp
 void EditNumero::defineCasasDecimais(int casas) {
     m_casas = qBound(0, casas, Decimal::Casas);
     mostra();
-    updateGeometry();
 }
 
 void EditNumero::defineFormato(const QString& formato) {
     m_formato = formato;
     mostra();
-    updateGeometry();
 }
 
 QString EditNumero::formatoEfetivo() const {
@@ -83,12 +81,12 @@ QString EditNumero::formatoEfetivo() const {
 
 void EditNumero::defineMaximo(double maximo) {
     m_maximo = maximo;
-    updateGeometry();
+    remede();
 }
 
 void EditNumero::definePermiteNegativo(bool permite) {
     m_negativo = permite;
-    updateGeometry();
+    remede();
 }
 
 void EditNumero::defineSomenteLeitura(bool somenteLeitura) {
@@ -171,8 +169,6 @@ void EditNumero::atualiza() {
             }
             m_valor = m_temValor ? d : Decimal();
         }
-        // The field's display format may have changed with the table.
-        updateGeometry();
     } else {
         setReadOnly(m_somenteLeitura);
     }
@@ -213,17 +209,23 @@ int EditNumero::larguraPara(const QString& texto) const {
     return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, fm.height()), this).width();
 }
 
+int EditNumero::larguraPedida() const {
+    return qMax(larguraPara(textoMaisLargo()), larguraPara(text()));
+}
+
 void EditNumero::remede() {
-    const int largura = larguraPara(text());
-    if (largura != m_larguraMostrada) {
-        m_larguraMostrada = largura;
+    // The layout is told only when the width asked for changes (another format, maximum or sign, the
+    // field's format with a new table, a figure wider than the widest shown), not at every row.
+    const int largura = larguraPedida();
+    if (largura != m_larguraPedida) {
+        m_larguraPedida = largura;
         updateGeometry();
     }
 }
 
 QSize EditNumero::sizeHint() const {
     QSize s = QLineEdit::sizeHint();
-    s.setWidth(qMax(larguraPara(textoMaisLargo()), larguraPara(text())));
+    s.setWidth(larguraPedida());
     return s;
 }
 

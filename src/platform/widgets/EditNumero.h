@@ -65,6 +65,9 @@ private:
     void aoEditar(const QString& texto);
     bool temValor() const { return m_temValor; }
     int larguraPara(const QString& texto) const;
+    // The width asked for: the widest figure's, or the shown one's when that is wider.
+    int larguraPedida() const;
+    // Tells the layout when larguraPedida() has changed.
     void remede();
 
     VinculoCampo* m_vinculo;
@@ -78,7 +81,7 @@ private:
     Decimal m_valor;
     double m_real = 0;          // a Float field's value, or one beyond the decimal's range
     bool m_ehReal = false;
-    int m_larguraMostrada = 0;  // what the shown text asked for when the geometry was last told
+    int m_larguraPedida = 0;    // larguraPedida() when the layout was last told
 };
 
 // Number edit for whole numbers shown zero-padded ("000042" with six digits), as the edit

@@ -185,13 +185,11 @@ QStringList problemas(QWidget* raiz)
                 if (!g->modelo()->coluna(c).titulo.isEmpty()
                     && g->horizontalHeader()->sectionSize(c) < g->horizontalHeader()->sectionSizeHint(c))
                     r << QStringLiteral("%1: título %2 cortado").arg(nome(g), g->modelo()->coluna(c).titulo);
-                const QVariant tipo = m->data(m->index(0, c), Qt::TextAlignmentRole);
                 for (int l = 0; l < m->rowCount(); ++l) {
                     const QModelIndex i = m->index(l, c);
                     if ((i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight) && textoCortado(*g, i))
                         r << QStringLiteral("%1: %2 cortado").arg(nome(g), i.data().toString());
                 }
-                Q_UNUSED(tipo);
             }
         }
     }
