@@ -326,10 +326,7 @@ class TstRelatoriosLimites : public QObject {
                 case Operacao::Tipo::Texto: break;
                 case Operacao::Tipo::Variavel: {
                     peca.oque = d.textoVariavel(op, p);
-                    const double w = Metricas::de(d.fontes[op.fonte].fonte).largura(peca.oque);
-                    const double x = op.alinhamento == 2 ? op.area.right() - w
-                                     : op.alinhamento == 1 ? op.area.left() + (op.area.width() - w) / 2 : op.area.left();
-                    peca.r = QRectF(x, op.area.top(), w, op.area.height());
+                    peca.r = d.areaVariavel(op, peca.oque);
                     break;
                 }
                 case Operacao::Tipo::Barras: {
