@@ -22,6 +22,14 @@ QString Documento::textoVariavel(const Operacao& op, int pagina) const {
     }
 }
 
+QRectF Documento::areaVariavel(const Operacao& op, const QString& texto) const {
+    const double w = Metricas::de(fontes[op.fonte].fonte).largura(texto);
+    double x = op.area.left();
+    if (op.alinhamento == 2) x = op.area.right() - w;
+    else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
+    return QRectF(x, op.area.top(), w, op.area.height());
+}
+
 QStringList Documento::textoDaPagina(int pagina) const {
     struct Run { double x, fim; QString t; };
     QMap<qint64, std::vector<Run>> linhas;   // by baseline in 1/10 mm
@@ -33,10 +41,9 @@ QStringList Documento::textoDaPagina(int pagina) const {
         double x = op.area.left(), fim = op.area.right();
         if (op.tipo == Operacao::Tipo::Variavel) {
             t = textoVariavel(op, pagina);
-            const double w = Metricas::de(f.fonte).largura(t);
-            if (op.alinhamento == 2) x = op.area.right() - w;
-            else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
-            fim = x + w;
+            const QRectF r = areaVariavel(op, t);
+            x = r.left();
+            fim = r.right();
         }
         const qint64 base = qint64(std::llround((op.area.top() + f.ascente) * 10));
         linhas[base].push_back({x, fim, t});

@@ -65,6 +65,8 @@ struct Documento {
     QStringList textoDaPagina(int pagina) const;
     // Text of a page variable operation on page `pagina` (0-based).
     QString textoVariavel(const Operacao& op, int pagina) const;
+    // Where a page variable operation's text `texto` lies (mm): placed in its area by its alignment.
+    QRectF areaVariavel(const Operacao& op, const QString& texto) const;
     quint16 indiceFonte(const Fonte& f);
 };
 

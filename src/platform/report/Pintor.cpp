@@ -100,25 +100,21 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
     metricas.reserve(doc.fontes.size());
     for (const FonteDocumento& f : doc.fontes) metricas.push_back(&Metricas::de(f.fonte));
     Glifos glifos(p);
-    auto preparaTexto = [&](const Operacao& op) {
-        if (op.fonte != fonteAtual) { p.setFont(metricas[op.fonte]->fonteReferencia()); fonteAtual = op.fonte; }
-        if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
-    };
+    // A text run: gathered as glyphs when it can be, else drawn as text (narrowed to its box when it was).
     auto escreve = [&](const Operacao& op, double xmm, const QString& texto) {
         const FonteDocumento& f = doc.fontes[op.fonte];
         const Metricas& m = *metricas[op.fonte];
         const QPointF alvo = px(xmm, op.area.top() + f.ascente);
+        if (op.escalaX == 1.0f && usaGlifos && !f.fonte.sublinhado &&
+            glifos.adiciona(m, op.cor, alvo, m.larguraCaractere() * RefPorMm, texto))
+            return;
+        if (glifos.descarrega()) temCor = false;
+        if (op.fonte != fonteAtual) { p.setFont(m.fonteReferencia()); fonteAtual = op.fonte; }
+        if (!temCor || corAtual != op.cor) { p.setPen(QColor::fromRgba(op.cor)); corAtual = op.cor; temCor = true; }
         if (op.escalaX == 1.0f) {
-            if (usaGlifos && !f.fonte.sublinhado && glifos.adiciona(m, op.cor, alvo, m.larguraCaractere() * RefPorMm, texto))
-                return;
-            if (glifos.descarrega()) temCor = false;
-            preparaTexto(op);
             p.drawText(alvo, texto);
             return;
         }
-        // narrowed to its box
-        if (glifos.descarrega()) temCor = false;
-        preparaTexto(op);
         const QTransform antes = p.worldTransform();
         p.setWorldTransform(QTransform(op.escalaX, 0, 0, 1, alvo.x(), alvo.y()) * antes);
         p.drawText(QPointF(0, 0), texto);
@@ -130,21 +126,16 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
             escreve(op, op.area.left(), op.texto);
             continue;
         }
+        if (op.tipo == Operacao::Tipo::Variavel) {
+            const QString t = doc.textoVariavel(op, pagina);
+            escreve(op, doc.areaVariavel(op, t).left(), t);
+            continue;
+        }
         glifos.descarrega();
         temCor = false;   // the glyphs and the other drawings set pens of their own
         switch (op.tipo) {
-        case Operacao::Tipo::Texto: break;
-        case Operacao::Tipo::Variavel: {
-            const QString t = doc.textoVariavel(op, pagina);
-            const double w = metricas[op.fonte]->largura(t);
-            double x = op.area.left();
-            if (op.alinhamento == 2) x = op.area.right() - w;
-            else if (op.alinhamento == 1) x = op.area.left() + (op.area.width() - w) / 2;
-            escreve(op, x, t);
-            glifos.descarrega();
-            temCor = false;
-            break;
-        }
+        case Operacao::Tipo::Texto:
+        case Operacao::Tipo::Variavel: break;
         case Operacao::Tipo::Linha: {
             QPen caneta(QColor::fromRgba(op.cor));
             caneta.setWidthF(std::abs(op.espessura) * MmPorPonto * RefPorMm);

@@ -74,18 +74,9 @@ struct Caso {
 };
 
 template <class J>
-std::unique_ptr<TModeloRelatorio> janela()
-{
-    auto j = std::make_unique<J>();
-    j->show();
-    QTest::qWaitForWindowExposed(j.get());
-    return j;
-}
-
-template <class J>
 Caso caso(const char* nome, std::function<bool(J&)> prepara = {})
 {
-    return {nome, [] { return janela<J>(); },
+    return {nome, [] { return abre<J>(); },
             [prepara](TModeloRelatorio& j) {
                 J& k = static_cast<J&>(j);
                 if (prepara && !prepara(k))
@@ -208,6 +199,10 @@ class TstRelatoriosLimites : public QObject {
             j.CheckRascunho->setChecked(false);
             return periodo(j);
         };
+        auto custeadasComObs = [custeadas](TRelatorioSaidas& j) {
+            j.CheckObs->setChecked(true);
+            return custeadas(j);
+        };
         m_casos = {
             caso<TFormT06_GRUP_Relat1>("grupos"),
             caso<TFormT07_CENC_Relat1>("centros de custo"),
@@ -256,25 +251,17 @@ class TstRelatoriosLimites : public QObject {
             caso<TFormT12_ENTR_Mater1>("entradas por material", periodo<TFormT12_ENTR_Mater1>),
             caso<TFormT12_ENTR_Grupos>("entradas por grupo", periodo<TFormT12_ENTR_Grupos>),
             caso<TFormT12_ENTR_Notas1>("entradas por nota", periodo<TFormT12_ENTR_Notas1>),
-            caso<TFormT16_SAID_Datas1>("saídas por data", [custeadas](TFormT16_SAID_Datas1& j) { return custeadas(j); }),
-            caso<TFormT16_SAID_Numero>("saídas por número",
-                                       [custeadas](TFormT16_SAID_Numero& j) {
-                                           j.CheckObs->setChecked(true);
-                                           return custeadas(j);
-                                       }),
-            caso<TFormT16_SAID_CCusto>("saídas por centro de custo", [custeadas](TFormT16_SAID_CCusto& j) { return custeadas(j); }),
-            caso<TFormT16_SAID_Lotes1>("saídas por lote", [custeadas](TFormT16_SAID_Lotes1& j) { return custeadas(j); }),
-            caso<TFormT16_SAID_Mater1>("saídas por material", [custeadas](TFormT16_SAID_Mater1& j) { return custeadas(j); }),
-            caso<TFormT16_SAID_Grupos>("saídas por grupo",
-                                       [custeadas](TFormT16_SAID_Grupos& j) {
-                                           j.CheckObs->setChecked(true);
-                                           return custeadas(j);
-                                       }),
-            caso<TFormT16_SAID_Notas1>("saídas por nota", [custeadas](TFormT16_SAID_Notas1& j) { return custeadas(j); }),
-            caso<TFormT16_SAID_Usuari>("saídas por usuário", [custeadas](TFormT16_SAID_Usuari& j) { return custeadas(j); }),
+            caso<TFormT16_SAID_Datas1>("saídas por data", custeadas),
+            caso<TFormT16_SAID_Numero>("saídas por número", custeadasComObs),
+            caso<TFormT16_SAID_CCusto>("saídas por centro de custo", custeadas),
+            caso<TFormT16_SAID_Lotes1>("saídas por lote", custeadas),
+            caso<TFormT16_SAID_Mater1>("saídas por material", custeadas),
+            caso<TFormT16_SAID_Grupos>("saídas por grupo", custeadasComObs),
+            caso<TFormT16_SAID_Notas1>("saídas por nota", custeadas),
+            caso<TFormT16_SAID_Usuari>("saídas por usuário", custeadas),
             caso<TFormT16_SAID_Resumo>("resumo das saídas", periodo<TFormT16_SAID_Resumo>),
             caso<TFormT18_PERD_Relat2>("perdas por material", periodo<TFormT18_PERD_Relat2>),
-            {"etiquetas", [] { return janela<TFormT04_MATE_CodBar>(); },
+            {"etiquetas", [] { return abre<TFormT04_MATE_CodBar>(); },
              [](TModeloRelatorio& j) {
                  auto& k = static_cast<TFormT04_MATE_CodBar&>(j);
                  k.frInicial->setValue(1);
@@ -285,9 +272,9 @@ class TstRelatoriosLimites : public QObject {
                  k.BotaoAdicionaItem->click();
                  return k.Validacao();
              }},
-            {"gráfico de entradas x saídas", [] { return janela<TFormT04_MATE_Grafic>(); }, semestre},
-            {"gráfico do custo das compras", [] { return janela<TFormT12_ENTR_Grafic>(); }, semestre},
-            {"gráfico das perdas", [] { return janela<TFormT18_PERD_Grafic>(); },
+            {"gráfico de entradas x saídas", [] { return abre<TFormT04_MATE_Grafic>(); }, semestre},
+            {"gráfico do custo das compras", [] { return abre<TFormT12_ENTR_Grafic>(); }, semestre},
+            {"gráfico das perdas", [] { return abre<TFormT18_PERD_Grafic>(); },
              [](TModeloRelatorio& j) {
                  static_cast<TFormT18_PERD_Grafic&>(j).defineItemIndex(1);   // by value
                  return semestre(j);
@@ -326,10 +313,7 @@ class TstRelatoriosLimites : public QObject {
                 case Operacao::Tipo::Texto: break;
                 case Operacao::Tipo::Variavel: {
                     peca.oque = d.textoVariavel(op, p);
-                    const double w = Metricas::de(d.fontes[op.fonte].fonte).largura(peca.oque);
-                    const double x = op.alinhamento == 2 ? op.area.right() - w
-                                     : op.alinhamento == 1 ? op.area.left() + (op.area.width() - w) / 2 : op.area.left();
-                    peca.r = QRectF(x, op.area.top(), w, op.area.height());
+                    peca.r = d.areaVariavel(op, peca.oque);
                     break;
                 }
                 case Operacao::Tipo::Barras: {
