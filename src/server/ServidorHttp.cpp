@@ -54,7 +54,6 @@ const char* const textoOcupado = "O servidor está recebendo muitos pedidos gran
 const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the library's interim answer, word for word
 
 thread_local bool t_fechaAposResposta = false;
-thread_local std::chrono::milliseconds t_adiamento{0};
 thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
 // The body of the answer being written (set by the post-routing handler, just before the library
 // writes the answer): a large one moves into the connection's output instead of being copied.
@@ -723,7 +722,6 @@ void ServidorHttp::ampliaFilaDeEscuta()
 }
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
-void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
 
 std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
 {
@@ -935,7 +933,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool encerrada = false;
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
-        t_adiamento = std::chrono::milliseconds(0);
         t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
@@ -970,13 +967,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 return;
             }
             c->acrescentaMovido(a->emBytes(fechar, keepAlive()));   // ready already: it goes as any answer
-        } else if (ok && t_adiamento.count() > 0 && !enviouAlgo) {
-            // The answer waits in memory, and the connection in the watcher, holding no worker.
-            c->fecharAposEnvio = fechar;
-            c->estado = Estado::Adiada;
-            c->prazo = Relogio::now() + t_adiamento;
-            aguarda(std::move(c));
-            return;
         }
         if (!despacha(c, fechar))
             return;
@@ -1056,8 +1046,7 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
         atende(std::move(c));
 }
 
-// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out. It
-// goes as any answer: offered to the socket without waiting, what the socket does not take waits in
+// An assumed answer that is ready or whose time ran out. It goes as any answer: offered to the socket without waiting, what the socket does not take waits in
 // the watcher under the peer's deadlines, which begin only now.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
