@@ -65,10 +65,31 @@ const char* motivoStatus(int status)
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// A whole answer written by this layer itself (not by the library): head and body. `tipo` empty: no
+// Content-Type. A connection that stays open tells `keepAlive` (ServidorHttp::keepAlive).
+std::string respostaEmBytes(int status, const std::string& tipo, const std::string& corpo,
+                            const ServidorHttp::RespostaAssumida::Cabecalhos& cabecalhos, bool fechar,
+                            const std::string& keepAlive = {})
+{
+    std::string s = "HTTP/1.1 " + std::to_string(status) + " " + motivoStatus(status) + "\r\n";
+    for (const auto& [nome, valor] : cabecalhos)
+        s += nome + ": " + valor + "\r\n";
+    if (!tipo.empty())
+        s += "Content-Type: " + tipo + "\r\n";
+    s += "Content-Length: " + std::to_string(corpo.size()) + "\r\n";
+    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
+    s += "\r\n";
+    s += corpo;
+    return s;
 }
 
 // Acknowledges what has arrived at once. A peer that writes a request in two parts (head, then
@@ -564,17 +585,11 @@ struct ServidorHttp::Conexao {
     }
 
     // A short answer of the connection layer itself, before closing; offered to the socket once.
-    void responde(const char* status, const char* texto = "")
+    void responde(int status, const std::string& texto = {})
     {
         if (ssl && !seguro)
             return;   // no answer before the handshake is done
-        const size_t n = std::strlen(texto);
-        std::string s = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
-        if (n > 0)
-            s += "Content-Type: text/plain; charset=utf-8\r\n";
-        s += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
-        s += texto;
-        acrescenta(s);
+        acrescenta(respostaEmBytes(status, texto.empty() ? std::string() : "text/plain; charset=utf-8", texto, {}, true));
         enviaSemEsperar();
     }
 };
@@ -757,14 +772,7 @@ void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteu
 
 std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
 {
-    std::string s = "HTTP/1.1 " + std::to_string(m_status) + " " + motivoStatus(m_status) + "\r\n";
-    for (const auto& [nome, valor] : m_cabecalhos)
-        s += nome + ": " + valor + "\r\n";
-    s += "Content-Type: " + m_tipo + "\r\nContent-Length: " + std::to_string(m_corpo.size()) + "\r\n";
-    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
-    s += "\r\n";
-    s += m_corpo;
-    return s;
+    return respostaEmBytes(m_status, m_tipo, m_corpo, m_cabecalhos, fechar, keepAlive);
 }
 
 std::string ServidorHttp::keepAlive() const
@@ -839,7 +847,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 } else if (c->estado == Estado::Cabecalho
                            && Relogio::now() >= c->inicioCabecalho + m_limites.prazoCabecalho) {
                     if (c->pendente() > 0)
-                        c->responde("408 Request Timeout");
+                        c->responde(408);
                     fecha(*c);
                 } else if (c->estado == Estado::Cabecalho && !esperou && !c->esperouCabecalho) {
                     // A head usually follows the connection (or its own first part) at once: a short
@@ -1083,12 +1091,7 @@ void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const char* te
     if (aoRecusar)
         aoRecusar(c->alvo, status,
                   std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - c->inicioCabecalho));
-    const char* linha = status == 400   ? "400 Bad Request"
-                        : status == 408 ? "408 Request Timeout"
-                        : status == 413 ? "413 Payload Too Large"
-                        : status == 431 ? "431 Request Header Fields Too Large"
-                                        : "503 Service Unavailable";
-    c->responde(linha, texto);
+    c->responde(status, texto);
     c->novoPedido();
     encerra(std::move(c));
 }
@@ -1285,7 +1288,7 @@ void ServidorHttp::vigia()
             switch (c->estado) {
             case Conexao::Estado::Cabecalho:
                 if (c->pendente() > 0)
-                    c->responde("408 Request Timeout");
+                    c->responde(408);
                 fecha(*c);
                 break;
             case Conexao::Estado::Corpo:
