@@ -844,8 +844,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 } else if (c->pendente() > maxCabecalho) {
                     c->alvo = alvoDe(c->entrada.data() + c->consumido, c->pendente());
                     recusa(std::move(c), 431, textoCabecalhoGrande);
-                } else if (c->estado == Estado::Cabecalho
-                           && Relogio::now() >= c->inicioCabecalho + m_limites.prazoCabecalho) {
+                } else if (c->estado == Estado::Cabecalho && Relogio::now() >= prazoDe(*c)) {
                     if (c->pendente() > 0)
                         c->responde(408);
                     fecha(*c);
@@ -907,8 +906,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                     fecha(*c);
                 } else if (semMemoria || !c->contaMemoria(limiteMemoria)) {
                     recusa(std::move(c), 503, textoOcupado);
-                } else if (Relogio::now() >= c->inicioFase + m_limites.prazoCabecalho
-                                                 + std::chrono::seconds(c->progresso / std::max<size_t>(1, m_limites.taxaMinima))) {
+                } else if (Relogio::now() >= prazoDe(*c)) {
                     recusa(std::move(c), 408, textoCorpoLento);
                 } else {
                     if (c->quadro.continua && !c->continuaEnviado) {
@@ -1134,17 +1132,28 @@ void ServidorHttp::fecha(Conexao& c)
 // ------------------------------------------------------------------------------------------------
 // The watcher: connections waiting for bytes, or for room to send them, each with its deadline.
 
+// How long a connection may take over its head (Cabecalho), its body (Corpo) or the peer over its
+// answer (Enviando): the phase's own time, plus a second for every `taxaMinima` bytes that came or went.
+ServidorHttp::Relogio::time_point ServidorHttp::prazoDe(const Conexao& c) const
+{
+    const auto porTaxa = std::chrono::seconds(c.progresso / std::max<size_t>(1, m_limites.taxaMinima));
+    switch (c.estado) {
+    case Conexao::Estado::Cabecalho: return c.inicioCabecalho + m_limites.prazoCabecalho;
+    case Conexao::Estado::Corpo: return c.inicioFase + m_limites.prazoCabecalho + porTaxa;
+    case Conexao::Estado::Enviando: return c.inicioFase + m_limites.prazoEnvio + porTaxa;
+    default: return c.prazo;
+    }
+}
+
 void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
 {
-    const auto agora = Relogio::now();
-    const auto porTaxa = [&](size_t bytes) { return std::chrono::seconds(bytes / std::max<size_t>(1, m_limites.taxaMinima)); };
     uint32_t eventos = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     switch (c->estado) {
-    case Conexao::Estado::Cabecalho: c->prazo = c->inicioCabecalho + m_limites.prazoCabecalho; break;
-    case Conexao::Estado::Corpo: c->prazo = c->inicioFase + m_limites.prazoCabecalho + porTaxa(c->progresso); break;
-    case Conexao::Estado::Ociosa: c->prazo = agora + std::chrono::seconds(keep_alive_timeout_sec_); break;
+    case Conexao::Estado::Cabecalho:
+    case Conexao::Estado::Corpo: c->prazo = prazoDe(*c); break;
+    case Conexao::Estado::Ociosa: c->prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_); break;
     case Conexao::Estado::Enviando:
-        c->prazo = c->inicioFase + m_limites.prazoEnvio + porTaxa(c->progresso);
+        c->prazo = prazoDe(*c);
         eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
         break;
     case Conexao::Estado::Adiada:

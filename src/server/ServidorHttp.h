@@ -124,6 +124,7 @@ private:
     std::string keepAlive() const;
     void recusa(std::shared_ptr<Conexao> c, int status, const char* texto);
     bool enfileira(std::shared_ptr<Conexao> c);
+    Relogio::time_point prazoDe(const Conexao& c) const;   // while its head, body or answer is under way
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);
