@@ -352,7 +352,6 @@ struct ServidorHttp::Conexao {
     bool continuaEnviado = false;          // "100 Continue" went out from here
     bool esperouCabecalho = false;         // a worker already waited a moment for this head
     bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
-    std::string alvo;
     // Input counted against the server's memoriaCorpos.
     std::atomic<size_t>* memoriaTotal = nullptr;
     size_t memoria = 0;
@@ -489,7 +488,6 @@ struct ServidorHttp::Conexao {
         partes = Partes{};
         continuaEnviado = false;
         esperouCabecalho = false;
-        alvo.clear();
     }
 
     // Answer bytes, copied after those waiting.
@@ -842,7 +840,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 if (!aberta && c->pendente() <= maxCabecalho) {
                     fecha(*c);
                 } else if (c->pendente() > maxCabecalho) {
-                    c->alvo = alvoDe(c->entrada.data() + c->consumido, c->pendente());
                     recusa(std::move(c), 431, textoCabecalhoGrande);
                 } else if (c->estado == Estado::Cabecalho && Relogio::now() >= prazoDe(*c)) {
                     if (c->pendente() > 0)
@@ -865,7 +862,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 return;
             }
             c->tamCabecalho = fim;
-            c->alvo = alvoDe(c->entrada.data() + c->consumido, fim);
             c->quadro = leQuadro(c->entrada.data() + c->consumido, fim);
             if (c->quadro.recusa) {
                 recusa(std::move(c), 400, c->quadro.recusa);
@@ -1083,11 +1079,12 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
     m_fila->enqueue([this, c] { retoma(c); });
 }
 
-// A request refused by this layer once its head was in memory: logged, a short answer, and the end.
+// A request refused by this layer once its head was in memory (it still is, at `consumido`): logged, a
+// short answer, and the end.
 void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const char* texto)
 {
     if (aoRecusar)
-        aoRecusar(c->alvo, status,
+        aoRecusar(alvoDe(c->entrada.data() + c->consumido, c->pendente()), status,
                   std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - c->inicioCabecalho));
     c->responde(status, texto);
     c->novoPedido();
