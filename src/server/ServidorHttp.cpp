@@ -346,7 +346,6 @@ struct ServidorHttp::Conexao {
     bool querLer = false;                  // Enviando over TLS: the write waits for input
     // The request being gathered.
     size_t tamCabecalho = 0;               // its head, once whole
-    size_t tamPedido = 0;                  // head and body, once whole
     Quadro quadro;
     Partes partes;
     bool continuaEnviado = false;          // "100 Continue" went out from here
@@ -483,7 +482,6 @@ struct ServidorHttp::Conexao {
         liberaMemoria();
         buscaFim = 0;
         tamCabecalho = 0;
-        tamPedido = 0;
         quadro = Quadro{};
         partes = Partes{};
         continuaEnviado = false;
@@ -829,6 +827,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         }
         bool aberta = true;
         bool cabecalhoAgora = false;   // the head was completed in this pass
+        size_t tamPedido = 0;          // head and body, once whole
         if (c->estado != Estado::Corpo) {
             aberta = c->le([&] { return c->fimCabecalho() > 0 || c->pendente() > maxCabecalho; });
             if (c->estado == Estado::Ociosa && c->pendente() > 0) {
@@ -871,7 +870,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             // the library would too), and the connection ends.
             if (c->quadro.corpo == Quadro::Corpo::Nenhum
                 || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
-                c->tamPedido = fim;
+                tamPedido = fim;
             } else {
                 c->estado = Estado::Corpo;
                 c->inicioFase = Relogio::now();
@@ -925,7 +924,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 }
                 return;
             }
-            c->tamPedido = size_t(r);
+            tamPedido = size_t(r);
             c->liberaMemoria();
         }
 
@@ -938,7 +937,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
-        const size_t fimPedido = c->consumido + c->tamPedido;
+        const size_t fimPedido = c->consumido + tamPedido;
         bool ok, enviouAlgo;
         {
             Fluxo fluxo(*c, fimPedido);
