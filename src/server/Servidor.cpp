@@ -729,29 +729,40 @@ void Servidor::executa(const RegistroEventos::Entrada& entrada, const DefObjetoE
             res.set_header(Envelope::cabecalhoSessao, ctx.tokenSessao);
     } catch (const FalhaRelatada& f) {
         falha(f.texto);
+    } catch (const std::exception&) {
+        const RespostaErro r = respostaDeErro(std::current_exception());
+        registroAtual.desfecho = r.desfecho;
+        respondeTexto(res, r.status, r.texto);
+    }
+}
+
+Servidor::RespostaErro Servidor::respostaDeErro(std::exception_ptr erro)
+{
+    try {
+        std::rethrow_exception(erro);
     } catch (const ErroHttp& e) {
-        registroAtual.desfecho = "erro";
-        respondeTexto(res, e.status, e.texto);
+        return {e.status, e.texto, "erro"};
     } catch (const ErroBanco& e) {
-        registroAtual.desfecho = std::string("erro do banco: ") + e.what();
+        const std::string desfecho = std::string("erro do banco: ") + e.what();
         const int primario = e.codigo() & 0xff;
         if (e.ocupado())
-            respondeTexto(res, 503, QStringLiteral("O banco de dados está ocupado. Tente novamente em instantes."));
-        else if (primario == SQLITE_FULL) {
+            return {503, QStringLiteral("O banco de dados está ocupado. Tente novamente em instantes."), desfecho};
+        if (primario == SQLITE_FULL) {
             // SQLite answers a table whose numbering has run out as it answers a full disk.
             const QString tabela = tabelaSemNumeros(*m_banco);
-            respondeTexto(res, 500, tabela.isEmpty()
-                                        ? QStringLiteral("O disco do servidor está cheio; nada foi gravado.")
-                                        : QStringLiteral("Não há mais números livres para novos registros na tabela %1;"
-                                                         " nada foi gravado.").arg(tabela));
+            return {500,
+                    tabela.isEmpty() ? QStringLiteral("O disco do servidor está cheio; nada foi gravado.")
+                                     : QStringLiteral("Não há mais números livres para novos registros na tabela %1;"
+                                                      " nada foi gravado.").arg(tabela),
+                    desfecho};
         }
-        else if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY)
-            respondeTexto(res, 500, QStringLiteral("Falha de acesso ao disco do servidor; nada foi gravado."));
-        else
-            respondeTexto(res, 500, QStringLiteral("Erro interno do servidor ao acessar o banco de dados."));
+        if (primario == SQLITE_IOERR || primario == SQLITE_CANTOPEN || primario == SQLITE_READONLY)
+            return {500, QStringLiteral("Falha de acesso ao disco do servidor; nada foi gravado."), desfecho};
+        return {500, QStringLiteral("Erro interno do servidor ao acessar o banco de dados."), desfecho};
     } catch (const std::exception& e) {
-        registroAtual.desfecho = std::string("erro: ") + e.what();
-        respondeTexto(res, 500, QStringLiteral("Erro interno do servidor."));
+        return {500, QStringLiteral("Erro interno do servidor."), std::string("erro: ") + e.what()};
+    } catch (...) {
+        return {500, QStringLiteral("Erro interno do servidor."), "erro"};
     }
 }
 

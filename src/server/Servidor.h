@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,15 @@ public:
     // After the database file was replaced by a restore: the initial-user rule again, and every
     // session dropped (the table and the cache).
     void reiniciaAposRestauracao();
+
+    // What a failure of an event's work is answered with (ErroHttp, ErroBanco, any other exception):
+    // its status, the text the client shows and the outcome the log tells.
+    struct RespostaErro {
+        int status;
+        QString texto;
+        std::string desfecho;
+    };
+    RespostaErro respostaDeErro(std::exception_ptr erro);
 
     // The log line of a request answered outside its handler (a login answered by FilaLogins).
     static void registraLinha(const std::string& caminho, int status, const std::string& desfecho,

@@ -54,7 +54,6 @@ const char* const textoOcupado = "O servidor está recebendo muitos pedidos gran
 const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the library's interim answer, word for word
 
 thread_local bool t_fechaAposResposta = false;
-thread_local std::chrono::milliseconds t_adiamento{0};
 thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
 // The body of the answer being written (set by the post-routing handler, just before the library
 // writes the answer): a large one moves into the connection's output instead of being copied.
@@ -66,10 +65,31 @@ const char* motivoStatus(int status)
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+// A whole answer written by this layer itself (not by the library): head and body. `tipo` empty: no
+// Content-Type. A connection that stays open tells `keepAlive` (ServidorHttp::keepAlive).
+std::string respostaEmBytes(int status, const std::string& tipo, const std::string& corpo,
+                            const ServidorHttp::RespostaAssumida::Cabecalhos& cabecalhos, bool fechar,
+                            const std::string& keepAlive = {})
+{
+    std::string s = "HTTP/1.1 " + std::to_string(status) + " " + motivoStatus(status) + "\r\n";
+    for (const auto& [nome, valor] : cabecalhos)
+        s += nome + ": " + valor + "\r\n";
+    if (!tipo.empty())
+        s += "Content-Type: " + tipo + "\r\n";
+    s += "Content-Length: " + std::to_string(corpo.size()) + "\r\n";
+    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
+    s += "\r\n";
+    s += corpo;
+    return s;
 }
 
 // Acknowledges what has arrived at once. A peer that writes a request in two parts (head, then
@@ -326,13 +346,11 @@ struct ServidorHttp::Conexao {
     bool querLer = false;                  // Enviando over TLS: the write waits for input
     // The request being gathered.
     size_t tamCabecalho = 0;               // its head, once whole
-    size_t tamPedido = 0;                  // head and body, once whole
     Quadro quadro;
     Partes partes;
     bool continuaEnviado = false;          // "100 Continue" went out from here
     bool esperouCabecalho = false;         // a worker already waited a moment for this head
     bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
-    std::string alvo;
     // Input counted against the server's memoriaCorpos.
     std::atomic<size_t>* memoriaTotal = nullptr;
     size_t memoria = 0;
@@ -464,12 +482,10 @@ struct ServidorHttp::Conexao {
         liberaMemoria();
         buscaFim = 0;
         tamCabecalho = 0;
-        tamPedido = 0;
         quadro = Quadro{};
         partes = Partes{};
         continuaEnviado = false;
         esperouCabecalho = false;
-        alvo.clear();
     }
 
     // Answer bytes, copied after those waiting.
@@ -565,17 +581,11 @@ struct ServidorHttp::Conexao {
     }
 
     // A short answer of the connection layer itself, before closing; offered to the socket once.
-    void responde(const char* status, const char* texto = "")
+    void responde(int status, const std::string& texto = {})
     {
         if (ssl && !seguro)
             return;   // no answer before the handshake is done
-        const size_t n = std::strlen(texto);
-        std::string s = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n";
-        if (n > 0)
-            s += "Content-Type: text/plain; charset=utf-8\r\n";
-        s += "Content-Length: " + std::to_string(n) + "\r\n\r\n";
-        s += texto;
-        acrescenta(s);
+        acrescenta(respostaEmBytes(status, texto.empty() ? std::string() : "text/plain; charset=utf-8", texto, {}, true));
         enviaSemEsperar();
     }
 };
@@ -723,7 +733,6 @@ void ServidorHttp::ampliaFilaDeEscuta()
 }
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
-void ServidorHttp::adiaResposta(std::chrono::milliseconds atraso) { t_adiamento = atraso; }
 
 std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
 {
@@ -759,14 +768,7 @@ void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteu
 
 std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
 {
-    std::string s = "HTTP/1.1 " + std::to_string(m_status) + " " + motivoStatus(m_status) + "\r\n";
-    for (const auto& [nome, valor] : m_cabecalhos)
-        s += nome + ": " + valor + "\r\n";
-    s += "Content-Type: " + m_tipo + "\r\nContent-Length: " + std::to_string(m_corpo.size()) + "\r\n";
-    s += fechar ? std::string("Connection: close\r\n") : "Keep-Alive: " + keepAlive + "\r\n";
-    s += "\r\n";
-    s += m_corpo;
-    return s;
+    return respostaEmBytes(m_status, m_tipo, m_corpo, m_cabecalhos, fechar, keepAlive);
 }
 
 std::string ServidorHttp::keepAlive() const
@@ -825,6 +827,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         }
         bool aberta = true;
         bool cabecalhoAgora = false;   // the head was completed in this pass
+        size_t tamPedido = 0;          // head and body, once whole
         if (c->estado != Estado::Corpo) {
             aberta = c->le([&] { return c->fimCabecalho() > 0 || c->pendente() > maxCabecalho; });
             if (c->estado == Estado::Ociosa && c->pendente() > 0) {
@@ -836,12 +839,10 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 if (!aberta && c->pendente() <= maxCabecalho) {
                     fecha(*c);
                 } else if (c->pendente() > maxCabecalho) {
-                    c->alvo = alvoDe(c->entrada.data() + c->consumido, c->pendente());
                     recusa(std::move(c), 431, textoCabecalhoGrande);
-                } else if (c->estado == Estado::Cabecalho
-                           && Relogio::now() >= c->inicioCabecalho + m_limites.prazoCabecalho) {
+                } else if (c->estado == Estado::Cabecalho && Relogio::now() >= prazoDe(*c)) {
                     if (c->pendente() > 0)
-                        c->responde("408 Request Timeout");
+                        c->responde(408);
                     fecha(*c);
                 } else if (c->estado == Estado::Cabecalho && !esperou && !c->esperouCabecalho) {
                     // A head usually follows the connection (or its own first part) at once: a short
@@ -860,7 +861,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 return;
             }
             c->tamCabecalho = fim;
-            c->alvo = alvoDe(c->entrada.data() + c->consumido, fim);
             c->quadro = leQuadro(c->entrada.data() + c->consumido, fim);
             if (c->quadro.recusa) {
                 recusa(std::move(c), 400, c->quadro.recusa);
@@ -870,7 +870,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             // the library would too), and the connection ends.
             if (c->quadro.corpo == Quadro::Corpo::Nenhum
                 || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
-                c->tamPedido = fim;
+                tamPedido = fim;
             } else {
                 c->estado = Estado::Corpo;
                 c->inicioFase = Relogio::now();
@@ -901,8 +901,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                     fecha(*c);
                 } else if (semMemoria || !c->contaMemoria(limiteMemoria)) {
                     recusa(std::move(c), 503, textoOcupado);
-                } else if (Relogio::now() >= c->inicioFase + m_limites.prazoCabecalho
-                                                 + std::chrono::seconds(c->progresso / std::max<size_t>(1, m_limites.taxaMinima))) {
+                } else if (Relogio::now() >= prazoDe(*c)) {
                     recusa(std::move(c), 408, textoCorpoLento);
                 } else {
                     if (c->quadro.continua && !c->continuaEnviado) {
@@ -925,7 +924,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 }
                 return;
             }
-            c->tamPedido = size_t(r);
+            tamPedido = size_t(r);
             c->liberaMemoria();
         }
 
@@ -935,11 +934,10 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         bool encerrada = false;
         bool cabecalhoAceito = false;   // a head the library could not read ends the connection
         t_fechaAposResposta = false;
-        t_adiamento = std::chrono::milliseconds(0);
         t_assumida.reset();
         if (aoIniciarPedido)
             aoIniciarPedido();
-        const size_t fimPedido = c->consumido + c->tamPedido;
+        const size_t fimPedido = c->consumido + tamPedido;
         bool ok, enviouAlgo;
         {
             Fluxo fluxo(*c, fimPedido);
@@ -970,13 +968,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 return;
             }
             c->acrescentaMovido(a->emBytes(fechar, keepAlive()));   // ready already: it goes as any answer
-        } else if (ok && t_adiamento.count() > 0 && !enviouAlgo) {
-            // The answer waits in memory, and the connection in the watcher, holding no worker.
-            c->fecharAposEnvio = fechar;
-            c->estado = Estado::Adiada;
-            c->prazo = Relogio::now() + t_adiamento;
-            aguarda(std::move(c));
-            return;
         }
         if (!despacha(c, fechar))
             return;
@@ -1056,8 +1047,7 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
         atende(std::move(c));
 }
 
-// A postponed answer whose time has come, or an assumed one that is ready or whose time ran out. It
-// goes as any answer: offered to the socket without waiting, what the socket does not take waits in
+// An assumed answer that is ready or whose time ran out. It goes as any answer: offered to the socket without waiting, what the socket does not take waits in
 // the watcher under the peer's deadlines, which begin only now.
 void ServidorHttp::retoma(std::shared_ptr<Conexao> c)
 {
@@ -1088,18 +1078,14 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
     m_fila->enqueue([this, c] { retoma(c); });
 }
 
-// A request refused by this layer once its head was in memory: logged, a short answer, and the end.
+// A request refused by this layer once its head was in memory (it still is, at `consumido`): logged, a
+// short answer, and the end.
 void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const char* texto)
 {
     if (aoRecusar)
-        aoRecusar(c->alvo, status,
+        aoRecusar(alvoDe(c->entrada.data() + c->consumido, c->pendente()), status,
                   std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - c->inicioCabecalho));
-    const char* linha = status == 400   ? "400 Bad Request"
-                        : status == 408 ? "408 Request Timeout"
-                        : status == 413 ? "413 Payload Too Large"
-                        : status == 431 ? "431 Request Header Fields Too Large"
-                                        : "503 Service Unavailable";
-    c->responde(linha, texto);
+    c->responde(status, texto);
     c->novoPedido();
     encerra(std::move(c));
 }
@@ -1142,17 +1128,28 @@ void ServidorHttp::fecha(Conexao& c)
 // ------------------------------------------------------------------------------------------------
 // The watcher: connections waiting for bytes, or for room to send them, each with its deadline.
 
+// How long a connection may take over its head (Cabecalho), its body (Corpo) or the peer over its
+// answer (Enviando): the phase's own time, plus a second for every `taxaMinima` bytes that came or went.
+ServidorHttp::Relogio::time_point ServidorHttp::prazoDe(const Conexao& c) const
+{
+    const auto porTaxa = std::chrono::seconds(c.progresso / std::max<size_t>(1, m_limites.taxaMinima));
+    switch (c.estado) {
+    case Conexao::Estado::Cabecalho: return c.inicioCabecalho + m_limites.prazoCabecalho;
+    case Conexao::Estado::Corpo: return c.inicioFase + m_limites.prazoCabecalho + porTaxa;
+    case Conexao::Estado::Enviando: return c.inicioFase + m_limites.prazoEnvio + porTaxa;
+    default: return c.prazo;
+    }
+}
+
 void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
 {
-    const auto agora = Relogio::now();
-    const auto porTaxa = [&](size_t bytes) { return std::chrono::seconds(bytes / std::max<size_t>(1, m_limites.taxaMinima)); };
     uint32_t eventos = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     switch (c->estado) {
-    case Conexao::Estado::Cabecalho: c->prazo = c->inicioCabecalho + m_limites.prazoCabecalho; break;
-    case Conexao::Estado::Corpo: c->prazo = c->inicioFase + m_limites.prazoCabecalho + porTaxa(c->progresso); break;
-    case Conexao::Estado::Ociosa: c->prazo = agora + std::chrono::seconds(keep_alive_timeout_sec_); break;
+    case Conexao::Estado::Cabecalho:
+    case Conexao::Estado::Corpo: c->prazo = prazoDe(*c); break;
+    case Conexao::Estado::Ociosa: c->prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_); break;
     case Conexao::Estado::Enviando:
-        c->prazo = c->inicioFase + m_limites.prazoEnvio + porTaxa(c->progresso);
+        c->prazo = prazoDe(*c);
         eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
         break;
     case Conexao::Estado::Adiada:
@@ -1296,7 +1293,7 @@ void ServidorHttp::vigia()
             switch (c->estado) {
             case Conexao::Estado::Cabecalho:
                 if (c->pendente() > 0)
-                    c->responde("408 Request Timeout");
+                    c->responde(408);
                 fecha(*c);
                 break;
             case Conexao::Estado::Corpo:

@@ -27,9 +27,8 @@
 //    post-routing handler is this class's own: it points Fluxo at the body about to be written).
 //    After a request or answer of 256 KiB or more, the memory it took goes back to the system
 //    (malloc_trim), again once its answer has gone when that had to wait.
-//  - An answer a handler postpones (adiaResposta) waits in memory while the connection waits in the
-//    watcher; so does the connection of an answer another thread finishes (assumeResposta). Neither
-//    is the peer's delay: the body was read whole before, and the answer's own deadlines (above)
+//  - The connection of an answer another thread finishes (assumeResposta) waits in the watcher. That
+//    is not the peer's delay: the body was read whole before, and the answer's own deadlines (above)
 //    begin only when it is ready and offered to the socket.
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
 //    every few requests, so others get their turn.
@@ -79,9 +78,6 @@ public:
     std::function<void(const std::string& alvo, int status, std::chrono::milliseconds duracao)> aoRecusar;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
-    // From a handler: send this answer only after `atraso`; meanwhile the connection waits in the
-    // watcher and the worker goes on to other requests.
-    static void adiaResposta(std::chrono::milliseconds atraso);
 
     // An answer finished by another thread (a login waits for its password check in a queue of its
     // own). The handler takes it with assumeResposta(); the library's own answer to the request is
@@ -128,6 +124,7 @@ private:
     std::string keepAlive() const;
     void recusa(std::shared_ptr<Conexao> c, int status, const char* texto);
     bool enfileira(std::shared_ptr<Conexao> c);
+    Relogio::time_point prazoDe(const Conexao& c) const;   // while its head, body or answer is under way
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);

@@ -435,6 +435,9 @@ private slots:
             {"movimentos validos", "", nullptr},
             {"saida acima das entradas", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 100000)",
              "T05_LOTE, linha 1: as saídas e perdas do lote (100002) passam das suas entradas (81)"},
+            // Quantities have six fraction digits: an exit past the entries in the fifth is refused too.
+            {"saida acima das entradas na quinta casa", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 79.00001)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (81.00001) passam das suas entradas (81)"},
             {"quantidade em texto", "UPDATE T13_ENT2 SET T13_Qtd = 'muito'", "T13_ENT2, linha 1: T13_Qtd não é um número (\"muito\")"},
             {"quantidade negativa", "UPDATE T19_PER2 SET T19_Qtd = -5",
              "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999999999"},

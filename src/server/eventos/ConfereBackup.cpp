@@ -1,4 +1,5 @@
 #include "server/eventos/ConfereBackup.h"
+#include "server/eventos/Estoque.h"
 
 #include <algorithm>
 #include <map>
@@ -291,19 +292,13 @@ QString confereContadores(Conexao& c, const std::vector<QString>& tabelas)
     return QString();
 }
 
-// Exits and losses never pass a lot's entries (figures from the live items, rounded as the saves
-// round them).
+// Exits and losses never pass a lot's entries (figures from the live items, rounded and compared as
+// the saves do).
 QString confereSaldos(Conexao& c)
 {
-    Comando s(c, R"SQL(
-SELECT T05_NumLote, e, s FROM (
-  SELECT T05_NumLote,
-         round(coalesce((SELECT sum(T13_Qtd) FROM T13_ENT2 WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL), 0), 4) AS e,
-         round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = T05_NumLote AND T17_Exclusao IS NULL), 0)
-             + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 4) AS s
-    FROM T05_LOTE WHERE T05_Exclusao IS NULL)
- WHERE s > e + 0.00005 ORDER BY T05_NumLote LIMIT 1
-)SQL");
+    Comando s(c, std::string("SELECT T05_NumLote, e, s FROM (SELECT T05_NumLote, ") + estoque::sqlEntradasDoLote
+                     + " AS e, " + estoque::sqlSaidasDoLote + " AS s FROM T05_LOTE WHERE T05_Exclusao IS NULL)"
+                     + " WHERE s > e + " + estoque::sqlFolgaSaldo + " ORDER BY T05_NumLote LIMIT 1");
     if (!s.passo())
         return QString();
     return QStringLiteral("T05_LOTE, linha %1: as saídas e perdas do lote (%2) passam das suas entradas (%3)")

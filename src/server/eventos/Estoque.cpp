@@ -6,7 +6,8 @@ namespace servidor::estoque {
 
 namespace {
 
-// Figures of one lot (?1) from its live items. The partial indexes on (lot, quantity[, value]) of the
+// Figures of one lot (?1) from its live items (sqlEntradasDoLote and sqlSaidasDoLote, for a lot given
+// by its number). The partial indexes on (lot, quantity[, value]) of the
 // live items cover these sums, so a lot with a long history is recomputed without reading the items.
 const char* const sqlRecalculaLote = R"SQL(
 UPDATE T05_LOTE SET
@@ -46,6 +47,13 @@ std::set<qint64> lotesDe(Conexao& c, const char* sql, qint64 numero)
 
 } // namespace
 
+const char* const sqlEntradasDoLote = "(SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2"
+                                      " WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL)";
+const char* const sqlSaidasDoLote =
+    "round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = T05_NumLote AND T17_Exclusao IS NULL), 0)"
+    " + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 6)";
+const char* const sqlFolgaSaldo = "0.0000005";
+
 void atualiza(Conexao& c, const std::set<qint64>& lotes)
 {
     if (lotes.empty())
@@ -74,16 +82,10 @@ void atualiza(Conexao& c, const std::set<qint64>& lotes)
 
 void atualizaTudo(Conexao& c)
 {
-    c.executa(R"SQL(
-UPDATE T05_LOTE SET
-  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2
-                   WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL),
-  T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2
-                         WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL), 0),
-  T05_Saidas = round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = T05_NumLote AND T17_Exclusao IS NULL), 0)
-                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 6)
-WHERE T05_Exclusao IS NULL
-)SQL");
+    c.executa(std::string("UPDATE T05_LOTE SET T05_Entradas = ") + sqlEntradasDoLote
+              + ", T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2"
+                " WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL), 0), T05_Saidas = "
+              + sqlSaidasDoLote + " WHERE T05_Exclusao IS NULL");
     Comando carimba(c, R"SQL(
 UPDATE T05_LOTE SET T05_Exclusao = ?1, T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0
 WHERE T05_Exclusao IS NULL
@@ -120,11 +122,9 @@ std::set<qint64> lotesDaPerda(Conexao& c, qint64 numPerda)
 void verificaSaldos(Conexao& c, const std::set<qint64>& lotes, Movimento movimento,
                     const std::map<qint64, double>& consumoDocumento)
 {
-    Comando q(c, R"SQL(
-SELECT T05_Lote, T05_NumMaterial, T04_Material, T05_Entradas, T05_Saidas
-  FROM T05_LOTE JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial
- WHERE T05_NumLote = ? AND T05_Saidas > T05_Entradas + 0.0000005
-)SQL");
+    Comando q(c, std::string("SELECT T05_Lote, T05_NumMaterial, T04_Material, T05_Entradas, T05_Saidas"
+                             " FROM T05_LOTE JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial"
+                             " WHERE T05_NumLote = ? AND T05_Saidas > T05_Entradas + ") + sqlFolgaSaldo);
     for (qint64 lote : lotes) {
         q.reinicia();
         q.liga(1, lote);

@@ -31,6 +31,13 @@ std::set<qint64> lotesDaPerda(Conexao& c, qint64 numPerda);
 
 // How the balance refusal reads.
 enum class Movimento { Saida, Perda, Entrada };
+// A lot's figures from its live items, rounded as they are stored (six fraction digits): SQL
+// expressions of the T05_LOTE row at hand (correlated on T05_NumLote).
+extern const char* const sqlEntradasDoLote;
+extern const char* const sqlSaidasDoLote;
+// Exits are above a lot's entries when they pass them by more than this (half the last digit kept).
+extern const char* const sqlFolgaSaldo;
+
 // After atualiza: refuses (Recusa) when any of the lots ends with exits above entries.
 // `consumoDocumento`: what the document being saved draws from each lot (exits and losses), so the
 // refusal can tell the balance that was available to it.

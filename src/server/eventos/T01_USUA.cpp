@@ -122,30 +122,14 @@ void validaUsuario(Contexto& ctx)
             if (aceito)
                 cabecalhos.emplace_back(Envelope::cabecalhoSessao, login->token);
         } else {
-            QString texto = QStringLiteral("O servidor está ocupado; tente novamente em instantes.");
-            status = 503;
-            desfecho = "ocupado";
-            if (erro) {
-                try {
-                    std::rethrow_exception(erro);
-                } catch (const ErroHttp& e) {
-                    status = e.status;
-                    texto = e.texto;
-                    desfecho = "erro";
-                } catch (const ErroBanco& e) {
-                    desfecho = std::string("erro do banco: ") + e.what();
-                    if (!e.ocupado()) {
-                        status = 500;
-                        texto = QStringLiteral("Erro interno do servidor ao acessar o banco de dados.");
-                    }
-                } catch (const std::exception& e) {
-                    status = 500;
-                    texto = QStringLiteral("Erro interno do servidor.");
-                    desfecho = std::string("erro: ") + e.what();
-                }
-            }
+            // Not checked in time: busy. The check failed: answered as any event's failure is.
+            Servidor::RespostaErro e{503, QStringLiteral("O servidor está ocupado; tente novamente em instantes."), "ocupado"};
+            if (erro)
+                e = login->servidor.respostaDeErro(erro);
+            status = e.status;
+            desfecho = std::move(e.desfecho);
             tipo = "text/plain; charset=utf-8";
-            corpo = texto.toStdString();
+            corpo = e.texto.toStdString();
         }
         login->resposta->responde(status, std::move(tipo), std::move(corpo), std::move(cabecalhos));
         Servidor::registraLinha(Envelope::caminho(login->objeto.objeto, login->evento.nome).toStdString(), status,
