@@ -819,20 +819,23 @@ private slots:
         QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
         TFrame_Material* picker = nullptr;
         EditNumero *qtd = nullptr, *valor = nullptr;
+        QPushButton* adiciona = nullptr;
         TabelaMemoria* itens = nullptr;
         if (auto* p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual())) {
             picker = p->Frame_Material1;
             qtd = p->frQtd;
             valor = p->frValor;
+            adiciona = p->BotaoAdicionaItem;
             itens = p->MemTableDet;
             digita(p->frLote, QStringLiteral("C-2"));
         } else if (auto* o = qobject_cast<TPedRequ_Inclui*>(j->PainelAtual())) {
             picker = o->Itens->Frame_Material1;
             qtd = o->Itens->frQtd;
             valor = o->Itens->frValor;
+            adiciona = o->Itens->BotaoAdicionaItem;
             itens = o->MemTableDet;
         }
-        QVERIFY(picker && valor);
+        QVERIFY(picker && valor && adiciona);
         digitaESai(picker->frCodBarras, QString::number(m_custoso));
         QCOMPARE(dialogos(), QStringList());
         QCOMPARE(valor->text(), QStringLiteral("100,43329"));
@@ -840,9 +843,7 @@ private slots:
         QTest::keyClick(valor, Qt::Key_5);
         QCOMPARE(valor->text(), QStringLiteral("5"));
         digita(qtd, QStringLiteral("2"));
-        QTest::mouseClick(entrada ? static_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual())->BotaoAdicionaItem
-                                  : static_cast<TPedRequ_Inclui*>(j->PainelAtual())->Itens->BotaoAdicionaItem,
-                          Qt::LeftButton);
+        QTest::mouseClick(adiciona, Qt::LeftButton);
         QCOMPARE(dialogos(), QStringList());
         QCOMPARE(itens->contaRegistros(), 1);
         QCOMPARE(itens->comoDecimal(entrada ? u"T13_Valor" : u"T11_Valor"), Decimal::deInteiro(5));
