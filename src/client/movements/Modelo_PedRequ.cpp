@@ -1,6 +1,7 @@
 #include "Modelo_PedRequ.h"
 
 #include "Modelo_RelNot.h"
+#include "Movimento.h"
 
 #include "registers/Frame_Material.h"
 
@@ -44,7 +45,6 @@ EditNumero* calculadora(const char* nome, QWidget* pai)
     auto* e = new EditNumero(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->defineMaximo(999999999);
-    e->defineMaximoCaracteres(12);
     e->definePermiteNegativo(false);
     e->defineValor(0.0);   // 0,00 from the start, as after every item added
     return e;
@@ -136,7 +136,7 @@ ItensPedRequ::ItensPedRequ(const DefPedRequ& def, TModeloPainel* painel, FonteDa
     DBGrid2->defineOrdenacaoPorTitulo(false);
     DBGrid2->defineFonte(painel->DataSourceDet);
     QList<ColunaGrade> colunas{ColunaGrade(m_def.campoMaterial, QStringLiteral("Número")),
-                               ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material")),
+                               Movimentos::ColunaMaterial(),
                                ColunaGrade(m_def.campoQtd, QStringLiteral("Qtd."))};
     if (!m_def.campoValor.isEmpty())
         colunas << ColunaGrade(m_def.campoValor, QStringLiteral("Valor"));

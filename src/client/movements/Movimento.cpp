@@ -41,7 +41,6 @@ namespace {
 void configuraNumero(EditNumero* e, int casas, const QString& formato)
 {
     e->defineMaximo(999999999);
-    e->defineMaximoCaracteres(12);
     e->defineCasasDecimais(casas);
     e->defineFormato(formato);
 }
@@ -60,6 +59,18 @@ void ConfiguraValor(EditNumero* vEdit)
 QString TextoData(const QDate& vData)
 {
     return vData.isValid() ? vData.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+ColunaGrade ColunaMaterial(int vLargura)
+{
+    return ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material"), Qt::AlignLeft | Qt::AlignVCenter, vLargura)
+        .comPisoCaracteres(30);
+}
+
+ColunaGrade ColunaLote(int vLargura)
+{
+    return ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"), Qt::AlignLeft | Qt::AlignVCenter, vLargura)
+        .comPisoCaracteres(20);
 }
 
 namespace {

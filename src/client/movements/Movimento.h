@@ -41,12 +41,17 @@ QString FormatoQtd();
 QString FormatoValor();
 // Gives the format to those fields the table has (a missing field is skipped).
 void AplicaFormato(TabelaMemoria& vTabela, std::initializer_list<const char*> vCampos, const QString& vFormato);
-// The quantity and value boxes of the item area: at most 999999999 and 12 characters, the
-// configured decimal places and format.
+// The quantity and value boxes of the item area: at most 999999999 (as many characters as that
+// figure takes with the decimal places in force), the configured decimal places and format.
 void ConfiguraQtd(EditNumero* vEdit);
 void ConfiguraValor(EditNumero* vEdit);
 // A date as the server's period parameters read it ("dd/mm/yyyy"; empty for no date).
 QString TextoData(const QDate& vData);
+// The material's name and the lot code in the item grids: however narrow the window, the lot code
+// stays whole (its 20 characters) and the name keeps its beginning (30 characters), so that two
+// lots or two materials read apart; the grid scrolls sideways instead of squeezing them.
+ColunaGrade ColunaMaterial(int vLargura = -1);
+ColunaGrade ColunaLote(int vLargura = -1);
 
 // Runs `aoSair` (guarded: a failure is shown as an error) whenever the control loses the focus to
 // another control of its window: Tab, Shift+Tab, a click, a shortcut or the program. Not when

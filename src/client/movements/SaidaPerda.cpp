@@ -98,9 +98,9 @@ void TPainelBaixa::criaControles(TModeloPainel* p, FonteDados* mestre, bool edic
     DBGrid2->defineFonte(p->DataSourceDet);
     const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
     DBGrid2->defineColunas({ColunaGrade(QStringLiteral("T05_NumMaterial"), QStringLiteral("Número"), esquerda, 70),
-                            ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material"), esquerda, 330),
+                            Movimentos::ColunaMaterial(330),
                             ColunaGrade(m_def.campoQtd, QStringLiteral("Qtd."), Qt::AlignRight | Qt::AlignVCenter, 100),
-                            ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"), esquerda, 150)});
+                            Movimentos::ColunaLote(150)});
     DBGrid2->setMinimumHeight(150);
     BotaoExcluiItem = botaoPequeno("BotaoExcluiItem", QStringLiteral("excluir"), QStringLiteral("Exclui"),
                                    QStringLiteral("exclui o item selecionado na grade ao lado."));
@@ -176,7 +176,6 @@ void TPainelBaixa::formataQuantidades(TabelaMemoria* itens)
 {
     for (EditNumero* e : {frQtd, frSaldo}) {
         e->defineMaximo(999999999);
-        e->defineMaximoCaracteres(12);
         e->defineCasasDecimais(DM->vCasasDecQtd);
         e->defineFormato(Movimentos::FormatoQtd());
     }

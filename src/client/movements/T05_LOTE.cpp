@@ -66,7 +66,7 @@ TFormT05_LOTE_Altera::TFormT05_LOTE_Altera(QWidget* pai) : TModelo_Altera(pai)
     frCusto = new EditNumero;
     frCusto->setObjectName(QStringLiteral("frCusto"));
     frCusto->setEnabled(false);
-    frCusto->setFixedWidth(130);
+    frCusto->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // as wide as its largest figure
     frCusto->vincula(DSaltera, QStringLiteral("T05_Custo"));
 
     frSaldo = new EditNumero;
@@ -74,7 +74,7 @@ TFormT05_LOTE_Altera::TFormT05_LOTE_Altera(QWidget* pai) : TModelo_Altera(pai)
     frSaldo->setEnabled(false);
     frSaldo->setFocusPolicy(Qt::NoFocus);
     frSaldo->setToolTip(QStringLiteral("Calculado a partir dos lançamentos de entradas e saídas."));
-    frSaldo->setFixedWidth(130);
+    frSaldo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     frSaldo->vincula(DSaltera, QStringLiteral("T05_Saldo"));
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Observações "));

@@ -3,6 +3,7 @@
 #include "FuncTAB_ENTR.h"
 #include "FuncTAB_LOTE.h"
 #include "FuncTAB_PEDI.h"
+#include "Movimento.h"
 #include "T12_ENTR_RelNot.h"
 
 #include "shell/DataModu.h"
@@ -96,10 +97,10 @@ TFormT10_PEDI_Conver::TFormT10_PEDI_Conver(QWidget* pai) : TModeloConversao(pai)
 
     // ---- items ----
     DBGrid2->defineColunas({ColunaGrade(QStringLiteral("T05_NumMaterial"), QStringLiteral("Número")),
-                            ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material")),
+                            Movimentos::ColunaMaterial(),
                             ColunaGrade(QStringLiteral("T13_Qtd"), QStringLiteral("Qtd.")),
                             ColunaGrade(QStringLiteral("T13_Valor"), QStringLiteral("Valor")),
-                            ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote")),
+                            Movimentos::ColunaLote(),
                             ColunaGrade(QStringLiteral("T05_Validade"), QStringLiteral("Validade"), Qt::AlignCenter)
                                 .comAlinhamento(Qt::AlignCenter),
                             ColunaGrade(QStringLiteral("T05_Local"), QStringLiteral("Local de Armaz."))});

@@ -170,12 +170,13 @@ void TPainelEntrada::montaControles(TModeloPainel* p, FonteDados* mestre, bool e
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid2->defineColunas(
         {ColunaGrade(QStringLiteral("T05_NumMaterial"), QStringLiteral("Número"), Qt::AlignLeft | Qt::AlignVCenter, 60),
-         ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material"), Qt::AlignLeft | Qt::AlignVCenter, 180),
+         Movimentos::ColunaMaterial(180),
          ColunaGrade(QStringLiteral("T13_Qtd"), QStringLiteral("Qtd."), direita, 80),
          ColunaGrade(QStringLiteral("T13_Valor"), QStringLiteral("Valor"), direita, 80)
              .comEdicao(edicao)
-             .comMinimo(Decimal(), QStringLiteral("O valor unitário não pode ser negativo.")),   // the server's text
-         ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"), Qt::AlignLeft | Qt::AlignVCenter, 100),
+             .comMinimo(Decimal(), QStringLiteral("O valor unitário não pode ser negativo."))   // the server's text
+             .comMaximo(999999999),
+         Movimentos::ColunaLote(100),
          ColunaGrade(QStringLiteral("T05_Validade"), QStringLiteral("Validade"), Qt::AlignCenter, 85),
          ColunaGrade(QStringLiteral("T05_Local"), QStringLiteral("Local de Armaz."), Qt::AlignLeft | Qt::AlignVCenter, 100),
          ColunaGrade(QStringLiteral("T13_Total"), QStringLiteral("Total"), direita, 90)});

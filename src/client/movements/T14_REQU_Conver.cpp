@@ -3,6 +3,7 @@
 #include "FuncTAB_LOTE.h"
 #include "FuncTAB_REQU.h"
 #include "FuncTAB_SAID.h"
+#include "Movimento.h"
 #include "T16_SAID_RelNot.h"
 
 #include "registers/FuncTAB_CENC.h"
@@ -135,9 +136,9 @@ TFormT14_REQU_Conver::TFormT14_REQU_Conver(QWidget* pai) : TModeloConversao(pai)
 
     // ---- items ----
     DBGrid2->defineColunas({ColunaGrade(QStringLiteral("T05_NumMaterial"), QStringLiteral("Número")),
-                            ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material")),
+                            Movimentos::ColunaMaterial(),
                             ColunaGrade(QStringLiteral("T17_Qtd"), QStringLiteral("Qtd.")),
-                            ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"))});
+                            Movimentos::ColunaLote()});
     DBGrid2->setToolTip(
         QStringLiteral("Clique no botão direito do mouse para excluir o lote já informado do material selecionado."));
     PopupMenu1 = new QMenu(this);
@@ -172,7 +173,7 @@ TFormT14_REQU_Conver::TFormT14_REQU_Conver(QWidget* pai) : TModeloConversao(pai)
     frSaldo->defineFormato(QStringLiteral(",0.###"));
     frSaldo->defineSomenteLeitura(true);
     frSaldo->setEnabled(false);
-    frSaldo->setFixedWidth(120);
+    frSaldo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // as wide as its largest figure
     BotaoInformaLote = new QPushButton(QStringLiteral("OK"), it);
     BotaoInformaLote->setObjectName(QStringLiteral("BotaoInformaLote"));
     BotaoInformaLote->setAutoDefault(false);

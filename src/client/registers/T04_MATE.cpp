@@ -54,13 +54,12 @@ EditTexto* texto(const char* nome, EditTexto::Caixa caixa, int maximo, int largu
     return e;
 }
 
-EditNumero* numero(const char* nome, int largura)
+EditNumero* numero(const char* nome)
 {
     auto* e = new EditNumero;
     e->setObjectName(QString::fromLatin1(nome));
-    e->setFixedWidth(largura);
+    e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // as wide as its largest figure
     e->defineMaximo(999999999);
-    e->defineMaximoCaracteres(12);
     e->definePermiteNegativo(false);
     return e;
 }
@@ -117,16 +116,16 @@ void TPainelMaterial::montaControles(TModeloPainel* painel, FonteDados* fonte, T
     frCodBarras->vincula(fonte, QStringLiteral("T04_CodBarra"));
     frUnidade = texto("frUnidade", C::Normal, 0, 70);
     frUnidade->vincula(fonte, QStringLiteral("T04_Unidade"));
-    frPeso = numero("frPeso", 120);
+    frPeso = numero("frPeso");
     frPeso->defineCasasDecimais(3);
     frPeso->defineFormato(QStringLiteral(",0.###"));
     frPeso->vincula(fonte, QStringLiteral("T04_Peso"));
     frNCM = texto("frNCM", C::Maiusculas, 0, 120);
     frNCM->setToolTip(QStringLiteral("Nomenclatura Comum Mercosul"));
     frNCM->vincula(fonte, QStringLiteral("T04_NCM"));
-    frEstqMinimo = numero("frEstqMinimo", 130);
+    frEstqMinimo = numero("frEstqMinimo");
     frEstqMinimo->vincula(fonte, QStringLiteral("T04_EstqMinimo"));
-    frEstqIdeal = numero("frEstqIdeal", 130);
+    frEstqIdeal = numero("frEstqIdeal");
     frEstqIdeal->vincula(fonte, QStringLiteral("T04_EstqIdeal"));
     frObs1 = texto("frObs1", C::Normal, 0, 440);
     frObs1->vincula(fonte, QStringLiteral("T04_Obs1"));
@@ -259,7 +258,7 @@ TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget* pai) : TModelo_Altera(pai)
     frSaldo->vincula(DSaltera, QStringLiteral("T04_Saldo"));
     frSaldo->defineSomenteLeitura(true);
     frSaldo->setEnabled(false);
-    frSaldo->setFixedWidth(130);
+    frSaldo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     frDesativado = new CaixaMarcacao(QStringLiteral("Desativado"));
     frDesativado->setObjectName(QStringLiteral("frDesativado"));
     frDesativado->setFocusPolicy(Qt::ClickFocus);

@@ -257,8 +257,10 @@ bool JanelaVisualizacao::salvaPdfComDialogo() {
     QString sugestao = m_doc->nomeDocumento.trimmed();
     sugestao.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (sugestao.isEmpty()) sugestao = QStringLiteral("Relatorio");
-    const QString arquivo = DialogoArquivo::salva(this, QStringLiteral("Salvar como PDF"), sugestao + QStringLiteral(".pdf"),
-                                                  QStringLiteral("Arquivos PDF (*.pdf)"));
+    const QString arquivo = DialogoArquivo::comExtensao(
+        DialogoArquivo::salva(this, QStringLiteral("Salvar como PDF"), sugestao + QStringLiteral(".pdf"),
+                              QStringLiteral("Arquivos PDF (*.pdf)")),
+        QStringLiteral("pdf"));
     if (arquivo.isEmpty()) return false;
     return salvaPdf(arquivo);
 }

@@ -1,6 +1,7 @@
 #include "Pintor.h"
 
 #include "platform/dataset/ErroVorrelo.h"
+#include "platform/widgets/DialogoArquivo.h"
 
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -221,6 +222,9 @@ void gravaPdf(const Documento& doc, const QString& arquivo) {
 }
 
 bool imprime(const Documento& doc, QPrinter& impressora) {
+    // Printed to a file (the print dialog's PDF): the name typed there gets its ".pdf".
+    if (impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty())
+        impressora.setOutputFileName(DialogoArquivo::comExtensao(impressora.outputFileName(), QStringLiteral("pdf")));
     impressora.setFullPage(true);
     impressora.setPageLayout(layoutDe(doc));
     if (!doc.nomeDocumento.isEmpty()) impressora.setDocName(doc.nomeDocumento);

@@ -20,7 +20,8 @@ void pintaPagina(const Documento& doc, QPainter& p, int pagina, QPointF origem, 
 void gravaPdf(const Documento& doc, const QString& arquivo);
 
 // Prints the document on a printer already set up (by the print dialog): paper size and orientation
-// from the document, the job name from its document name, the page range the printer asks for.
+// from the document, the job name from its document name, the page range the printer asks for; a
+// printer writing a PDF file writes it under its name with ".pdf" added when that is missing.
 // Answers false when the printer could not be started.
 bool imprime(const Documento& doc, QPrinter& impressora);
 

@@ -179,4 +179,12 @@ QString escolhePasta(QWidget* pai, const QString& titulo, const QString& pasta)
     return executa(d);
 }
 
+QString comExtensao(const QString& arquivo, const QString& extensao)
+{
+    const QString sufixo = QLatin1Char('.') + extensao;
+    if (arquivo.isEmpty() || arquivo.endsWith(sufixo, Qt::CaseInsensitive))
+        return arquivo;
+    return arquivo + sufixo;
+}
+
 } // namespace DialogoArquivo

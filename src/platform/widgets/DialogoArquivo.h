@@ -20,4 +20,9 @@ QString abre(QWidget* pai, const QString& titulo, const QString& pasta, const QS
 QString salva(QWidget* pai, const QString& titulo, const QString& sugestao, const QString& filtro);
 QString escolhePasta(QWidget* pai, const QString& titulo, const QString& pasta);
 
+// A name chosen to save a file of a kind ("xls", "pdf"), with the kind's extension added when the
+// name does not end in it (in any letter case), so that the desktop opens the file as what it is;
+// "" (cancelled) stays "".
+QString comExtensao(const QString& arquivo, const QString& extensao);
+
 }

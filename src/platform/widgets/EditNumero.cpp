@@ -4,6 +4,7 @@
 #include "platform/dataset/ErroVorrelo.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -18,7 +19,7 @@ public:
     explicit ValidadorNumero(EditNumero* edit) : QValidator(edit), m_edit(edit) {}
     State validate(QString& texto, int&) const override {
         texto.replace(QLatin1Char('.'), QLatin1Char(','));
-        if (m_edit->m_maxCaracteres > 0 && texto.size() > m_edit->m_maxCaracteres)
+        if (texto.size() > m_edit->maximoCaracteres())
             return Invalid;
         int i = 0;
         if (texto.startsWith(QLatin1Char('-'))) {
@@ -89,6 +90,13 @@ void EditNumero::definePermiteNegativo(bool permite) {
     remede();
 }
 
+int EditNumero::maximoCaracteres() const {
+    // The whole digits of the maximum, the comma and the places, the sign.
+    const double inteiro = std::floor(std::fabs(m_maximo));
+    const int digitos = inteiro < 1e18 ? int(QString::number(qint64(inteiro)).size()) : 18;
+    return digitos + (m_casas > 0 ? 1 + m_casas : 0) + (m_negativo ? 1 : 0);
+}
+
 void EditNumero::defineSomenteLeitura(bool somenteLeitura) {
     m_somenteLeitura = somenteLeitura;
     atualiza();
@@ -115,6 +123,7 @@ void EditNumero::defineValor(double valor) {
         m_ehReal = true;
         m_valor = Decimal();
         m_temValor = true;
+        m_proposto = true;
         mostra();
         emit valorAlterado();
         return;
@@ -123,6 +132,7 @@ void EditNumero::defineValor(double valor) {
 }
 
 void EditNumero::defineValor(const Decimal& valor) {
+    m_proposto = true;
     if (m_vinculo->vinculado()) {
         if (const DefCampo* d = m_vinculo->defCampo(); d && m_vinculo->grava(TextoNumero::paraCampo(valor, d->tipo)))
             atualiza();
@@ -136,6 +146,7 @@ void EditNumero::defineValor(const Decimal& valor) {
 }
 
 void EditNumero::limpa() {
+    m_proposto = true;
     if (m_vinculo->vinculado()) {
         if (m_vinculo->grava(QVariant()))
             atualiza();
@@ -149,6 +160,9 @@ void EditNumero::limpa() {
 }
 
 void EditNumero::atualiza() {
+    const bool tinha = m_temValor, eraReal = m_ehReal;
+    const Decimal antes = m_valor;
+    const double realAntes = m_real;
     if (m_vinculo->vinculado()) {
         setReadOnly(m_somenteLeitura || !m_vinculo->podeEditar());
         const QVariant v = m_vinculo->valor();
@@ -172,6 +186,10 @@ void EditNumero::atualiza() {
     } else {
         setReadOnly(m_somenteLeitura);
     }
+    // A figure that came from the row (another row, a value the program wrote) is a proposed one;
+    // the row showing back what was typed leaves the box as the clerk's.
+    if (tinha != m_temValor || eraReal != m_ehReal || antes != m_valor || (m_ehReal && realAntes != m_real))
+        m_proposto = true;
     mostra();
 }
 
@@ -249,6 +267,7 @@ void EditNumero::aoEditar(const QString& texto) {
     } else {
         return;
     }
+    m_proposto = false;
     if (m_vinculo->vinculado()) {
         const DefCampo* d = m_vinculo->defCampo();
         m_vinculo->grava(m_temValor && d ? TextoNumero::paraCampo(m_valor, d->tipo) : QVariant());
@@ -257,23 +276,33 @@ void EditNumero::aoEditar(const QString& texto) {
 }
 
 void EditNumero::focusInEvent(QFocusEvent* evento) {
-    if (!isReadOnly() && m_temValor)
+    if (!isReadOnly() && m_temValor) {
+        // The plain form replaces the display form; a text chosen whole (a grid's editor) stays so.
+        const bool tudo = hasSelectedText() && selectedText() == text();
         setText(TextoNumero::paraEdicao(m_valor, m_casas));
+        if (tudo)
+            selectAll();
+    }
+    m_entrouPorClique = evento->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(evento);
 }
 
 void EditNumero::focusOutEvent(QFocusEvent* evento) {
+    m_entrouPorClique = false;
     QLineEdit::focusOutEvent(evento);
     mostra();
 }
 
 void EditNumero::mouseReleaseEvent(QMouseEvent* evento) {
     QLineEdit::mouseReleaseEvent(evento);
-    // A click places the caret where it lands; in a box that holds zero (or nothing) that would
-    // put what is typed before the "0" (5 -> 50,00): the whole text is selected instead, as Tab
-    // does, so that what is typed replaces it. A drag that chose a part keeps it.
+    const bool entrada = std::exchange(m_entrouPorClique, false);
+    // A click places the caret where it lands; in a box that holds zero (or nothing), or in a
+    // figure the program proposed (an average cost as the unit value), that would mix what is typed
+    // into it (5 -> 50,00, 1500,43329): the click that enters the box selects the whole text
+    // instead, as Tab does, so that what is typed replaces it. In a zero every click does; in a
+    // proposed figure a further click places the caret. A drag that chose a part keeps it.
     if (evento->button() == Qt::LeftButton && !isReadOnly() && !hasSelectedText()
-        && (!m_temValor || (m_ehReal ? m_real == 0 : m_valor == Decimal())))
+        && (!m_temValor || (m_ehReal ? m_real == 0 : m_valor == Decimal()) || (entrada && m_proposto)))
         selectAll();
 }
 

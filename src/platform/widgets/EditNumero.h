@@ -4,8 +4,11 @@
 // focus the plain form "1234,50" is edited ("." typed becomes the decimal ","); without the
 // focus it shows the display format (",0.00" -> "1.234,50"). An empty edit is a null field.
 // It asks its layout for room to show the widest figure it can hold (the maximum in the display
-// format) whole, and more while it shows a wider one (a total). A click into a box that holds
-// zero or nothing selects the whole text, as Tab does, so that what is typed replaces it.
+// format) whole, and more while it shows a wider one (a total), and takes as many characters as
+// that figure has in the plain form, so the largest value it accepts can be typed whole.
+// A click into a box that holds zero or nothing, or a click that enters a box whose figure was put
+// there by the program (a proposed value) and not typed since, selects the whole text, as Tab does,
+// so that what is typed replaces it; a further click places the caret.
 #include "VinculoCampo.h"
 #include "platform/dataset/Decimal.h"
 
@@ -25,8 +28,11 @@ public:
     void defineMaximo(double maximo);              // default 999999999
     double maximo() const { return m_maximo; }
     void definePermiteNegativo(bool permite);      // default true
-    // Characters of the edited text (the displayed text is not cut); 0: no limit.
-    void defineMaximoCaracteres(int maximo) { m_maxCaracteres = qMax(0, maximo); }
+    // Characters the edited text may have: the maximum's whole digits, the comma and the decimal
+    // places, and the sign when negatives are allowed (the displayed text is not cut).
+    int maximoCaracteres() const;
+    // The figure was put there by the program and not typed into since.
+    bool proposto() const { return m_proposto; }
 
     // A bound Float value (a total) is shown as grids and reports show a Float, and answered by
     // valor() as it is; valorDecimal() answers it rounded to the decimal (0 beyond its range).
@@ -75,8 +81,9 @@ private:
     QString m_formato;
     double m_maximo = 999999999.0;
     bool m_negativo = true;
-    int m_maxCaracteres = 0;
     bool m_somenteLeitura = false;
+    bool m_proposto = true;
+    bool m_entrouPorClique = false;   // the focus came with a click not yet released
     bool m_temValor = false;
     Decimal m_valor;
     double m_real = 0;          // a Float field's value, or one beyond the decimal's range

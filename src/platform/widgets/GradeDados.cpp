@@ -1,5 +1,7 @@
 #include "GradeDados.h"
+#include "EditNumero.h"
 #include "Guarda.h"
+#include "TextoNumero.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -9,6 +11,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 namespace {
 
@@ -54,10 +58,85 @@ protected:
     }
 };
 
+// The decimal places a display format shows (",0.00000" -> 5, ",0.###" -> 3, ",0." -> 0); every
+// place the decimal holds when there is no format.
+int casasDoFormato(const QString& formato) {
+    if (formato.isEmpty())
+        return Decimal::Casas;
+    const qsizetype ponto = formato.indexOf(QLatin1Char('.'));
+    int casas = 0;
+    for (qsizetype i = ponto + 1; ponto >= 0 && i < formato.size()
+                                  && (formato.at(i) == QLatin1Char('0') || formato.at(i) == QLatin1Char('#'));
+         ++i)
+        ++casas;
+    return qMin(casas, int(Decimal::Casas));
+}
+
+// The number box a figure column of the grid is edited in; nullptr for any other column.
+EditNumero* editorNumero(const GradeDados& grade, int coluna, QWidget* pai) {
+    const TabelaMemoria* t = grade.tabela();
+    const ColunaGrade col = grade.modelo()->coluna(coluna);
+    const int i = t && col.editavel ? t->indiceCampo(col.campo) : -1;
+    if (i < 0)
+        return nullptr;
+    const DefCampo& d = t->campos().at(i);
+    if (d.tipo != TipoCampo::Inteiro && d.tipo != TipoCampo::Decimal && d.tipo != TipoCampo::Float)
+        return nullptr;
+    const QString formato = col.formato.isEmpty() ? d.formato : col.formato;
+    auto* e = new EditNumero(pai);
+    e->setFrame(e->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, e));
+    e->setFont(grade.font());
+    e->defineCasasDecimais(d.tipo == TipoCampo::Inteiro ? 0 : casasDoFormato(formato));
+    e->defineFormato(formato);
+    if (col.maximo)
+        e->defineMaximo(*col.maximo);
+    return e;   // a sign is typed: a figure below the column's minimum is refused with its text
+}
+
+// Figures typed in place go through the number box: no text past its length or maximum, whatever
+// the caret's place. A box left as it was opened (nothing typed) writes nothing back.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    explicit DelegadoGrade(GradeDados* grade) : QStyledItemDelegate(grade), m_grade(grade) {}
+
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        if (EditNumero* e = editorNumero(*m_grade, indice.column(), pai))
+            return e;
+        return QStyledItemDelegate::createEditor(pai, opcao, indice);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override {
+        auto* e = qobject_cast<EditNumero*>(editor);
+        if (!e) {
+            QStyledItemDelegate::setEditorData(editor, indice);
+            return;
+        }
+        Decimal v;
+        if (TextoNumero::le(indice.data(Qt::EditRole).toString(), &v))
+            e->defineValor(v);
+        else
+            e->limpa();
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
+        auto* e = qobject_cast<EditNumero*>(editor);
+        if (!e) {
+            QStyledItemDelegate::setModelData(editor, modelo, indice);
+            return;
+        }
+        if (!e->proposto())
+            modelo->setData(indice, e->vazio() ? QString() : TextoNumero::paraEdicao(e->valorDecimal(), -1), Qt::EditRole);
+    }
+
+private:
+    GradeDados* m_grade;
+};
+
 }
 
 GradeDados::GradeDados(QWidget* pai) : QTableView(pai), m_modelo(new ModeloTabela(this)) {
     setHorizontalHeader(new CabecalhoGrade(this));
+    setItemDelegate(new DelegadoGrade(this));
     setModel(m_modelo);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -137,6 +216,31 @@ int GradeDados::larguraCelula(int linha, int coluna) const {
     return sizeHintForIndex(m_modelo->index(linha, coluna)).width() + (showGrid() ? 1 : 0);
 }
 
+int GradeDados::pisoTexto(int coluna, int primeira, int ultima) const {
+    const int caracteres = m_modelo->coluna(coluna).pisoCaracteres;
+    if (caracteres <= 0)
+        return 0;
+    const QFontMetrics fm = fontMetrics();
+    if (m_modelo->rowCount() == 0)
+        return caracteres * fm.averageCharWidth();
+    // The first characters of every row, with the margins the cell keeps around its text and, for a
+    // longer text, the "…" that then ends it.
+    const int reticencias = fm.horizontalAdvance(QChar(0x2026));
+    int piso = 0;
+    for (int r = qMax(0, primeira); r <= ultima && r < m_modelo->rowCount(); ++r) {
+        const QString texto = m_modelo->data(m_modelo->index(r, coluna)).toString();
+        const int margens = larguraCelula(r, coluna) - fm.horizontalAdvance(texto);
+        piso = qMax(piso, fm.horizontalAdvance(texto.left(caracteres)) + margens
+                              + (texto.size() > caracteres ? reticencias : 0));
+    }
+    return piso;
+}
+
+int GradeDados::larguraEditor(int coluna) const {
+    const std::unique_ptr<EditNumero> e(editorNumero(*this, coluna, nullptr));
+    return e ? e->sizeHint().width() : 0;
+}
+
 int GradeDados::larguraMaisLongo(int coluna) const {
     // Every row, not a sample: a figure far down the list must not be cut either. Digits are
     // equally wide, so the longest text is the widest.
@@ -174,11 +278,11 @@ void GradeDados::ajustaLarguras() {
             if (d.tamanho > 0)
                 w = qMax(w, qMin(d.tamanho, 40) * fontMetrics().averageCharWidth());
         }
-        w = qMax(w, col.largura);
+        w = qMax(w, qMax(col.largura, larguraEditor(c)));
         if (texto && col.larguraMaxima > 0)
             w = qMin(w, qMax(col.larguraMaxima, titulo));
         m_naturais[c] = qMax(w, 20);
-        m_pisos[c] = texto ? qMax(titulo, poucosCaracteres) : -1;
+        m_pisos[c] = texto ? qMax(qMax(titulo, poucosCaracteres), pisoTexto(c, 0, linhas - 1)) : -1;
     }
     distribuiLarguras();
     // The figures of a long list are read whole once the load and the formats set right after it
@@ -221,6 +325,13 @@ void GradeDados::ajustaLinhas(int primeira, int ultima) {
     for (int c = 0; c < n; ++c) {
         const ColunaGrade col = m_modelo->coluna(c);
         const bool texto = m_pisos[c] >= 0;
+        if (texto) {
+            const int piso = pisoTexto(c, primeira, ultima);
+            if (piso > m_pisos[c]) {
+                m_pisos[c] = piso;
+                cresceu = true;
+            }
+        }
         for (int r = qMax(0, primeira); r <= ultima && r < m_modelo->rowCount(); ++r) {
             int w = larguraCelula(r, c);
             if (texto && col.larguraMaxima > 0)

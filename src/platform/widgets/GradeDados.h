@@ -7,8 +7,12 @@
 // Column widths follow the shown (formatted) contents on every load, on every row added or
 // changed and on every resize: a number, a date or a flag is never cut; the spare width goes to
 // the widest text column (one without a `larguraMaxima`; with none, the last column); when the
-// width runs short the widest texts give way first (down to a few characters), and a cut text
-// shows whole in its tooltip. A column's `largura` is the least it takes, `larguraMaxima` the
+// width runs short the widest texts give way first (down to a few characters, or to the first
+// `pisoCaracteres` characters of every row), a cut text shows whole in its tooltip, and what does
+// not fit scrolls sideways.
+// A figure edited in place is typed into the number box (EditNumero) with the column's maximum and
+// the decimal places of its display format, its whole text chosen; its column is as wide as that
+// box needs for the largest figure. Nothing typed, nothing is written back. A column's `largura` is the least it takes, `larguraMaxima` the
 // most a text column's contents make it take. A right-aligned title keeps a few pixels free at its
 // right, so that it and a left-aligned title beside it read apart.
 #include "ModeloTabela.h"
@@ -64,6 +68,8 @@ private:
     void ajustaLinhas(int primeira, int ultima);             // widens for the rows given, then distributes
     void distribuiLarguras();
     int larguraCelula(int linha, int coluna) const;
+    int pisoTexto(int coluna, int primeira, int ultima) const;   // the least a text column keeps, over rows given
+    int larguraEditor(int coluna) const;                      // the number box's width; 0 when not edited
     int larguraMaisLongo(int coluna) const;                   // the longest text of a column, over all rows
     void varreNumeros();                                      // widens the figure columns for every row
     std::optional<TipoCampo> tipoDaColuna(int coluna) const;

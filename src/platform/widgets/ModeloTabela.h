@@ -22,6 +22,9 @@ struct ColunaGrade {
     bool editavel = false;             // a column the grid may edit in place
     std::optional<Decimal> minimo;     // a figure typed in place below it is refused with textoMinimo
     QString textoMinimo;
+    std::optional<double> maximo;      // a figure typed in place takes no more (digits, places and value)
+    int pisoCaracteres = 0;            // a text column: the first so many characters of every row stay
+                                       // whole when the width runs short (the grid scrolls sideways)
 
     ColunaGrade() = default;
     ColunaGrade(QString campo_, QString titulo_ = {}, Qt::Alignment alinhamentoTitulo_ = Qt::AlignLeft | Qt::AlignVCenter,
@@ -33,6 +36,8 @@ struct ColunaGrade {
     ColunaGrade& comFormato(const QString& f) { formato = f; return *this; }
     ColunaGrade& comEdicao(bool sim = true) { editavel = sim; return *this; }
     ColunaGrade& comMinimo(const Decimal& m, const QString& texto) { minimo = m; textoMinimo = texto; return *this; }
+    ColunaGrade& comMaximo(double m) { maximo = m; return *this; }
+    ColunaGrade& comPisoCaracteres(int caracteres) { pisoCaracteres = caracteres; return *this; }
 };
 
 class ModeloTabela : public QAbstractTableModel {

@@ -11,6 +11,7 @@
 #include "movements/FuncTAB_ENTR.h"
 #include "movements/FuncTAB_LOTE.h"
 #include "movements/T05_LOTE.h"
+#include "movements/T10_PEDI_Exclui.h"
 #include "movements/T12_ENTR.h"
 #include "movements/T12_ENTR_Consul.h"
 #include "movements/T12_ENTR_RelNot.h"
@@ -92,7 +93,7 @@ class TstMovimentosEntradas : public QObject {
     Ambiente m_amb;
     QList<QPointer<QWidget>> m_janelas;
     qint64 m_grupo = 0, m_fornec = 0, m_outroFornec = 0, m_centro = 0;
-    qint64 m_parafuso = 0, m_porca = 0;
+    qint64 m_parafuso = 0, m_porca = 0, m_custoso = 0;
     qint64 m_entrada = 0;   // the entry recorded through the include panel
 
     template <class J>
@@ -729,6 +730,13 @@ private slots:
         escolheFornecedor(p->frLookupFornec, QStringLiteral("DELTA DECIMAIS"));
         digita(p->frValor, QStringLiteral("1,234567"));
         QCOMPARE(p->frValor->text(), QStringLiteral("1,23456"));   // the sixth decimal is not taken
+        // A unit value of real size is taken whole, and so is the largest the server accepts.
+        for (const QString& figura : {QStringLiteral("9876543,21098"), QStringLiteral("999999999,00000")}) {
+            digita(p->frValor, figura);
+            QCOMPARE(p->frValor->text(), figura);
+            digita(p->frQtd, figura);
+            QCOMPARE(p->frQtd->text(), figura);
+        }
         informaItem(p, QString::number(m_parafuso), QStringLiteral("1,23456"), QStringLiteral("12,34567"),
                     QStringLiteral("D-5"), hoje());
         QCOMPARE(p->frValor->text(), QStringLiteral("12,34567"));
@@ -764,6 +772,81 @@ private slots:
         QCOMPARE(dialogos(), QStringList{kAlteracao});
         FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(numero), QString(), QString()});
         QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"7.65432"));
+
+        // Typed in the grid's own editor: a real-size value whole, no digit past the maximum.
+        a->DBGrid2->setFocus();
+        a->DBGrid2->setCurrentIndex(valor);
+        a->DBGrid2->edit(valor);
+        auto* editor = qobject_cast<EditNumero*>(QApplication::focusWidget());
+        QVERIFY(editor && a->DBGrid2->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("999771051,45176"));
+        editor->setCursorPosition(3);
+        QTest::keyClick(editor, Qt::Key_5);
+        QCOMPARE(editor->text(), QStringLiteral("999771051,45176"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("9876543,21098"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(a->DBGrid2->model()->index(0, 3).data().toString(), QStringLiteral("9.876.543,21098"));
+        QTest::mouseClick(a->BotaoOK, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kAlteracao});
+        FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(numero), QString(), QString()});
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"9876543.21098"));
+    }
+
+    void valorPropostoSubstituido_data()
+    {
+        QTest::addColumn<bool>("entrada");
+        QTest::newRow("entrada") << true;
+        QTest::newRow("pedido") << false;
+    }
+
+    // The unit value proposed from the material's average cost (100,43329) is replaced by what is
+    // typed after a click into it, as after Tab: a typed 5 is 5, not 1500,43329.
+    void valorPropostoSubstituido()
+    {
+        QFETCH(bool, entrada);
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecVal = 5;
+        if (!m_custoso) {
+            m_custoso = m_amb.estoque().material(QStringLiteral("ARRUELA INOX 3/8"), m_grupo);
+            QVERIFY(m_amb.estoque().gravaEntrada(0, m_fornec, hoje().addDays(-2).toString(Qt::ISODate),
+                                                 {{m_custoso, 1, 100.43329, QStringLiteral("C-1")}}).toLongLong() > 0);
+        }
+        TModeloCadastro* j = entrada ? static_cast<TModeloCadastro*>(abre<TFormT12_ENTR_Exclui>())
+                                     : static_cast<TModeloCadastro*>(abre<TFormT10_PEDI_Exclui>());
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        TFrame_Material* picker = nullptr;
+        EditNumero *qtd = nullptr, *valor = nullptr;
+        QPushButton* adiciona = nullptr;
+        TabelaMemoria* itens = nullptr;
+        if (auto* p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual())) {
+            picker = p->Frame_Material1;
+            qtd = p->frQtd;
+            valor = p->frValor;
+            adiciona = p->BotaoAdicionaItem;
+            itens = p->MemTableDet;
+            digita(p->frLote, QStringLiteral("C-2"));
+        } else if (auto* o = qobject_cast<TPedRequ_Inclui*>(j->PainelAtual())) {
+            picker = o->Itens->Frame_Material1;
+            qtd = o->Itens->frQtd;
+            valor = o->Itens->frValor;
+            adiciona = o->Itens->BotaoAdicionaItem;
+            itens = o->MemTableDet;
+        }
+        QVERIFY(picker && valor && adiciona);
+        digitaESai(picker->frCodBarras, QString::number(m_custoso));
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(valor->text(), QStringLiteral("100,43329"));
+        QTest::mouseClick(valor, Qt::LeftButton, {}, QPoint(valor->width() / 2, valor->height() / 2));
+        QTest::keyClick(valor, Qt::Key_5);
+        QCOMPARE(valor->text(), QStringLiteral("5"));
+        digita(qtd, QStringLiteral("2"));
+        QTest::mouseClick(adiciona, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(itens->contaRegistros(), 1);
+        QCOMPARE(itens->comoDecimal(entrada ? u"T13_Valor" : u"T11_Valor"), Decimal::deInteiro(5));
     }
 };
 

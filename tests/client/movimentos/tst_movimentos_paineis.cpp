@@ -3,7 +3,8 @@
 // clerk can have. Measured on the rendered geometry: no control sticks out of its parent or is
 // squeezed below what it asks for (a button showing "Ex" for "Exclui"), no caption is cut, every
 // number box can show its widest figure whole and shows its figure whole, the grids show their
-// figures whole, and a panel taller or wider than its page can be scrolled to its every control.
+// figures and lot codes whole and the first 30 characters of a material's name (scrolling sideways
+// for the rest), and a panel taller or wider than its page can be scrolled to its every control.
 // The data is real-size: 60-character names, 20-character codes, five decimal places, totals of
 // fifteen digits. With VORRELO_CAPTURAS=<folder> pictures of the panels are kept, at 1047 x 718
 // (side menu expanded and collapsed) and 1366 x 768, in a dark and a light style.
@@ -185,10 +186,15 @@ QStringList problemas(QWidget* raiz)
                 if (!g->modelo()->coluna(c).titulo.isEmpty()
                     && g->horizontalHeader()->sectionSize(c) < g->horizontalHeader()->sectionSizeHint(c))
                     r << QStringLiteral("%1: título %2 cortado").arg(nome(g), g->modelo()->coluna(c).titulo);
+                // A lot code whole, a material's name with its first 30 characters: two of them read apart.
+                const QString campo = g->modelo()->campoDaColuna(c);
+                const int inicio = campo == u"T05_Lote" ? 20 : campo == u"T04_Material" ? 30 : -1;
                 for (int l = 0; l < m->rowCount(); ++l) {
                     const QModelIndex i = m->index(l, c);
                     if ((i.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight) && textoCortado(*g, i))
                         r << QStringLiteral("%1: %2 cortado").arg(nome(g), i.data().toString());
+                    if (inicio > 0 && textoCortado(*g, i, inicio))
+                        r << QStringLiteral("%1: início de %2 cortado").arg(nome(g), i.data().toString());
                 }
             }
         }

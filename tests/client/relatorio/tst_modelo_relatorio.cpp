@@ -366,21 +366,23 @@ private slots:
         QTest::addColumn<QString>("escolha");      // the name the dialog answers ("" = cancelled)
         QTest::addColumn<QStringList>("existentes");
         QTest::addColumn<QString>("mensagem");     // the dialog shown ("" = none)
-        QTest::addColumn<bool>("gravado");
-        QTest::newRow("cancelado") << QString() << QStringList() << QString() << false;
-        QTest::newRow("nome novo sem extensão") << QStringLiteral("saida") << QStringList() << MsgGerado << true;
-        QTest::newRow("nome novo com extensão") << QStringLiteral("saida.xls") << QStringList() << MsgGerado << true;
-        QTest::newRow("o nome existe") << QStringLiteral("rel.xls") << QStringList{QStringLiteral("rel.xls")} << MsgJaExiste << false;
-        QTest::newRow("nome + .xls existe") << QStringLiteral("rel") << QStringList{QStringLiteral("rel.xls")} << MsgJaExiste << false;
-        QTest::newRow("nome sem extensão existe") << QStringLiteral("rel") << QStringList{QStringLiteral("rel")} << MsgJaExiste << false;
+        QTest::addColumn<QString>("gravado");      // the file written ("" = none)
+        QTest::newRow("cancelado") << QString() << QStringList() << QString() << QString();
+        QTest::newRow("nome novo sem extensão") << QStringLiteral("saida") << QStringList() << MsgGerado << QStringLiteral("saida.xls");
+        QTest::newRow("nome novo com extensão") << QStringLiteral("saida.xls") << QStringList() << MsgGerado << QStringLiteral("saida.xls");
+        QTest::newRow("extensão em maiúsculas") << QStringLiteral("SAIDA.XLS") << QStringList() << MsgGerado << QStringLiteral("SAIDA.XLS");
+        QTest::newRow("outra extensão") << QStringLiteral("saida.2024") << QStringList() << MsgGerado << QStringLiteral("saida.2024.xls");
+        QTest::newRow("o nome existe") << QStringLiteral("rel.xls") << QStringList{QStringLiteral("rel.xls")} << MsgJaExiste << QString();
+        QTest::newRow("nome + .xls existe") << QStringLiteral("rel") << QStringList{QStringLiteral("rel.xls")} << MsgJaExiste << QString();
+        QTest::newRow("nome sem extensão existe") << QStringLiteral("rel") << QStringList{QStringLiteral("rel")} << MsgJaExiste << QString();
         QTest::newRow("pasta inexistente") << QStringLiteral("nao/existe/rel.xls") << QStringList()
-                                           << QStringLiteral("erro|Ocorreu um erro gerar ao gerar o relatório no excel.\r") << false;
+                                           << QStringLiteral("erro|Ocorreu um erro gerar ao gerar o relatório no excel.\r") << QString();
     }
     void exportacao() {
         QFETCH(QString, escolha);
         QFETCH(QStringList, existentes);
         QFETCH(QString, mensagem);
-        QFETCH(bool, gravado);
+        QFETCH(QString, gravado);
         QTemporaryDir pasta;
         for (const QString& e : existentes) {
             QFile f(pasta.filePath(e));
@@ -405,16 +407,16 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("antigo"));
         }
-        // exactly the chosen name, no extension added, no stray files
+        // the chosen name, with ".xls" when it does not end in it, and no stray files
         QStringList esperados = existentes;
-        if (gravado) esperados << escolha;
+        if (!gravado.isEmpty()) esperados << gravado;
         QStringList achados = QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden);
         esperados.sort();
         achados.sort();
         QCOMPARE(achados, esperados);
-        if (!gravado) return;
+        if (gravado.isEmpty()) return;
         const void* h = nullptr;
-        QCOMPARE(freexl_open(QFile::encodeName(arquivo).constData(), &h), FREEXL_OK);
+        QCOMPARE(freexl_open(QFile::encodeName(pasta.filePath(gravado)).constData(), &h), FREEXL_OK);
         freexl_select_active_worksheet(h, 0);
         unsigned linhas = 0;
         unsigned short colunas = 0;

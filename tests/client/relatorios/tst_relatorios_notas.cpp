@@ -149,7 +149,7 @@ private slots:
     {
         auto j = abre<TFormT16_SAID_Relat1>();
         j->frData1->defineData(QDate(2024, 1, 1));
-        const QString xls = dir.filePath(QStringLiteral("saidas"));
+        const QString xls = dir.filePath(QStringLiteral("saidas.xls"));
         GanchosRelatorio::defineSaveDialog([&](TModeloRelatorio&) { return xls; });
         QTest::mouseClick(j->BotaoExcel, Qt::LeftButton);
         GanchosRelatorio::defineSaveDialog(nullptr);

@@ -13,11 +13,14 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -581,6 +584,48 @@ private slots:
         QVERIFY(!j.salvaPdf(arquivo(QStringLiteral("naoexiste/x.pdf"))));
         QCOMPARE(erros.size(), 1);
         j.close();
+    }
+
+    void pdfLevaAExtensao_data() {
+        QTest::addColumn<bool>("impressao");   // the print dialog's file, or "Salvar como PDF"
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("gravado");
+        for (const bool impressao : {false, true}) {
+            const char* como = impressao ? "imprimir em arquivo" : "salvar como PDF";
+            QTest::addRow("%s, sem extensão", como) << impressao << QStringLiteral("mov1") << QStringLiteral("mov1.pdf");
+            QTest::addRow("%s, com extensão", como) << impressao << QStringLiteral("MOV2.PDF") << QStringLiteral("MOV2.PDF");
+        }
+    }
+    // A PDF saved under a name typed without ".pdf" is written with it, so the desktop opens it as one.
+    void pdfLevaAExtensao() {
+        QFETCH(bool, impressao);
+        QFETCH(QString, digitado);
+        QFETCH(QString, gravado);
+        QTemporaryDir pasta;
+        auto t = tabela(linhas({QStringLiteral("A")}, {3}));
+        Relatorio r;
+        monta(r, t.get());
+        auto doc = std::make_shared<Documento>(r.gera());
+        if (impressao) {
+            QPrinter impressora(QPrinter::HighResolution);
+            impressora.setOutputFormat(QPrinter::PdfFormat);
+            impressora.setOutputFileName(pasta.filePath(digitado));
+            QVERIFY(imprime(*doc, impressora));
+        } else {
+            JanelaVisualizacao j(doc);
+            bool respondeu = false;
+            QTimer::singleShot(0, &j, [&] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d) return;
+                d->selectFile(pasta.filePath(digitado));
+                static_cast<QDialog*>(d)->accept();   // as the dialog's own button does
+                respondeu = true;
+            });
+            QVERIFY(j.salvaPdfComDialogo());
+            QVERIFY(respondeu);
+        }
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{gravado});
+        QCOMPARE(paginasPdf(pasta.filePath(gravado)), doc->contaPaginas());
     }
 
     // The preview draws every word where the PDF has it: both pictures of page 1 at the screen's resolution

@@ -6,8 +6,10 @@
 #include "platform/widgets/EditNumero.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/FonteDados.h"
+#include "platform/widgets/TextoNumero.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,6 +24,9 @@ private slots:
     void textoMaiusculasELimiteDoCampo();
     void numeroDigitadoAoModoBrasileiro();
     void numeroSemFocoUsaFormatoEVazioENulo();
+    void cliqueNumValorPropostoSubstitui();
+    void numeroCabeInteiroENuncaPassaDoLimite_data();
+    void numeroCabeInteiroENuncaPassaDoLimite();
     void marcacaoEscreveFlagEInteiro();
     void editsSeguemCursorEFonteReapontada();
     void semEdicaoPossivelNadaEscreve();
@@ -253,6 +258,130 @@ void TstWidgetsEdits::numeroSemFocoUsaFormatoEVazioENulo() {
     livre.limpa();
     QCOMPARE(livre.text(), QString());
     QVERIFY(livre.vazio());
+}
+
+// A figure the program put into the box (an average cost proposed as the unit value) is replaced by
+// what is typed after the click that enters the box, as after Tab; a further click places the caret,
+// and a figure the clerk typed keeps the caret where the click lands. The same for a bound box whose
+// row brings another figure.
+void TstWidgetsEdits::cliqueNumValorPropostoSubstitui() {
+    TabelaMemoria t;
+    preparaTabelaExemplo(t);
+    FonteDados fonte(&t);
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditNumero;
+    auto* vinculado = new EditNumero;
+    auto* outro = new QLineEdit;
+    caixa->addWidget(e);
+    caixa->addWidget(vinculado);
+    caixa->addWidget(outro);
+    e->defineCasasDecimais(5);
+    vinculado->vincula(&fonte, QStringLiteral("T_Qtd"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    const auto meio = [](QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); };
+    const auto inicio = [](QWidget* w) { return QPoint(3, w->height() / 2); };   // left of the figure
+
+    outro->setFocus();
+    e->defineValor(Decimal::deTexto(u"100.43329"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, meio(e));
+    QCOMPARE(e->selectedText(), QStringLiteral("100,43329"));
+    QTest::keyClick(e, Qt::Key_5);
+    QCOMPARE(e->text(), QStringLiteral("5"));
+    QCOMPARE(e->valorDecimal(), Decimal::deInteiro(5));
+
+    // Typed by the clerk: a click into it places the caret.
+    outro->setFocus();
+    QTest::mouseClick(e, Qt::LeftButton, {}, inicio(e));
+    QVERIFY(!e->hasSelectedText());
+    QTest::keyClick(e, Qt::Key_1);
+    QCOMPARE(e->valorDecimal(), Decimal::deInteiro(15));
+
+    // Proposed again: the entering click selects, a second click places the caret.
+    outro->setFocus();
+    e->defineValor(Decimal::deTexto(u"100.43329"));
+    QTest::mouseClick(e, Qt::LeftButton, {}, meio(e));
+    QVERIFY(e->hasSelectedText());
+    QTest::mouseClick(e, Qt::LeftButton, {}, inicio(e));
+    QVERIFY(!e->hasSelectedText());
+    QTest::keyClick(e, Qt::Key_1);
+    QCOMPARE(e->text(), QStringLiteral("1100,43329"));
+
+    // Tab still selects the whole figure.
+    outro->setFocus();
+    e->defineValor(Decimal::deTexto(u"100.43329"));
+    QTest::keyClick(&janela, Qt::Key_Backtab);
+    QCOMPARE(janela.focusWidget(), vinculado);
+    QTest::keyClick(&janela, Qt::Key_Backtab);
+    QCOMPARE(janela.focusWidget(), e);
+    QCOMPARE(e->selectedText(), QStringLiteral("100,43329"));
+
+    // Bound: the figure of the row is proposed; what the clerk typed stays his.
+    outro->setFocus();
+    QTest::mouseClick(vinculado, Qt::LeftButton, {}, meio(vinculado));
+    QCOMPARE(vinculado->selectedText(), QStringLiteral("1234,50"));
+    QTest::keyClicks(vinculado, QStringLiteral("7"));
+    QCOMPARE(t.comoDecimal(u"T_Qtd"), Decimal::deInteiro(7));
+    outro->setFocus();
+    QTest::mouseClick(vinculado, Qt::LeftButton, {}, inicio(vinculado));
+    QVERIFY(!vinculado->hasSelectedText());
+    outro->setFocus();
+    t.defineValor(u"T_Qtd", QVariant::fromValue(Decimal::deInteiro(8)));   // written by the program
+    QTest::mouseClick(vinculado, Qt::LeftButton, {}, inicio(vinculado));
+    QCOMPARE(vinculado->selectedText(), QStringLiteral("8,00"));
+}
+
+void TstWidgetsEdits::numeroCabeInteiroENuncaPassaDoLimite_data() {
+    QTest::addColumn<int>("casas");
+    QTest::addColumn<bool>("negativo");
+    QTest::addColumn<QString>("maior");        // the largest figure the box takes, in full
+    QTest::addColumn<QString>("real");         // a figure of real size, whole
+    QTest::newRow("inteiros") << 0 << false << QStringLiteral("999999999") << QStringLiteral("987654321");
+    QTest::newRow("2 casas") << 2 << false << QStringLiteral("999999999,00") << QStringLiteral("9876543,21");
+    QTest::newRow("5 casas") << 5 << false << QStringLiteral("999999999,00000") << QStringLiteral("9876543,21098");
+    QTest::newRow("5 casas, com sinal") << 5 << true << QStringLiteral("-999999999,00000") << QStringLiteral("-9876543,21098");
+}
+
+// The box takes as many characters as its maximum has with the decimal places in force, so every
+// figure up to it is typed whole; no keystroke or paste, wherever the caret, takes it past its
+// maximum or its length.
+void TstWidgetsEdits::numeroCabeInteiroENuncaPassaDoLimite() {
+    QFETCH(int, casas);
+    QFETCH(bool, negativo);
+    QFETCH(QString, maior);
+    QFETCH(QString, real);
+    EditNumero e;
+    e.defineMaximo(999999999);
+    e.definePermiteNegativo(negativo);
+    e.defineCasasDecimais(casas);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QCOMPARE(e.maximoCaracteres(), maior.size());
+    for (const QString& figura : {real, maior}) {
+        e.selectAll();
+        QTest::keyClicks(&e, figura);
+        QCOMPARE(e.text(), figura);
+        Decimal v;
+        QVERIFY(TextoNumero::le(figura, &v));
+        QCOMPARE(e.valorDecimal(), v);
+    }
+    // A digit anywhere in the largest figure, or the figure pasted after it, is refused.
+    for (int posicao = 0; posicao <= maior.size(); ++posicao) {
+        e.setCursorPosition(posicao);
+        QTest::keyClick(&e, Qt::Key_9);
+        QCOMPARE(e.text(), maior);
+    }
+    QApplication::clipboard()->setText(QStringLiteral("12"));
+    e.setCursorPosition(negativo ? 1 : 0);
+    e.paste();
+    QCOMPARE(e.text(), maior);
+    // A real-size figure keeps no digit typed before its comma past the maximum.
+    e.selectAll();
+    QTest::keyClicks(&e, QStringLiteral("999771051"));
+    e.setCursorPosition(3);
+    QTest::keyClick(&e, Qt::Key_5);
+    QCOMPARE(e.text(), QStringLiteral("999771051"));
 }
 
 void TstWidgetsEdits::marcacaoEscreveFlagEInteiro() {

@@ -2,10 +2,12 @@
 // model kept consistent through every kind of table change, title-click sorting, the
 // cursor kept in step with the view both ways, and column widths that follow the contents.
 #include "Apoio.h"
+#include "platform/widgets/EditNumero.h"
 #include "platform/widgets/GradeDados.h"
 #include "TextoCortado.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +24,7 @@ private slots:
     void cursorEGradeAndamJuntos();
     void cliqueNaGradeGravaEdicaoPendente();
     void duploCliqueEColunaEditavel();
+    void editorDeNumeroDaGrade();
     void largurasDasColunas();
 };
 
@@ -368,6 +371,60 @@ void TstWidgetsGrade::duploCliqueEColunaEditavel() {
     QVERIFY(!m->setData(m->index(2, 1), QStringLiteral("doze")));
     QCOMPARE(msgs.textos, QStringList{QStringLiteral("'doze' não é um valor válido.")});
     QVERIFY(!m->setData(m->index(2, 0), QStringLiteral("X")));
+}
+
+// A figure edited in place goes through the number box: its maximum and the places of the column's
+// format hold wherever the caret stands, a real-size figure with five places is taken whole, the
+// column is wide enough to show the largest figure being typed, and a box left as it was opened
+// writes nothing back.
+void TstWidgetsGrade::editorDeNumeroDaGrade() {
+    Mensagens msgs;
+    TabelaMemoria t;
+    t.defineCampos({{QStringLiteral("T13_Valor"), TipoCampo::Decimal, 0, {}, QStringLiteral(",0.00000"), {}},
+                    {QStringLiteral("T05_Lote"), TipoCampo::Texto, 20, {}, {}, {}}});
+    t.abre();
+    adicionaLinha(t, {QVariant::fromValue(Decimal::deTexto(u"999771051.45176")), QStringLiteral("L-1")});
+    adicionaLinha(t, {QVariant::fromValue(Decimal::deTexto(u"1.234567")), QStringLiteral("L-2")});
+    t.primeiro();
+    FonteDados fonte(&t);
+    GradeDados g;
+    g.defineFonte(&fonte);
+    g.defineColunas({ColunaGrade(QStringLiteral("T13_Valor"), QStringLiteral("Valor")).comEdicao().comMaximo(999999999),
+                     ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote"))});
+    g.resize(300, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    const auto abre = [&](int linha) {
+        const QModelIndex i = g.model()->index(linha, 0);
+        g.setCurrentIndex(i);
+        g.edit(i);
+        return qobject_cast<EditNumero*>(QApplication::focusWidget());
+    };
+
+    EditNumero* e = abre(0);
+    QVERIFY(e && g.isAncestorOf(e));
+    QCOMPARE(e->text(), QStringLiteral("999771051,45176"));
+    QCOMPARE(e->selectedText(), e->text());   // what is typed replaces it
+    QVERIFY(g.columnWidth(0) >= e->sizeHint().width());   // "999.999.999,00000" shows whole
+    for (int posicao = 0; posicao <= e->text().size(); ++posicao) {
+        e->setCursorPosition(posicao);
+        QTest::keyClick(e, Qt::Key_5);
+        QCOMPARE(e->text(), QStringLiteral("999771051,45176"));
+    }
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("9876543,21098"));
+    QCOMPARE(e->text(), QStringLiteral("9876543,21098"));
+    QTest::keyClick(e, Qt::Key_Return);   // taken right after the key
+    QTRY_COMPARE(t.valorEm(0, 0).value<Decimal>(), Decimal::deTexto(u"9876543.21098"));
+
+    // Opened and left without typing: the row keeps its six places.
+    e = abre(1);
+    QVERIFY(e);
+    QCOMPARE(e->text(), QStringLiteral("1,23457"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::focusWidget() == &g);   // the editor is closed
+    QCOMPARE(t.valorEm(1, 0).value<Decimal>(), Decimal::deTexto(u"1.234567"));
+    QCOMPARE(msgs.textos, QStringList());
 }
 
 void TstWidgetsGrade::largurasDasColunas() {

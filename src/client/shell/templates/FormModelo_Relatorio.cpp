@@ -452,11 +452,13 @@ QString TModeloRelatorio::executaSaveDialog()
 void TModeloRelatorio::BotaoExcelClick()
 {
     CursorNormal();
-    const QString arquivo = executaSaveDialog();
-    if (arquivo.isEmpty())
+    const QString escolhido = executaSaveDialog();
+    if (escolhido.isEmpty())
         return;   // cancelled
+    // A name without the extension is written with it: a file the desktop opens as a spreadsheet.
+    const QString arquivo = DialogoArquivo::comExtensao(escolhido, QStringLiteral("xls"));
     try {
-        if (QFileInfo::exists(arquivo) || QFileInfo::exists(arquivo + QStringLiteral(".xls"))) {
+        if (QFileInfo::exists(escolhido) || QFileInfo::exists(arquivo)) {
             TDM::MyMessage(MsgJaExiste, QStringLiteral("OK"), TipoDialogo::Informacao, this);
             return;
         }
