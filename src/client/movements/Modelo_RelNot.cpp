@@ -91,11 +91,6 @@ void TModeloNota::DefineFormato(const QString& item, const QString& formato)
         s->formato = formato;
 }
 
-Coluna TModeloNota::ColunaNome()
-{
-    return Coluna::nome(QStringLiteral("Nome do Material"), 16);
-}
-
 GradeColunas TModeloNota::MontaCabecalho(const std::vector<Coluna>& colunas)
 {
     const Fonte c10 = Fonte::courier(10);

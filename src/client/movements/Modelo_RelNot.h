@@ -91,8 +91,6 @@ protected:
     // Lays the columns out across the line (indented by the definition's recuo), puts their heading and
     // its rule of dashes into the page header and answers the grid.
     Relatorios::GradeColunas MontaCabecalho(const std::vector<Relatorios::Coluna>& colunas);
-    // A material's name in a note: wraps, gives way to the figures.
-    static Relatorios::Coluna ColunaNome();
     // Sets the display format of a report item (a field or a sum) when it exists.
     void DefineFormato(const QString& item, const QString& formato);
     // Configured display formats.

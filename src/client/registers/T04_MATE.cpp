@@ -407,7 +407,7 @@ TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     // The bar code whole and the figures as wide as their largest; the name wraps.
     const Fonte c10 = Fonte::courier(10);
     using Relatorios::Coluna;
-    const GradeColunas g({Coluna::nome(QStringLiteral("Nome do Material"), 16), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
                           Coluna::fixa(QStringLiteral("Cód. Barras"), 20), ColunaQtd(QStringLiteral("Saldo"), true),
                           ColunaValor(QStringLiteral("Custo Médio"))},
                          CaracteresLinha, c10);

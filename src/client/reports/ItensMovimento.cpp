@@ -19,6 +19,9 @@ const Fonte c10n = Fonte::courier(10, true);
 // -------------------- ------------ ----..." and, by number, "---------- -------------------- ------------ ----...").
 const int kInicios5[] = {0, 8, 19, 40, 53};
 const int kInicios4[] = {0, 11, 32, 45};
+// The widths of the columns before the quantity's: the document's number, its date or number, the lot code whole.
+const int kLarguras5[] = {7, 10, 20};
+const int kLarguras4[] = {10, 20};
 
 QString s(const char* t)
 {
@@ -78,7 +81,7 @@ TRelatorioItens::TRelatorioItens(const DefItens& def, bool saida, QWidget* pai) 
     const bool valorLinha = QLatin1String(def.linha2[colQtd]) == QLatin1String("qTotal");
     std::vector<Coluna> cs;
     for (int c = 0; c < colQtd; ++c)
-        cs.push_back(Coluna::fixa(titulo(c), c == colQtd - 1 ? 20 : (n4 ? 10 : (c == 0 ? 7 : 10))));
+        cs.push_back(Coluna::fixa(titulo(c), (n4 ? kLarguras4 : kLarguras5)[c]));
     cs.push_back(Coluna::figura(titulo(colQtd), std::max(CaracteresQtd(), valorLinha ? CaracteresTotal() : CaracteresValor())));
     cs.push_back(Coluna::nome(titulo(colQtd + 1), 12));
     const GradeColunas g(cs, CaracteresLinha, c10);

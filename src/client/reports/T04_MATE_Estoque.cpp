@@ -247,7 +247,7 @@ TFormT04_MATE_EtqMin::TFormT04_MATE_EtqMin(QWidget* pai) : TRelatorioMateriaisGr
     setObjectName(QStringLiteral("FormT04_MATE_EtqMin"));
     setWindowTitle(QStringLiteral("Relatório dos Materiais com Estoque Mínimo"));
     // the bar code whole and the figures as wide as their largest; the name wraps
-    const GradeColunas g({Coluna::nome(QStringLiteral("Nome do Material"), 16), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
                           Coluna::fixa(QStringLiteral("Cód. Barras"), 20), ColunaQtd(QStringLiteral("Saldo"), true),
                           ColunaQtd(QStringLiteral("Estoq.Mínimo"))},
                          CaracteresLinha, c10);
@@ -278,7 +278,7 @@ TFormT04_MATE_Sugest::TFormT04_MATE_Sugest(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_Sugest"));
     setWindowTitle(QStringLiteral("Sugstão de Compra"));
-    const GradeColunas g({Coluna::nome(QStringLiteral("Nome do Material"), 16), Coluna::fixa(QStringLiteral("Número"), 6),
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
                           Coluna::fixa(QStringLiteral("Unid."), 5), ColunaQtd(QStringLiteral("Mínimo/Ideal")),
                           ColunaQtd(QStringLiteral("Saldo/Sugestão"), true)},
                          CaracteresLinha, c10);
@@ -323,7 +323,7 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     static_cast<QVBoxLayout*>(GroupBox1->layout())->addWidget(CheckBox1);
 
     // The two headings side by side make one grid of five columns.
-    const GradeColunas g({Coluna::nome(QStringLiteral("Nome do Material"), 16), Coluna::fixa(QStringLiteral("Número"), 6),
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
                           ColunaQtd(QStringLiteral("Qtd. Estoque")), ColunaValor(QStringLiteral("Custo Médio")),
                           ColunaTotal(QStringLiteral("Custo Total"))},
                          CaracteresLinha, c10);

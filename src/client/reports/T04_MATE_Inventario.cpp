@@ -261,7 +261,7 @@ TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget* pai) : TRelatorioInventario(
     setObjectName(QStringLiteral("FormT04_MATE_InvMat"));
     setWindowTitle(QStringLiteral("Relatório de Inventário por Material"));
     // the figures as wide as their largest; the name wraps
-    const GradeColunas g({Coluna::nome(QStringLiteral("Nome do Material"), 16), Coluna::fixa(QStringLiteral("Número"), 6),
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
                           ColunaQtd(QStringLiteral("Qtd. Estoque"), true), ColunaValor(QStringLiteral("Custo Médio")),
                           ColunaTotal(QStringLiteral("Custo Total"), true)},
                          CaracteresLinha, c10);

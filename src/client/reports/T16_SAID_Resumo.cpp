@@ -34,7 +34,7 @@ TFormT16_SAID_Resumo::TFormT16_SAID_Resumo(QWidget* pai) : TBaseRelatorio(pai), 
     const Fonte c10 = Fonte::courier(10);
     const Fonte c10n = Fonte::courier(10, true);
     // the two sums as wide as their largest; the name is cut
-    const GradeColunas g({Coluna::nome(QStringLiteral("Material"), 16), Coluna::fixa(QStringLiteral("No."), 6, true),
+    const GradeColunas g({ColunaNome(QStringLiteral("Material")), Coluna::fixa(QStringLiteral("No."), 6, true),
                           Coluna::fixa(QStringLiteral("Unid."), 5), ColunaSomaQtd(QStringLiteral("Saldo Atual")),
                           ColunaSomaQtd(QStringLiteral("Qtd. Saídas"))},
                          CaracteresLinha, c10);

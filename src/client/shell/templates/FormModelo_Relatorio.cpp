@@ -281,6 +281,11 @@ Relatorios::Coluna TModeloRelatorio::ColunaTotal(const QString& titulo, bool sin
     return Relatorios::Coluna::figura(titulo, CaracteresTotal(sinal));
 }
 
+Relatorios::Coluna TModeloRelatorio::ColunaNome(const QString& titulo)
+{
+    return Relatorios::Coluna::nome(titulo, 16);
+}
+
 void TModeloRelatorio::CursorNormal()
 {
     while (QApplication::overrideCursor())

@@ -93,6 +93,8 @@ public:
     static Relatorios::Coluna ColunaValor(const QString& titulo);                        // a unit value: 9
     static Relatorios::Coluna ColunaTotal(const QString& titulo, bool sinal = false);    // a line value (quantity x
                                                                                          // value) or a sum of them: 18
+    // A name column (a material's, by default): wraps or is cut, gives way first, down to 16 characters.
+    static Relatorios::Coluna ColunaNome(const QString& titulo = QStringLiteral("Nome do Material"));
     // The characters of the same figures.
     static int CaracteresQtd(bool sinal = false);
     static int CaracteresSomaQtd(bool sinal = false);
