@@ -91,12 +91,12 @@ void TModeloNota::DefineFormato(const QString& item, const QString& formato)
         s->formato = formato;
 }
 
-GradeColunas TModeloNota::MontaCabecalho()
+GradeColunas TModeloNota::MontaCabecalho(const std::vector<Coluna>& colunas)
 {
     const Fonte c10 = Fonte::courier(10);
     const double passo = Metricas::de(c10).larguraCaractere();
     const double recuo = m_def.recuo * passo;
-    const GradeColunas g(m_def.regua, c10, recuo);
+    const GradeColunas g(colunas, CaracteresLinha - int(m_def.recuo), c10, recuo);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
     cab->adicionaCampo(QStringLiteral("ppData"), QRectF(LarguraUtil - 70, 1, 70, 4.2), m_def.campoData,
@@ -110,8 +110,8 @@ GradeColunas TModeloNota::MontaCabecalho()
                            c10.comNegrito());
         y += l + 1.2;
     }
-    cab->adicionaRotulo(QStringLiteral("ppCabec"), QRectF(recuo, y, LarguraUtil - recuo, l), m_def.cabecalho, c10);
-    cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(recuo, y + l, LarguraUtil - recuo, l), m_def.regua, c10);
+    cab->adicionaRotulo(QStringLiteral("ppCabec"), QRectF(recuo, y, LarguraUtil - recuo, l), g.titulos(), c10);
+    cab->adicionaRotulo(QStringLiteral("ppRegua"), QRectF(recuo, y + l, LarguraUtil - recuo, l), g.regua(), c10);
     cab->altura = y + 2 * l + 0.6;
     return g;
 }

@@ -16,7 +16,7 @@
 // failure is shown as an error and the focus goes back to frNumNota.
 //
 // A note class gives its DefNota, builds its detail and summary bands in its constructor (the column
-// grid comes from MontaCabecalho) and overrides CarregaLinhas, CriaConsulta and, when needed,
+// grid comes from MontaCabecalho, from its columns) and overrides CarregaLinhas, CriaConsulta and, when needed,
 // ProcessaLinhas, AplicaFormatos and Titulo.
 #include "shell/templates/FormModelo_Relatorio.h"
 
@@ -44,8 +44,6 @@ struct DefNota {
     QString campoParte;         // "T07_CentroCusto"
     QString prefixoDocumento;   // "    Doc. Saída: " (empty: the title has no document part)
     QString campoDocumento;     // "T16_NF"
-    QString cabecalho;          // column heading
-    QString regua;              // the dashes under it (gives the column grid)
     double recuo = 0;           // characters the heading and the detail are indented by
 };
 
@@ -90,8 +88,9 @@ protected:
     virtual QString CampoConsulta() const = 0;
 
     // Builds the page header below the template's lines: the date, the party line and the heading.
-    // Answers the column grid of the heading's rule (indented by the definition's recuo).
-    Relatorios::GradeColunas MontaCabecalho();
+    // Lays the columns out across the line (indented by the definition's recuo), puts their heading and
+    // its rule of dashes into the page header and answers the grid.
+    Relatorios::GradeColunas MontaCabecalho(const std::vector<Relatorios::Coluna>& colunas);
     // Sets the display format of a report item (a field or a sum) when it exists.
     void DefineFormato(const QString& item, const QString& formato);
     // Configured display formats.

@@ -214,12 +214,6 @@ void TFormT05_LOTE_Exclui::BotaoImprimeClick()
 // ---------------------------------------------------------------------------------------------
 // Lots by material
 
-namespace {
-// The lot code whole and three figures wide enough for 9 integer digits; the storage place wraps.
-const QString kReguaLotes =
-    QStringLiteral("-------------------- ---------- ------------- ------------- ------------- -------------");
-}
-
 TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
 {
     setObjectName(QStringLiteral("FormT05_LOTE_Relat1"));
@@ -234,8 +228,13 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
 
     // One group per material, kept together on a page: the name, the column heading and its rule;
     // a line per lot; the material's total balance under it.
+    // The lot code whole and the three figures as wide as their largest; the storage place wraps.
     const Fonte c10 = Fonte::courier(10);
-    const GradeColunas g(kReguaLotes, c10);
+    using Relatorios::Coluna;
+    const GradeColunas g({Coluna::fixa(QStringLiteral("Lote"), 20), Coluna::fixa(QStringLiteral("Validade"), 10),
+                          Coluna::nome(QStringLiteral("Local"), 10), ColunaQtd(QStringLiteral("Entradas")),
+                          ColunaQtd(QStringLiteral("Saídas")), ColunaQtd(QStringLiteral("Saldo"))},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Grupo& grupo = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T04_Material"));
     grupo.mantemJunto = true;
@@ -244,10 +243,8 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     cab.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 2, LarguraUtil, 5), QStringLiteral("T04_Material"),
                       Fonte::courier(11, true));
     const double t = 7.5;
-    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l),
-                       QStringLiteral("Lote                  Validade  Local              Entradas        Saídas         Saldo"),
-                       c10);
-    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), kReguaLotes, c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l), g.titulos(), c10);
+    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), g.regua(), c10);
     cab.altura = t + 2 * l + 0.5;
 
     Banda* det = ppReport1DetailBand1();
@@ -261,7 +258,8 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
 
     Banda& rod = grupo.rodape;
     rod.adicionaLinha(QStringLiteral("ppLineTotal"), QRectF(g.esquerda(5), 0.5, g.largura(5), 0), 0.75);
-    rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.area(5, 0, 1), QStringLiteral("T05_Saldo"),
+    // the material's balance under the lots', over the exits' column too, which is empty on this line
+    rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.areaDe(4, 5, 0, 1), QStringLiteral("T05_Saldo"),
                      QStringLiteral("ppGroup1"), Fonte::courier(10, true), Alinhamento::Direita);
     rod.altura = 1 + l + 2;
 }

@@ -21,8 +21,6 @@ const DefNota kPedido{
     QStringLiteral("T08_Fornecedor"),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material             Número Unid.     Quantidade      Val.Unit            Total"),
-    QStringLiteral("---------------------------- ------ ----- -------------- ------------- ----------------"),
     0,
 };
 
@@ -39,7 +37,10 @@ const QString kSqlPedido = QStringLiteral(
 
 TFormT10_PEDI_RelNota::TFormT10_PEDI_RelNota(QWidget* pai) : TModeloNota(kPedido, pai)
 {
-    const GradeColunas g = MontaCabecalho();
+    // One line per item: the figures as wide as their largest (no narrower than the floor), the name wraps.
+    const GradeColunas g = MontaCabecalho({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                                           Coluna::fixa(QStringLiteral("Unid."), 5), ColunaQtd(QStringLiteral("Quantidade")),
+                                           ColunaValor(QStringLiteral("Val.Unit")), ColunaTotal(QStringLiteral("Total"))});
     const Fonte c10 = Fonte::courier(10);
     const double l = g.alturaLinha();
     Banda* det = ppReport1DetailBand1();

@@ -22,8 +22,6 @@ const DefNota kEntrada{
     QStringLiteral("T08_Fornecedor"),
     QStringLiteral("    Doc. Entrada: "),
     QStringLiteral("T12_NF"),
-    QStringLiteral("Nome do Material            No/Unid Lote / Validade         Qtd/V.Unit            Total"),
-    QStringLiteral("--------------------------- ------- -------------------- ------------- ----------------"),
     0,
 };
 
@@ -41,7 +39,10 @@ const QString kSqlEntrada = QStringLiteral(
 
 TFormT12_ENTR_RelNota::TFormT12_ENTR_RelNota(QWidget* pai) : TModeloNota(kEntrada, pai)
 {
-    const GradeColunas g = MontaCabecalho();
+    const GradeColunas g = MontaCabecalho({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+                                           Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                                           Coluna::figura(QStringLiteral("Qtd/V.Unit"), std::max(CaracteresQtd(), CaracteresValor())),
+                                           ColunaTotal(QStringLiteral("Total"))});
     const Fonte c10 = Fonte::courier(10);
     const double l = g.alturaLinha();
     Banda* det = ppReport1DetailBand1();

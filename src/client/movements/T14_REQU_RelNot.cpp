@@ -22,15 +22,15 @@ const DefNota kRequisicao{
     QStringLiteral("T01_Usuario"),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material                      Número Unid.       Quantidade"),
-    QStringLiteral("------------------------------------- ------ ----- ----------------"),
     10,
 };
 }
 
 TFormT14_REQU_RelNota::TFormT14_REQU_RelNota(QWidget* pai) : TModeloNota(kRequisicao, pai)
 {
-    const GradeColunas g = MontaCabecalho();
+    const GradeColunas g = MontaCabecalho({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                                           Coluna::fixa(QStringLiteral("Unid."), 5),
+                                           ColunaQtd(QStringLiteral("Quantidade"))});
     const Fonte c10 = Fonte::courier(10);
     const double l = g.alturaLinha();
     Banda* det = ppReport1DetailBand1();

@@ -23,15 +23,16 @@ const DefNota kSaida{
     QStringLiteral("T07_CentroCusto"),
     QStringLiteral("    Doc. Saída: "),
     QStringLiteral("T16_NF"),
-    QStringLiteral("Nome do Material            No/Unid Lote / Validade         Qtd/V.Unit            Total"),
-    QStringLiteral("--------------------------- ------- -------------------- ------------- ----------------"),
     0,
 };
 }
 
 TFormT16_SAID_RelNota::TFormT16_SAID_RelNota(QWidget* pai) : TModeloNota(kSaida, pai)
 {
-    const GradeColunas g = MontaCabecalho();
+    const GradeColunas g = MontaCabecalho({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+                                           Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                                           Coluna::figura(QStringLiteral("Qtd/V.Unit"), std::max(CaracteresQtd(), CaracteresValor())),
+                                           ColunaTotal(QStringLiteral("Total"))});
     const Fonte c10 = Fonte::courier(10);
     const double l = g.alturaLinha();
     Banda* det = ppReport1DetailBand1();

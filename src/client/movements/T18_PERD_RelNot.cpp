@@ -23,15 +23,15 @@ const DefNota kPerda{
     QString(),
     QString(),
     QString(),
-    QStringLiteral("Nome do Material                     Número Lote / Validade      Unid.       Quantidade"),
-    QStringLiteral("------------------------------------ ------ -------------------- ----- ----------------"),
     0,
 };
 }
 
 TFormT18_PERD_RelNota::TFormT18_PERD_RelNota(QWidget* pai) : TModeloNota(kPerda, pai)
 {
-    const GradeColunas g = MontaCabecalho();
+    const GradeColunas g = MontaCabecalho({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                                           Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                                           Coluna::fixa(QStringLiteral("Unid."), 5), ColunaQtd(QStringLiteral("Quantidade"))});
     const Fonte c10 = Fonte::courier(10);
     const double l = g.alturaLinha();
     Banda* det = ppReport1DetailBand1();

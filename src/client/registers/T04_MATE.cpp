@@ -377,10 +377,6 @@ const QString kSqlMateriais = QStringLiteral(
     "(Sum(T05_Entradas) + 0.000001), 5) ,0.00000)   From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and   "
     "T05_Exclusao is Null) as T04_CustoMedio     From T04_MATE, T06_GRUP  Where not T04_Desativado and T04_Exclusao "
     "is Null and T04_NumGrupo = T06_NumGrupo ");
-
-// The bar code whole and the figures wide; the name wraps.
-const QString kReguaMateriais =
-    QStringLiteral("----------------------------- ------- -------------------- ------------- --------------");
 }
 
 TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
@@ -407,8 +403,13 @@ TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
             [this] { Protegido::executa(this, frLookupGrupo, [this] { BotaoRefreshGrupoClick(); }); });
 
     // One group per group name, kept together on a page; a two-line block per material.
+    // The bar code whole and the figures as wide as their largest; the name wraps.
     const Fonte c10 = Fonte::courier(10);
-    const GradeColunas g(kReguaMateriais, c10);
+    using Relatorios::Coluna;
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+                          Coluna::fixa(QStringLiteral("Cód. Barras"), 20), ColunaQtd(QStringLiteral("Saldo"), true),
+                          ColunaValor(QStringLiteral("Custo Médio"))},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Grupo& grupo = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     grupo.mantemJunto = true;
@@ -417,10 +418,8 @@ TFormT04_MATE_Relat1::TFormT04_MATE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     cab.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 2, LarguraUtil, 5), QStringLiteral("T06_Grupo"),
                       Fonte::courier(11, true));
     const double t = 7.5;
-    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l),
-                       QStringLiteral("Nome do Material              No/Unid Cód. Barras                  Saldo    Custo Médio"),
-                       c10);
-    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), kReguaMateriais, c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l), g.titulos(), c10);
+    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), g.regua(), c10);
     cab.altura = t + 2 * l + 0.5;
 
     Banda* det = ppReport1DetailBand1();

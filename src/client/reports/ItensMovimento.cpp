@@ -15,9 +15,13 @@ namespace {
 
 const Fonte c10 = Fonte::courier(10);
 const Fonte c10n = Fonte::courier(10, true);
-// The quantity and value column holds a line value of 15 integer digits; the name beside it wraps.
-const QString kRegua5 = QStringLiteral("------- ---------- -------------------- ---------------- ------------------------------");
-const QString kRegua4 = QStringLiteral("---------- -------------------- ---------------- --------------------------------------");
+// Where the headings of the definitions start their columns (laid out over the rules "------- ----------
+// -------------------- ------------ ----..." and, by number, "---------- -------------------- ------------ ----...").
+const int kInicios5[] = {0, 8, 19, 40, 53};
+const int kInicios4[] = {0, 11, 32, 45};
+// The widths of the columns before the quantity's: the document's number, its date or number, the lot code whole.
+const int kLarguras5[] = {7, 10, 20};
+const int kLarguras4[] = {10, 20};
 
 QString s(const char* t)
 {
@@ -62,10 +66,26 @@ TRelatorioItens::TRelatorioItens(const DefItens& def, bool saida, QWidget* pai) 
     adicionaFiltro(GroupBoxObs);
 
     // ---- the report ----
+    // The codes whole, the quantity and what stands under it as wide as their largest; the name wraps.
     const bool n4 = def.porNumero;
-    const GradeColunas g(n4 ? kRegua4 : kRegua5, c10);
-    const double l = g.alturaLinha();
     const int colQtd = n4 ? 2 : 3;
+    const QString titulos = s(def.titulos);
+    const int* inicios = n4 ? kInicios4 : kInicios5;
+    const int colunas = colQtd + 2;
+    auto titulo = [&](int c) {
+        QString t = c + 1 < colunas ? titulos.mid(inicios[c], inicios[c + 1] - inicios[c]) : titulos.mid(inicios[c]);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    const bool valorLinha = QLatin1String(def.linha2[colQtd]) == QLatin1String("qTotal");
+    std::vector<Coluna> cs;
+    for (int c = 0; c < colQtd; ++c)
+        cs.push_back(Coluna::fixa(titulo(c), (n4 ? kLarguras4 : kLarguras5)[c]));
+    cs.push_back(Coluna::figura(titulo(colQtd), std::max(CaracteresQtd(), valorLinha ? CaracteresTotal() : CaracteresValor())));
+    cs.push_back(Coluna::nome(titulo(colQtd + 1), 12));
+    const GradeColunas g(cs, CaracteresLinha, c10);
+    const double l = g.alturaLinha();
 
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), s(def.chave));
     gr.novaPagina = def.novaPagina;
@@ -88,15 +108,11 @@ TRelatorioItens::TRelatorioItens(const DefItens& def, bool saida, QWidget* pai) 
                          ehNumeroDocumento(chave) ? QStringLiteral("000000") : QString());
         y += l;
     }
-    // the headings as the definitions give them, "Qtd. / Valor" at the right of its wider column
-    QString titulos = s(def.titulos);
-    titulos.replace(QStringLiteral("Qtd. / Valor"), QStringLiteral("    Qtd. / Valor"));
-    gc.altura = adicionaTitulosColunas(gc, y + 0.2, titulos, n4 ? kRegua4 : kRegua5) + 0.2;
+    gc.altura = adicionaTitulosColunas(gc, y + 0.2, g.titulos(), g.regua()) + 0.2;
     m_alturaCabecalhoGrupo = gc.altura;
 
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l + 0.4;
-    const int colunas = g.contaColunas();
     for (int linha = 0; linha < 2; ++linha)
         for (int c = 0; c < colunas; ++c) {
             const QString campo = s(linha == 0 ? def.linha1[c] : def.linha2[c]);

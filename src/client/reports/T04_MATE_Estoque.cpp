@@ -75,8 +75,11 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras (opcional)"));
 
     ppReport1.item<Linha>(QStringLiteral("ppLine2"))->visivel = false;
-    const QString regua = QStringLiteral("-------------------- ---------- -------------------- --------------- ------------------");
-    const GradeColunas g(regua, c10);
+    // the lot code whole, the figures as wide as their largest; the place gives way
+    const GradeColunas g({Coluna::fixa(QStringLiteral("Lote"), 20), Coluna::fixa(QStringLiteral("Validade"), 10),
+                          Coluna::nome(QStringLiteral("Local"), 10), ColunaSomaQtd(QStringLiteral("Entradas/Saídas")),
+                          Coluna::figura(QStringLiteral("Saldo/Custo Médio"), std::max(CaracteresSomaQtd(), CaracteresValor()))},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
 
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T04_NumMaterial"));
@@ -114,8 +117,8 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     }
     const double h = t + 7 * l + 0.6;
     Rotulo* c1 = cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, h, LarguraUtil, l),
-                                    QStringLiteral("Lote                  Validade  Local                Entradas/Saídas  Saldo/Custo Médio"), c10);
-    Rotulo* c2 = cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, h + l, LarguraUtil, l), regua, c10);
+                                    g.titulos(), c10);
+    Rotulo* c2 = cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, h + l, LarguraUtil, l), g.regua(), c10);
     m_abaixoDoNome.push_back({c1, c1->area.top()});
     m_abaixoDoNome.push_back({c2, c2->area.top()});
     m_alturaCabecalhoGrupo = h + 2 * l + 0.2;
@@ -136,7 +139,7 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     rod.nome = QStringLiteral("ppGroupFooterBand1");
     rod.altura = 3 * l + 0.6;
     rod.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(g.esquerda(3), 0, g.direita(4) - g.esquerda(3), l),
-                       QStringLiteral("--------------- ------------------"), c10n);
+                       g.regua(3, 4), c10n);
     const QString grupo = gr.nome;
     rod.adicionaSoma(QStringLiteral("ppTotEntradas"), g.area(3, 1), QStringLiteral("T05_Entradas"), grupo, c10n);
     rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.area(4, 1), QStringLiteral("T05_Saldo"), grupo, c10n);
@@ -243,12 +246,12 @@ TFormT04_MATE_EtqMin::TFormT04_MATE_EtqMin(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_EtqMin"));
     setWindowTitle(QStringLiteral("Relatório dos Materiais com Estoque Mínimo"));
-    // the bar code whole and the figures wide; the name wraps
-    const QString regua = QStringLiteral("------------------------------ ------- -------------------- ------------- -------------");
-    const GradeColunas g(regua, c10);
-    cabecalhoComGrupo(*ppReport1HeaderBand1(),
-                      QStringLiteral("Nome do Material               No/Unid Cód. Barras                  Saldo  Estoq.Mínimo"),
-                      regua, {}, g, 0);
+    // the bar code whole and the figures as wide as their largest; the name wraps
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("No/Unid"), 7),
+                          Coluna::fixa(QStringLiteral("Cód. Barras"), 20), ColunaQtd(QStringLiteral("Saldo"), true),
+                          ColunaQtd(QStringLiteral("Estoq.Mínimo"))},
+                         CaracteresLinha, c10);
+    cabecalhoComGrupo(*ppReport1HeaderBand1(), g.titulos(), g.regua(), {}, g, 0);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     gr.mantemJunto = true;
     gr.evitaOrfao = false;
@@ -275,11 +278,11 @@ TFormT04_MATE_Sugest::TFormT04_MATE_Sugest(QWidget* pai) : TRelatorioMateriaisGr
 {
     setObjectName(QStringLiteral("FormT04_MATE_Sugest"));
     setWindowTitle(QStringLiteral("Sugstão de Compra"));
-    const QString regua = QStringLiteral("------------------------------------------- ------ ----- -------------- ---------------");
-    const GradeColunas g(regua, c10);
-    cabecalhoComGrupo(*ppReport1HeaderBand1(),
-                      QStringLiteral("Nome do Material                            Número Unid.   Mínimo/Ideal  Saldo/Sugestão"),
-                      regua, QStringLiteral("Estoque"), g, 3);
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                          Coluna::fixa(QStringLiteral("Unid."), 5), ColunaQtd(QStringLiteral("Mínimo/Ideal")),
+                          ColunaQtd(QStringLiteral("Saldo/Sugestão"), true)},
+                         CaracteresLinha, c10);
+    cabecalhoComGrupo(*ppReport1HeaderBand1(), g.titulos(), g.regua(), QStringLiteral("Estoque"), g, 3);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     gr.mantemJunto = true;
     gr.evitaOrfao = false;
@@ -320,8 +323,10 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     static_cast<QVBoxLayout*>(GroupBox1->layout())->addWidget(CheckBox1);
 
     // The two headings side by side make one grid of five columns.
-    const QString regua = QStringLiteral("------------------------------ ------ --------------- --------------- -----------------");
-    const GradeColunas g(regua, c10);
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                          ColunaQtd(QStringLiteral("Qtd. Estoque")), ColunaValor(QStringLiteral("Custo Médio")),
+                          ColunaTotal(QStringLiteral("Custo Total"))},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     gr.mantemJunto = true;
@@ -329,14 +334,12 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
     cab.adicionaLinha(QStringLiteral("ppLineGrupo"), QRectF(0, 0.6, LarguraUtil, 0), 1.0);
     cab.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 1.2, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n);
     const double y = 1.2 + l + 0.4;
-    cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, y, g.direita(1) + 1, l),
-                       QStringLiteral("Nome do Material               Número"), c10);
-    cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, y + l, g.direita(1) + 1, l),
-                       QStringLiteral("------------------------------ ------"), c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec1"), QRectF(0, y, g.direita(1), l), g.titulos(0, 1), c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabec2"), QRectF(0, y + l, g.direita(1), l), g.regua(0, 1), c10);
     cab.adicionaRotulo(QStringLiteral("ppCabec3"), QRectF(g.esquerda(2), y, g.direita(4) - g.esquerda(2), l),
-                       QStringLiteral("   Qtd. Estoque     Custo Médio       Custo Total"), c10);
+                       g.titulos(2, 4), c10);
     cab.adicionaRotulo(QStringLiteral("ppCabec4"), QRectF(g.esquerda(2), y + l, g.direita(4) - g.esquerda(2), l),
-                       QStringLiteral("--------------- --------------- -----------------"), c10);
+                       g.regua(2, 4), c10);
     cab.altura = y + 2 * l + 0.2;
 
     Banda* det = ppReport1DetailBand1();

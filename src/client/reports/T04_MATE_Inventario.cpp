@@ -213,37 +213,32 @@ void TRelatorioInventario::ppReport1BeforePrint()
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The headings of both inventories: two heading pairs side by side over one grid.
-void titulos(Banda& b, double y, const GradeColunas& g, int ultimaDaEsquerda, const QString& t1, const QString& r1,
-             const QString& prefixo)
+// The headings of both inventories: two heading pairs side by side over one grid, the names' and the figures'.
+void titulos(Banda& b, double y, const GradeColunas& g, int ultimaDaEsquerda, const QString& prefixo)
 {
     const double l = g.alturaLinha();
+    const int ultima = g.contaColunas() - 1;
     const double meio = g.esquerda(ultimaDaEsquerda + 1);
-    b.adicionaRotulo(prefixo + QStringLiteral("1"), QRectF(0, y, meio, l), t1, c10);
-    b.adicionaRotulo(prefixo + QStringLiteral("2"), QRectF(0, y + l, meio, l), r1, c10);
-    // the three figures' headings at the right of their columns
-    const QStringList direita{QStringLiteral("Qtd. Estoque"), QStringLiteral("Custo Médio"), QStringLiteral("Custo Total")};
-    QStringList t2, r2;
-    for (int i = 0; i < direita.size(); ++i) {
-        const int n = qRound(g.largura(ultimaDaEsquerda + 1 + i) / g.larguraCaractere());
-        t2 << direita[i].rightJustified(n);
-        r2 << QString(n, QLatin1Char('-'));
-    }
-    const double largura = g.direita(ultimaDaEsquerda + 3) - meio;
-    b.adicionaRotulo(prefixo + QStringLiteral("3"), QRectF(meio, y, largura, l), t2.join(QLatin1Char(' ')), c10);
-    b.adicionaRotulo(prefixo + QStringLiteral("4"), QRectF(meio, y + l, largura, l), r2.join(QLatin1Char(' ')), c10);
+    b.adicionaRotulo(prefixo + QStringLiteral("1"), QRectF(0, y, g.direita(ultimaDaEsquerda), l), g.titulos(0, ultimaDaEsquerda), c10);
+    b.adicionaRotulo(prefixo + QStringLiteral("2"), QRectF(0, y + l, g.direita(ultimaDaEsquerda), l), g.regua(0, ultimaDaEsquerda), c10);
+    const double largura = g.direita(ultima) - meio;
+    b.adicionaRotulo(prefixo + QStringLiteral("3"), QRectF(meio, y, largura, l), g.titulos(ultimaDaEsquerda + 1, ultima), c10);
+    b.adicionaRotulo(prefixo + QStringLiteral("4"), QRectF(meio, y + l, largura, l), g.regua(ultimaDaEsquerda + 1, ultima), c10);
 }
 
-void sumario(Banda& sum, const GradeColunas& g, int colSaldo, int colTotal)
+// The totals: the balance's over the columns from `deSaldo` to its own, the value's from `deTotal` to the last
+// (columns empty on these lines); the label before them.
+void sumario(Banda& sum, const GradeColunas& g, int deSaldo, int colSaldo, int deTotal)
 {
+    const int colTotal = g.contaColunas() - 1;
     const double l = g.alturaLinha();
     const Fonte total = c10n.comSublinhado();
     sum.altura = l + 3;
     sum.adicionaLinha(QStringLiteral("ppLineSum1"), QRectF(0, 0.6, TModeloRelatorio::LarguraUtil, 0), 0.75);
     // the totals over the column beside theirs, which is empty on this line
-    sum.adicionaRotulo({}, QRectF(0, 1.2, g.esquerda(colSaldo - 1) - g.larguraCaractere(), l), QStringLiteral("Total Geral:"), c10n);
-    sum.adicionaSoma(QStringLiteral("ppTotCalc4"), g.areaDe(colSaldo - 1, colSaldo, 0, 1.2), QStringLiteral("MEM_Saldo"), QString(), total);
-    sum.adicionaSoma(QStringLiteral("ppTotCalc6"), g.areaDe(colTotal - 1, colTotal, 0, 1.2), QStringLiteral("MEM_Total"), QString(), total);
+    sum.adicionaRotulo({}, QRectF(0, 1.2, g.esquerda(deSaldo) - g.larguraCaractere(), l), QStringLiteral("Total Geral:"), c10n);
+    sum.adicionaSoma(QStringLiteral("ppTotCalc4"), g.areaDe(deSaldo, colSaldo, 0, 1.2), QStringLiteral("MEM_Saldo"), QString(), total);
+    sum.adicionaSoma(QStringLiteral("ppTotCalc6"), g.areaDe(deTotal, colTotal, 0, 1.2), QStringLiteral("MEM_Total"), QString(), total);
     sum.adicionaLinha(QStringLiteral("ppLineSum2"), QRectF(0, 1.8 + l, TModeloRelatorio::LarguraUtil, 0), 0.75);
 }
 
@@ -265,19 +260,20 @@ TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget* pai) : TRelatorioInventario(
 {
     setObjectName(QStringLiteral("FormT04_MATE_InvMat"));
     setWindowTitle(QStringLiteral("Relatório de Inventário por Material"));
-    // the figures wide enough for 15 integer digits; the name wraps
-    const GradeColunas g(QStringLiteral("------------------------------ ------ --------------- --------------- -----------------"), c10);
+    // the figures as wide as their largest; the name wraps
+    const GradeColunas g({ColunaNome(), Coluna::fixa(QStringLiteral("Número"), 6),
+                          ColunaQtd(QStringLiteral("Qtd. Estoque"), true), ColunaValor(QStringLiteral("Custo Médio")),
+                          ColunaTotal(QStringLiteral("Custo Total"), true)},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
-    titulos(*cab, AlturaCabecalho + 0.4, g, 1, QStringLiteral("Nome do Material               Número"),
-            QStringLiteral("------------------------------ ------"), QStringLiteral("ppCabec"));
+    titulos(*cab, AlturaCabecalho + 0.4, g, 1, QStringLiteral("ppCabec"));
     cab->altura = AlturaCabecalho + 0.4 + 2 * l + 0.4;
 
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T06_Grupo"));
     Banda& gc = gr.cabecalho;
     gc.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(0, 1, LarguraUtil, l), QStringLiteral("T06_Grupo"), c10n.comSublinhado());
-    titulos(gc, 1 + l + 0.4, g, 1, QStringLiteral("Nome do Material               Número"),
-            QStringLiteral("------------------------------ ------"), QStringLiteral("ppCabecGrupo"));
+    titulos(gc, 1 + l + 0.4, g, 1, QStringLiteral("ppCabecGrupo"));
     gc.altura = 1 + 3 * l + 0.6;
     Banda& gf = gr.rodape;
     gf.altura = l + 1.2;
@@ -294,7 +290,7 @@ TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget* pai) : TRelatorioInventario(
     det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(2), QStringLiteral("MEM_Saldo"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppCusto"), g.area(3), QStringLiteral("MEM_CustoMed"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppTotal"), g.area(4), QStringLiteral("MEM_Total"), c10, Alinhamento::Direita);
-    sumario(*ppSummaryBand1(), g, 2, 4);
+    sumario(*ppSummaryBand1(), g, 1, 2, 3);
 }
 
 QString TFormT04_MATE_InvMat::TextoBase() const { return kInvMat; }
@@ -327,11 +323,15 @@ TFormT04_MATE_InvLot::TFormT04_MATE_InvLot(QWidget* pai) : TRelatorioInventario(
 {
     setObjectName(QStringLiteral("FormT04_MATE_InvLot"));
     setWindowTitle(QStringLiteral("Relatório de Inventário por Lote"));
-    const GradeColunas g(QStringLiteral("----------------------- ---------- ------ -------------- -------------- ---------------"), c10);
+    // The lot code whole, the figures as wide as their largest: the average value under the balance.
+    const GradeColunas g({Coluna::nome(QStringLiteral("Lote / Nome do Material"), 23), Coluna::fixa(QStringLiteral("Validade"), 10),
+                          Coluna::fixa(QStringLiteral("Número"), 6),
+                          Coluna::figura(QStringLiteral("Qtd./Custo Médio"), std::max(CaracteresQtd(true), CaracteresValor())),
+                          ColunaTotal(QStringLiteral("Custo Total"), true)},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
-    titulos(*cab, AlturaCabecalho + 0.4, g, 2, QStringLiteral("Lote / Nome do Material  Validade  Número"),
-            QStringLiteral("----------------------- ---------- ------"), QStringLiteral("ppCabec"));
+    titulos(*cab, AlturaCabecalho + 0.4, g, 2, QStringLiteral("ppCabec"));
     cab->altura = AlturaCabecalho + 0.4 + 2 * l + 0.4;
 
     Banda* det = ppReport1DetailBand1();
@@ -339,12 +339,12 @@ TFormT04_MATE_InvLot::TFormT04_MATE_InvLot(QWidget* pai) : TRelatorioInventario(
     det->adicionaCampo(QStringLiteral("ppLote"), g.area(0), QStringLiteral("T05_Lote"), c10n);
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(1), QStringLiteral("T05_Validade"), c10n);
     det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(3), QStringLiteral("MEM_Saldo"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppCusto"), g.area(4), QStringLiteral("MEM_CustoMed"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppTotal"), g.area(5), QStringLiteral("MEM_Total"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppCusto"), g.area(3, 1), QStringLiteral("MEM_CustoMed"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppTotal"), g.area(4), QStringLiteral("MEM_Total"), c10, Alinhamento::Direita);
     det->adicionaMemo(QStringLiteral("ppMaterial"), g.areaDe(0, 1, 1), QStringLiteral("T04_Material"), c10);
     det->adicionaCampo(QStringLiteral("ppNumero"), g.area(2, 1), QStringLiteral("T04_NumMaterial"), c10, Alinhamento::Direita,
                        QStringLiteral("000000"));
-    sumario(*ppSummaryBand1(), g, 3, 5);
+    sumario(*ppSummaryBand1(), g, 2, 3, 4);
 }
 
 QString TFormT04_MATE_InvLot::TextoBase() const { return kInvLot; }

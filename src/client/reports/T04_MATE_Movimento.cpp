@@ -177,6 +177,34 @@ void TRelatorioMovimento::adicionaValorLinha(Banda& banda, const QRectF& area)
     banda.antesDeImprimir = [this](const ContextoBanda&) { ppReport1DetailBand1BeforePrint(); };
 }
 
+GradeColunas TRelatorioMovimento::gradeMovimentos()
+{
+    // The lot code whole and the three figures as wide as their largest, which takes the line: the unit value
+    // under the quantity, the operation under the document's number, the supplier or cost centre under the
+    // row value.
+    Coluna total = ColunaTotal(QStringLiteral("Valor Total"));
+    total.elastica = true;
+    return GradeColunas({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::fixa(QStringLiteral("Data/Doc."), 10),
+                         Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                         Coluna::figura(QStringLiteral("Qtd./Unit."), std::max(CaracteresQtd(true), CaracteresValor())), total},
+                        CaracteresLinha, c10);
+}
+
+void TRelatorioMovimento::adicionaMovimentos(Banda& det, const GradeColunas& g)
+{
+    det.altura = 2 * l() + 0.4;
+    det.adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
+    det.adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
+    det.adicionaCampo(QStringLiteral("ppLote"), g.area(2), QStringLiteral("Lote"), c10);
+    det.adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
+    adicionaValorLinha(det, g.area(4));
+    det.adicionaCampo(QStringLiteral("ppOperacao"), g.area(0, 1), QStringLiteral("Operacao"), c10);
+    det.adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
+    det.adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
+    det.adicionaCampo(QStringLiteral("ppValor"), g.area(3, 1), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
+    det.adicionaCampo(QStringLiteral("ppNome"), g.area(4, 1), QStringLiteral("Nome"), c10);
+}
+
 void TRelatorioMovimento::ppReport1DetailBand1BeforePrint()
 {
     const double total = std::fabs(DM->RelMemTable.comoFloat(u"MEM_Total"));
@@ -203,27 +231,12 @@ TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(p
     adicionaPeriodo();
     adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras "));
 
-    // The lot code whole, the quantity and the line value wide; the supplier or cost centre under the value.
-    const QString regua = QStringLiteral("------- ---------- -------------------- --------------- ------------------ ------------");
-    const GradeColunas g(regua, c10);
+    const GradeColunas g = gradeMovimentos();
     Banda* cab = ppReport1HeaderBand1();
     const double y = AlturaCabecalho + 0.4;
     cab->adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, y, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    cab->altura = titulos(*cab, y + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade           Qtd./Unit.        Valor Total Operação"),
-                          regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.4;
-
-    Banda* det = ppReport1DetailBand1();
-    det->altura = 2 * l() + 0.4;
-    det->adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
-    det->adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
-    det->adicionaCampo(QStringLiteral("ppLote"), g.area(2), QStringLiteral("Lote"), c10);
-    det->adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
-    adicionaValorLinha(*det, g.area(4));
-    det->adicionaCampo(QStringLiteral("ppOperacao"), g.area(5), QStringLiteral("Operacao"), c10);
-    det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
-    det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
-    det->adicionaCampo(QStringLiteral("ppValor"), g.area(3, 1), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppNome"), g.areaDe(4, 5, 1), QStringLiteral("Nome"), c10);
+    cab->altura = titulos(*cab, y + l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.4;
+    adicionaMovimentos(*ppReport1DetailBand1(), g);
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l() + 1.2;
@@ -302,8 +315,12 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     connect(BotaoRefreshLotes, &QToolButton::clicked, this,
             [this] { Protegido::executa(this, frLookupLote, [this] { BotaoRefreshLotesClick(); }); });
 
-    const QString regua = QStringLiteral("------- ---------- ------------- -------- --------------- -----------------------------");
-    const GradeColunas g(regua, c10);
+    // the figures as wide as their largest; the supplier or cost centre wraps
+    const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::fixa(QStringLiteral("Data/Doc."), 10),
+                          ColunaQtd(QStringLiteral("Quantidade"), true), Coluna::fixa(QStringLiteral("Operação"), 8),
+                          Coluna::figura(QStringLiteral("Unit./Total"), std::max(CaracteresValor(), CaracteresTotal())),
+                          Coluna::nome(QStringLiteral("Fornecedor/Centro de Custo"), 12)},
+                         CaracteresLinha, c10);
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("Lote"));
     gr.mantemJunto = true;
     Banda& gc = gr.cabecalho;
@@ -314,8 +331,7 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     gc.adicionaCampo(QStringLiteral("ppValidade"), QRectF(g.esquerda(4) + g.larguraCaractere(), 1.2, g.largura(4), l()),
                      QStringLiteral("Validade"), c10n);
     gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.2 + l(), LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    gc.altura = titulos(gc, 1.4 + 2 * l(), QStringLiteral("No.Nota Data/Doc.     Quantidade Operação     Unit./Total Fornecedor/Centro de Custo"),
-                        regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+    gc.altura = titulos(gc, 1.4 + 2 * l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
 
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l() + 0.4;
@@ -421,8 +437,7 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     adicionaFiltro(CheckBox1);
     adicionaGrupo();
 
-    const QString regua = QStringLiteral("------- ---------- -------------------- ------------ -------- ----------- -------------");
-    const GradeColunas g(regua, c10);
+    const GradeColunas g = gradeMovimentos();
     Banda* cab = ppReport1HeaderBand1();
     const double y = AlturaCabecalho + 0.4;
     cab->adicionaRotulo({}, QRectF(0, y, 7 * g.larguraCaractere(), l()), QStringLiteral("Grupo:"), c10n);
@@ -435,43 +450,31 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     Banda& f1 = g1.rodape;
     f1.altura = l() + 1.6;
     // totals: the label before the lot column, the quantity over the lot and quantity columns, the value
-    // over the columns from the operation to the value
+    // in its column
     const QRectF rotulo(0, 0, g.esquerda(2) - g.larguraCaractere(), l());
     f1.adicionaRotulo({}, rotulo.translated(0, 0.8), QStringLiteral("Saldo do Grupo:"), c10n);
     f1.adicionaSoma(QStringLiteral("ppTotalQtd2"), g.areaDe(2, 3, 0, 0.8), QStringLiteral("Qtd"), g1.nome, c10n);
-    f1.adicionaSoma(QStringLiteral("ppSubTotal2"), g.areaDe(4, 6, 0, 0.8), QStringLiteral("MEM_Total"), g1.nome, c10n);
+    f1.adicionaSoma(QStringLiteral("ppSubTotal2"), g.area(4, 0, 0.8), QStringLiteral("MEM_Total"), g1.nome, c10n);
 
     Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("Material"));
     g2.mantemJunto = true;
     Banda& c2 = g2.cabecalho;
     c2.encolhe = true;   // synthetic: the headings are hidden and take no room under the name
     c2.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 0.6, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    c2.altura = titulos(c2, 0.6 + l(), QStringLiteral("No.Nota Data/Doc.  Lote / Validade        Quantidade Operação Valor Unit.   Valor Total"),
-                        regua, QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+    c2.altura = titulos(c2, 0.6 + l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
     Banda& f2 = g2.rodape;
     f2.altura = l() + 1.4;
     f2.adicionaLinha(QStringLiteral("ppLine4"), QRectF(0, 0.3, LarguraUtil, 0), 0.5);
     f2.adicionaRotulo({}, rotulo.translated(0, 0.6), QStringLiteral("Saldo do Material:"), c10n);
     f2.adicionaSoma(QStringLiteral("ppTotalQtd1"), g.areaDe(2, 3, 0, 0.6), QStringLiteral("Qtd"), g2.nome, c10n);
-    f2.adicionaSoma(QStringLiteral("ppSubTotal1"), g.areaDe(4, 6, 0, 0.6), QStringLiteral("MEM_Total"), g2.nome, c10n);
+    f2.adicionaSoma(QStringLiteral("ppSubTotal1"), g.area(4, 0, 0.6), QStringLiteral("MEM_Total"), g2.nome, c10n);
 
-    Banda* det = ppReport1DetailBand1();
-    det->altura = 2 * l() + 0.4;
-    det->adicionaCampo(QStringLiteral("ppNumero"), g.area(0), QStringLiteral("Numero"), c10, Alinhamento::Direita, QStringLiteral("000000"));
-    det->adicionaCampo(QStringLiteral("ppData"), g.area(1), QStringLiteral("Data"), c10);
-    det->adicionaCampo(QStringLiteral("ppLote"), g.area(2), QStringLiteral("Lote"), c10);
-    det->adicionaCampo(QStringLiteral("ppQtd"), g.area(3), QStringLiteral("Qtd"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppOperacao"), g.area(4), QStringLiteral("Operacao"), c10);
-    det->adicionaCampo(QStringLiteral("ppValor"), g.area(5), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
-    adicionaValorLinha(*det, g.area(6));
-    det->adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
-    det->adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
-    det->adicionaCampo(QStringLiteral("ppNome"), g.areaDe(3, 6, 1), QStringLiteral("Nome"), c10);
+    adicionaMovimentos(*ppReport1DetailBand1(), g);
 
     Banda* sum = ppSummaryBand1();
     sum->altura = l() + 1.2;
     sum->adicionaRotulo({}, rotulo.translated(0, 0.6), QStringLiteral("Total Geral:"), c10n);
-    sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.areaDe(4, 6, 0, 0.6), QStringLiteral("MEM_Total"), QString(), c10n);
+    sum->adicionaSoma(QStringLiteral("ppTotGeral"), g.area(4, 0, 0.6), QStringLiteral("MEM_Total"), QString(), c10n);
 }
 
 QString TFormT04_MATE_MovGrp::TextoSQL() const

@@ -40,6 +40,9 @@ protected:
     QString limitesSql() const;
     // The detail's row value label, named ppTotal.
     void adicionaValorLinha(Relatorios::Banda& banda, const QRectF& area);
+    // The columns of the movement lines of one material (and of the group report), and their two lines.
+    static Relatorios::GradeColunas gradeMovimentos();
+    void adicionaMovimentos(Relatorios::Banda& det, const Relatorios::GradeColunas& g);
     void formatos();
 };
 

@@ -19,15 +19,15 @@ const QString kOrdem = QStringLiteral("T05_Validade;T05_Lote:N");
 TRelatorioLotesValidade::TRelatorioLotesValidade(const QString& titulo, QWidget* pai) : TBaseRelatorio(pai), m_titulo(titulo)
 {
     const Fonte c10 = Fonte::courier(10);
-    const QString regua = QStringLiteral("---------- -------------------- -------------------- ----------------");
-    // indented under the template's lines
-    const double recuo = 10 * Metricas::de(c10).larguraCaractere();
-    const GradeColunas g(regua, c10, recuo);
+    // indented under the template's lines; the balance as wide as its largest
+    const int recuo = 10;
+    const GradeColunas g({Coluna::fixa(QStringLiteral(" Validade"), 10), Coluna::fixa(QStringLiteral("Lote"), 20),
+                          Coluna::fixa(QStringLiteral("Local"), 20), ColunaQtd(QStringLiteral("Saldo"))},
+                         CaracteresLinha - recuo, c10, recuo * Metricas::de(c10).larguraCaractere());
     const double l = g.alturaLinha();
     Banda* cab = ppReport1HeaderBand1();
-    cab->altura = adicionaTitulosColunas(*cab, AlturaCabecalho + 0.4,
-                                         QStringLiteral(" Validade  Lote                 Local                           Saldo"),
-                                         regua, QStringLiteral("ppCabec"), recuo) + 0.4;
+    cab->altura = adicionaTitulosColunas(*cab, AlturaCabecalho + 0.4, g.titulos(), g.regua(), QStringLiteral("ppCabec"),
+                                         g.esquerda(0)) + 0.4;
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l + 0.4;
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(0), QStringLiteral("T05_Validade"), c10.comNegrito());

@@ -33,8 +33,11 @@ TFormT16_SAID_Resumo::TFormT16_SAID_Resumo(QWidget* pai) : TBaseRelatorio(pai), 
 
     const Fonte c10 = Fonte::courier(10);
     const Fonte c10n = Fonte::courier(10, true);
-    const QString regua = QStringLiteral("------------------------------------------ ------ ----- --------------- ---------------");
-    const GradeColunas g(regua, c10);
+    // the two sums as wide as their largest; the name is cut
+    const GradeColunas g({ColunaNome(QStringLiteral("Material")), Coluna::fixa(QStringLiteral("No."), 6, true),
+                          Coluna::fixa(QStringLiteral("Unid."), 5), ColunaSomaQtd(QStringLiteral("Saldo Atual")),
+                          ColunaSomaQtd(QStringLiteral("Qtd. Saídas"))},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
 
     ppReport1DetailBand1()->altura = 0;   // no item lines
@@ -44,9 +47,7 @@ TFormT16_SAID_Resumo::TFormT16_SAID_Resumo(QWidget* pai) : TBaseRelatorio(pai), 
     c1.adicionaRotulo({}, QRectF(0, 1, 7 * g.larguraCaractere(), l), QStringLiteral("Grupo:"), c10n);
     c1.adicionaCampo(QStringLiteral("ppGrupo"), QRectF(7 * g.larguraCaractere(), 1, LarguraUtil - 7 * g.larguraCaractere(), l),
                      QStringLiteral("T06_Grupo"), c10n);
-    c1.altura = adicionaTitulosColunas(c1, 1.4 + l,
-                                       QStringLiteral("Material                                      No. Unid.     Saldo Atual     Qtd. Saídas"),
-                                       regua) + 0.2;
+    c1.altura = adicionaTitulosColunas(c1, 1.4 + l, g.titulos(), g.regua()) + 0.2;
 
     Grupo& g2 = ppReport1.adicionaGrupo(QStringLiteral("ppGroup2"), QStringLiteral("T04_Material"));
     g2.mantemJunto = true;

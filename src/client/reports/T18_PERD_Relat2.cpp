@@ -31,8 +31,12 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
 
     const Fonte c10 = Fonte::courier(10);
     const Fonte c10n = Fonte::courier(10, true);
-    const QString regua = QStringLiteral("------ ---------- -------------------- ---------------- -------------------------------");
-    const GradeColunas g(regua, c10);
+    // the lot code whole, the quantity and the line value under it as wide as their largest; the causes wrap
+    const GradeColunas g({Coluna::fixa(QStringLiteral("Perda"), 6), Coluna::fixa(QStringLiteral("   Data"), 10),
+                          Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                          Coluna::figura(QStringLiteral("Qtd./V.Total"), std::max(CaracteresQtd(), CaracteresTotal())),
+                          Coluna::nome(QStringLiteral("Observações"), 12)},
+                         CaracteresLinha, c10);
     const double l = g.alturaLinha();
 
     Grupo& gr = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T04_Material"));
@@ -40,8 +44,7 @@ TFormT18_PERD_Relat2::TFormT18_PERD_Relat2(QWidget* pai) : TBaseRelatorio(pai)
     Banda& gc = gr.cabecalho;
     gc.adicionaLinha(QStringLiteral("ppLineGrupo"), QRectF(0, 0.6, LarguraUtil, 0), 1.5);
     gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.4, LarguraUtil, l), QStringLiteral("T04_Material"), c10n);
-    gc.altura = adicionaTitulosColunas(gc, 1.6 + l, QStringLiteral("Perda     Data    Lote / Validade          Qtd./V.Total Observações"),
-                                       regua) + 0.2;
+    gc.altura = adicionaTitulosColunas(gc, 1.6 + l, g.titulos(), g.regua()) + 0.2;
 
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l + 0.4;

@@ -1,11 +1,23 @@
 #include "GradeColunas.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Relatorios {
 
+int caracteresFigura(int inteiros, int casas, bool sinal)
+{
+    inteiros = std::max(1, inteiros);
+    return inteiros + (inteiros - 1) / 3 + (casas > 0 ? casas + 1 : 0) + (sinal ? 1 : 0);
+}
+
+int caracteresMinimos(int caracteres)
+{
+    return int(std::ceil(caracteres * EscalaMinima - 1e-9));
+}
+
 GradeColunas::GradeColunas(const QString& regua, const Fonte& fonte, double esquerda) : m_esquerda(esquerda) {
-    const Metricas& m = Metricas::de(fonte);
-    m_caractere = m.passoFixo() ? m.larguraCaractere() : m.largura(QStringLiteral("-"));
-    m_alturaLinha = m.alturaLinha();
+    medidas(fonte);
     int i = 0;
     while (i < regua.size()) {
         if (regua.at(i) == QLatin1Char('-')) {
@@ -17,6 +29,75 @@ GradeColunas::GradeColunas(const QString& regua, const Fonte& fonte, double esqu
             ++i;
         }
     }
+}
+
+GradeColunas::GradeColunas(const std::vector<Coluna>& colunas, int caracteres, const Fonte& fonte, double esquerda)
+    : m_esquerda(esquerda) {
+    medidas(fonte);
+    const size_t n = colunas.size();
+    std::vector<int> w(n), ideal(n);
+    int usados = n > 0 ? int(n) - 1 : 0;
+    for (size_t k = 0; k < n; ++k) {
+        const Coluna& c = colunas[k];
+        w[k] = std::max(c.minimo, int(c.titulo.size()));
+        ideal[k] = std::max(w[k], c.ideal);
+        usados += w[k];
+    }
+    int resto = caracteres - usados;
+    // the figures grow one character at a time, in turn, towards their largest figure
+    for (bool cresceu = true; resto > 0 && cresceu;) {
+        cresceu = false;
+        for (size_t k = 0; k < n && resto > 0; ++k)
+            if (w[k] < ideal[k]) {
+                ++w[k];
+                --resto;
+                cresceu = true;
+            }
+    }
+    // the names (and a figure column that is told to) share what is left
+    const auto elasticas = std::count_if(colunas.begin(), colunas.end(), [](const Coluna& c) { return c.elastica; });
+    for (size_t k = 0, vistas = 0; k < n && resto > 0; ++k)
+        if (colunas[k].elastica) {
+            const int parte = resto / int(elasticas - vistas++);
+            w[k] += parte;
+            resto -= parte;
+        }
+    int inicio = 0;
+    for (size_t k = 0; k < n; ++k) {
+        m_colunas.push_back({inicio, w[k]});
+        QString t = colunas[k].titulo;
+        t = colunas[k].direita ? t.rightJustified(w[k]) : t.leftJustified(w[k]);
+        m_titulos += (k ? QStringLiteral(" ") : QString()) + t;
+        inicio += w[k] + 1;
+    }
+    while (m_titulos.endsWith(QLatin1Char(' '))) m_titulos.chop(1);
+}
+
+void GradeColunas::medidas(const Fonte& fonte) {
+    const Metricas& m = Metricas::de(fonte);
+    m_caractere = m.passoFixo() ? m.larguraCaractere() : m.largura(QStringLiteral("-"));
+    m_alturaLinha = m.alturaLinha();
+}
+
+QString GradeColunas::regua() const {
+    QString r;
+    for (const Faixa& f : m_colunas) {
+        r = r.leftJustified(f.inicio, QLatin1Char(' '));
+        r += QString(f.tamanho, QLatin1Char('-'));
+    }
+    return r;
+}
+
+QString GradeColunas::regua(int de, int ate) const {
+    const int inicio = m_colunas.at(size_t(de)).inicio, fim = m_colunas.at(size_t(ate)).inicio + m_colunas.at(size_t(ate)).tamanho;
+    return regua().mid(inicio, fim - inicio);
+}
+
+QString GradeColunas::titulos(int de, int ate) const {
+    const int inicio = m_colunas.at(size_t(de)).inicio, fim = m_colunas.at(size_t(ate)).inicio + m_colunas.at(size_t(ate)).tamanho;
+    QString t = m_titulos.mid(inicio, fim - inicio);
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
 }
 
 double GradeColunas::esquerda(int coluna) const { return x(m_colunas.at(size_t(coluna)).inicio); }

@@ -2,6 +2,10 @@
 // The column grid of a monospaced layout, read from its rule of dashes: every run of dashes is one column.
 //   GradeColunas g("-------------------- ---------- ----------------", Fonte::courier(10));
 //   banda.adicionaCampo("ppLote", g.area(0, linha), "T05_Lote");
+// Or laid out from its columns within a line of so many characters: fixed columns (codes, dates), figure
+// columns sized from their largest figure, and names that take what is left:
+//   GradeColunas g({Coluna::fixa("Lote", 20), Coluna::figura("Saldo", 18), Coluna::nome("Material", 16)}, 87);
+//   g.titulos(), g.regua()   // the heading and its rule of dashes
 #include "Fontes.h"
 
 #include <QRectF>
@@ -10,9 +14,44 @@
 
 namespace Relatorios {
 
+// A text that is never cut (a figure, a code) and is wider than its box is drawn narrower, to the box; figure
+// columns are sized so that their largest figures need no less than this share of their width (narrower, "."
+// and "," no longer read apart in print).
+constexpr double EscalaMinima = 0.8;
+
+// Characters of the widest figure of `inteiros` integer digits with their thousands separators, `casas`
+// decimals and, when `sinal`, a minus sign.
+int caracteresFigura(int inteiros, int casas, bool sinal);
+// The fewest characters that show a text of `caracteres` characters no narrower than EscalaMinima.
+int caracteresMinimos(int caracteres);
+
+// A column of a grid laid out from its columns (characters).
+struct Coluna {
+    QString titulo;          // its heading; the column is never narrower than it
+    int minimo = 0;          // the width it never goes below
+    int ideal = 0;           // the width it takes when the line has room (figures: the largest figure whole)
+    bool elastica = false;   // takes what the line has left once the figures are whole (names; a figure column
+                             // that shares its column with a name on another line)
+    bool direita = false;    // heading at the column's right (figures)
+
+    static Coluna fixa(const QString& titulo, int largura, bool direita = false) {
+        return {titulo, largura, largura, false, direita};
+    }
+    // A figure column: its largest figure (`caracteres`) whole when there is room, never below the floor.
+    static Coluna figura(const QString& titulo, int caracteres) {
+        return {titulo, caracteresMinimos(caracteres), caracteres, false, true};
+    }
+    // A name: gives way first (down to `minimo`), takes the rest of the line.
+    static Coluna nome(const QString& titulo, int minimo) { return {titulo, minimo, minimo, true, false}; }
+};
+
 class GradeColunas {
 public:
     GradeColunas(const QString& regua, const Fonte& fonte = Fonte::courier(10), double esquerda = 0);
+    // Columns side by side, one blank apart, within `caracteres` characters: every column gets its minimum,
+    // then the figures grow towards their largest figure, then the names take what is left.
+    GradeColunas(const std::vector<Coluna>& colunas, int caracteres, const Fonte& fonte = Fonte::courier(10),
+                 double esquerda = 0);
     int contaColunas() const { return int(m_colunas.size()); }
     double esquerda(int coluna) const;
     double largura(int coluna) const;
@@ -25,11 +64,21 @@ public:
     double larguraCaractere() const { return m_caractere; }
     // Position of character `coluna` (0-based) of the rule.
     double x(int caractere) const { return m_esquerda + caractere * m_caractere; }
+    // The rule of dashes and (for a grid laid out from its columns) the heading over it.
+    QString regua() const;
+    QString titulos() const { return m_titulos; }
+    // The same for the columns from `de` to `ate` (inclusive) alone.
+    QString regua(int de, int ate) const;
+    QString titulos(int de, int ate) const;
+    // Characters of a column.
+    int caracteres(int coluna) const { return m_colunas.at(size_t(coluna)).tamanho; }
 
 private:
-    struct Coluna { int inicio, tamanho; };
-    std::vector<Coluna> m_colunas;
-    double m_esquerda, m_caractere, m_alturaLinha;
+    void medidas(const Fonte& fonte);
+    struct Faixa { int inicio, tamanho; };
+    std::vector<Faixa> m_colunas;
+    QString m_titulos;
+    double m_esquerda, m_caractere = 0, m_alturaLinha = 0;
 };
 
 }  // namespace Relatorios

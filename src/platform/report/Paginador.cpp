@@ -87,7 +87,9 @@ void Paginador::itemTexto(const ItemTexto& item, const QString& texto, bool nume
             float escalaX = 1;
             if (w > a.width() + 0.01 && a.width() > 0) {
                 // A text that is never cut (a number, a code, a label) and is wider than its box is drawn narrower,
-                // to the box's width: it stays whole and never runs over its neighbours.
+                // to the box's width: it stays whole and never runs over its neighbours. Layouts size their figure
+                // columns so that this is never below EscalaMinima (GradeColunas.h); past what a column was sized
+                // for, staying whole and clear of the neighbours comes first.
                 escalaX = float(a.width() / w);
                 w = a.width();
             }

@@ -212,7 +212,7 @@ private slots:
         QVERIFY(s.contains(QStringLiteral("Fornecedor: DISTRIBUIDORA ALFA")));
         const int cab = s.indexOf(QStringLiteral("Nome do Material Número Unid. Quantidade Val.Unit Total"));
         QVERIFY2(cab >= 0, qPrintable(s.join('\n')));
-        QVERIFY(s.value(cab + 1).startsWith(QStringLiteral("---------------------------- ------ ")));
+        QVERIFY(QRegularExpression(QStringLiteral("^-+ -{6} -{5} ")).match(s.value(cab + 1)).hasMatch());
         // By material name, letter case ignored; every line total worked out by the note.
         QCOMPARE(s.mid(cab + 2, 3),
                  (QStringList{QStringLiteral("arruela lisa %1 PC 10,00 0,10 1,00").arg(m_arruela, 6, 10, QLatin1Char('0')),
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(s.value(cab + 5), QStringLiteral("Total da Nota: 113,00 63,50"));
         QCOMPARE(s.mid(cab + 6, 2), (QStringList{QStringLiteral("ENTREGA URGENTE"), QStringLiteral("LIGAR ANTES")}));
         // Numbers end where their column of dashes ends: the quantity under the fourth, the total under the last.
-        const QString regua = linhas.at(linhaQue(linhas, QStringLiteral("^\\s*-{28} ")));
+        const QString regua = linhas.at(linhaQue(linhas, QStringLiteral("^\\s*-+ -{6} ")));
         const QString broca = linhas.at(linhaQue(linhas, QStringLiteral("BROCA 8MM")));
         const QRegularExpression corridas(QStringLiteral("-+"));
         QList<int> fins;

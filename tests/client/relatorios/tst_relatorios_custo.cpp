@@ -251,10 +251,10 @@ private slots:
             QTest::newRow(nome) << int(j) << inicio << QString::fromUtf8(linha) << retroativa;
         };
         // 10 in and 10 out at 1,10: a " Saldo" of quantity 0 whose unit cost is the first row's
-        caso("material, saldo zerado antes do período", Janela::Material, QDate(2023, 12, 2), "01/12/2023 0,0000 0,00000 Saldo");
+        caso("material, saldo zerado antes do período", Janela::Material, QDate(2023, 12, 2), "01/12/2023 0,0000 0,00000");
         // 10 x 1,10 - 10 x 1,10 + 20 x 1,30 + 7 x 1,70 (back-dated); the deleted entry does not count
         caso("material, entrada retroativa e documentos excluídos", Janela::Material, QDate(2024, 2, 5),
-             "04/02/2024 27,0000 37,90000 Saldo");
+             "04/02/2024 27,0000 37,90000");
         caso("lote", Janela::Lote, QDate(2024, 2, 5), "04/02/2024 20,0000 Saldo 1,30000");
         // PARAFUSO: 37,9 before, less 5 x 1,32162 (48,9 / 37,000001) on 10/02: 22 worth 31,2919; then 7 out
         // at 1,32162; with LIXA 6,00000 and PREGO 23,99999
@@ -269,7 +269,7 @@ private slots:
         // 3 x 2,35 dated 08/02: the exits of 10/02 and 02/05 now cost 55,95 / 40,000001 = 1,39875; what the
         // server kept for PARAFUSO follows the new entry
         caso("material, depois de outra entrada retroativa", Janela::Material, QDate(2024, 2, 5),
-             "000004 10/02/2024 P2 -5,0000 6,99375 Saída", true);
+             "000004 10/02/2024 P2 -5,0000 6,99375", true);
         caso("saídas, depois de outra entrada retroativa", Janela::SaidasPorData, QDate(2023, 7, 1), "Valor Total: 56,31914", true);
     }
     void figurasDoCustoLinhaALinha()

@@ -51,7 +51,7 @@ private slots:
         QVERIFY(l2 > l1);
         QCOMPARE(l.at(l2 + 1), QStringLiteral("3,00 4,00"));
         // footer: Σ entries 15, Σ balance 8; Σ exits 7, average 40 / 15
-        QCOMPARE(l.at(l2 + 2), QStringLiteral("--------------- ------------------"));
+        QVERIFY(QRegularExpression(QStringLiteral("^-+ -+$")).match(l.at(l2 + 2)).hasMatch());
         QCOMPARE(l.at(l2 + 3), QStringLiteral("15,00 8,00"));
         QCOMPARE(l.at(l2 + 4), QStringLiteral("7,00 2,67"));
         QVERIFY(!doc->textoDaPagina(0).join(' ').contains(QStringLiteral("Ficha do Material Ficha")));

@@ -105,12 +105,18 @@ private slots:
         j->frData1->defineData(QDate(2024, 3, 31));
         const QStringList l = gera(*j);
         QVERIFY2(dialogos().isEmpty(), qPrintable(dialogos().join('\n')));
-        QVERIFY(l.contains(QStringLiteral("L1 30/06/2025 6,00 2,00 12,00")));
-        QVERIFY(l.contains(QStringLiteral("L2 31/12/2024 4,00 4,00 16,00")));
-        QVERIFY(l.contains(QStringLiteral("C1 31/01/2026 100,00 0,50 50,00")));
-        QVERIFY(l.contains(QStringLiteral("PREGO %1").arg(n6(h().prego))));
+        // the balance and the value on the lot's line, the average value under the balance, by the name
+        const int l1 = l.indexOf(QStringLiteral("L1 30/06/2025 6,00 12,00"));
+        QVERIFY2(l1 >= 0, qPrintable(l.join('\n')));
+        QCOMPARE(l.at(l1 + 1), QStringLiteral("PREGO %1 2,00").arg(n6(h().prego)));
+        const int l2 = l.indexOf(QStringLiteral("L2 31/12/2024 4,00 16,00"));
+        QVERIFY(l2 >= 0);
+        QCOMPARE(l.at(l2 + 1), QStringLiteral("PREGO %1 4,00").arg(n6(h().prego)));
+        const int c1 = l.indexOf(QStringLiteral("C1 31/01/2026 100,00 50,00"));
+        QVERIFY(c1 >= 0);
+        QCOMPARE(l.at(c1 + 1), QStringLiteral("CANETA %1 0,50").arg(n6(h().caneta)));
         QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 110,00 78,00")});
-        QVERIFY(l.contains(QStringLiteral("Lote / Nome do Material Validade Número Qtd. Estoque Custo Médio Custo Total")));
+        QVERIFY(l.contains(QStringLiteral("Lote / Nome do Material Validade Número Qtd./Custo Médio Custo Total")));
     }
 };
 

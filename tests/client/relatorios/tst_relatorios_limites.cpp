@@ -1,8 +1,9 @@
-// Every report window, note, label sheet and chart page over the largest figures and the longest texts
-// the fields hold (quantities and unit values of 9 integer digits, line values of 15, 5 decimal places,
-// 20-character lot and bar codes, 60-character names, a 20-character user), through the real server: on
-// every page of the page model no printed item runs over another (neighbouring columns keep a visible
-// gap), out of its own box or past the page's right-hand rule, and every lot code prints whole.
+// Every report window, note, label sheet and chart page over large figures and the longest texts the
+// fields hold (quantities and unit values of 9 integer digits, both at once in a line of 17, 5 decimal
+// places, 20-character lot and bar codes, 60-character names, a 20-character user), through the real
+// server, at 2 and 5 decimals: on every page of the page model no printed item runs over another
+// (neighbouring columns keep a visible gap), out of its own box or past the page's right-hand rule,
+// every lot code prints whole, and no text is drawn narrower than 0.8 of its width.
 #include "ApoioRelatorios.h"
 
 #include "movements/T05_LOTE.h"
@@ -61,6 +62,7 @@ QString cheio(const QString& palavras, int n)
 // The fields hold 9 integer digits and 4 places; line values reach 15 integer digits.
 const double kQtd = 987654321.0987, kValor = 987654.321;       // a large quantity at a moderate value
 const double kQtd2 = 987654.321, kValor2 = 987654321.0987;     // and the other way round
+const double kQtd3 = 123456789.12345, kValor3 = 123456789.12345;   // both large: a line of 17 integer digits
 const QString kLote30 = QStringLiteral("LOTE-2024-000000-030");
 const QString kLote31 = QStringLiteral("LOTE-2024-000000-031");
 const QString kLote32 = QStringLiteral("LOTE-2024-000000-032");
@@ -100,7 +102,7 @@ class TstRelatoriosLimites : public QObject {
     Q_OBJECT
     Ambiente amb;
     QTemporaryDir dir;
-    qint64 m_material = 0, m_zerado = 0, m_lote30 = 0;
+    qint64 m_material = 0, m_zerado = 0, m_grande = 0, m_lote30 = 0;
     qint64 m_pedido = 0, m_entrada = 0, m_requisicao = 0, m_saida = 0, m_perda = 0;
     QList<Caso> m_casos;
 
@@ -135,20 +137,25 @@ class TstRelatoriosLimites : public QObject {
         };
         m_material = material(cheio(QStringLiteral("PARAFUSO SEXTAVADO ACO INOX M12"), 60), kCodBarra);
         m_zerado = material(cheio(QStringLiteral("ARRUELA LISA ACO CARBONO"), 60), QStringLiteral("78912345678901234500"));
-        QVERIFY(m_material > 0 && m_zerado > 0);
+        m_grande = material(cheio(QStringLiteral("CHAPA DE ACO GALVANIZADO"), 60), QStringLiteral("78912345678901234511"));
+        QVERIFY(m_material > 0 && m_zerado > 0 && m_grande > 0);
         const QString local = cheio(QStringLiteral("DEPOSITO EXTERNO B12"), 20);
         auto entrada = [&](const QString& data, const QList<Estoque::ItemEntrada>& lista) {
             QJsonObject m = Estoque::mestreEntrada(0, fornecedor, data, QStringLiteral("NF12345678"));
             return Estoque::numero(c.grava(QStringLiteral("T12_ENTR"), m, Estoque::itensEntrada(lista)));
         };
         entrada(QStringLiteral("2024-05-01"), {{m_material, kQtd, kValor, kLote30, QStringLiteral("2024-07-10"), local}});
+        const QString kLote33 = QStringLiteral("LOTE-2024-000000-033");
+        entrada(QStringLiteral("2024-05-02"), {{m_grande, kQtd3, kValor3, kLote33, QStringLiteral("2030-12-31"), local}});
         m_entrada = entrada(QStringLiteral("2024-06-01"), {{m_material, kQtd, kValor, kLote31, QStringLiteral("2030-12-31"), local},
-                                                          {m_zerado, kQtd2, kValor2, kLote32, QStringLiteral("2030-12-31"), local}});
+                                                          {m_zerado, kQtd2, kValor2, kLote32, QStringLiteral("2030-12-31"), local},
+                                                          {m_grande, kQtd3, kValor3, kLote33, QStringLiteral("2030-12-31"), local}});
         QVERIFY(m_entrada > 0);
         m_lote30 = e.lote(m_material, kLote30).value(QStringLiteral("T05_NumLote")).toLongLong();
         const qint64 lote31 = e.lote(m_material, kLote31).value(QStringLiteral("T05_NumLote")).toLongLong();
         const qint64 lote32 = e.lote(m_zerado, kLote32).value(QStringLiteral("T05_NumLote")).toLongLong();
-        QVERIFY(m_lote30 > 0 && lote31 > 0 && lote32 > 0);
+        const qint64 lote33 = e.lote(m_grande, kLote33).value(QStringLiteral("T05_NumLote")).toLongLong();
+        QVERIFY(m_lote30 > 0 && lote31 > 0 && lote32 > 0 && lote33 > 0);
         m_saida = Estoque::numero(c.grava(
             QStringLiteral("T16_SAID"),
             mestre({{"T16_NumSaida", "integer"}, {"T16_NumCC", "integer"}, {"T16_Data", "date"}, {"T16_NF", "text"},
@@ -156,14 +163,15 @@ class TstRelatoriosLimites : public QObject {
                    {QVariant(), centro, QStringLiteral("2024-06-05"), QStringLiteral("NF87654321"),
                     cheio(QStringLiteral("RETIRADO PARA A OBRA DO BLOCO C"), 60), cheio(QStringLiteral("CONFERIDO"), 60), 0,
                     usuario}),
-            Estoque::itensBaixa(QStringLiteral("T17"), {{m_material, 876543210.9876, m_lote30}, {m_zerado, kQtd2, lote32}})));
+            Estoque::itensBaixa(QStringLiteral("T17"), {{m_material, 876543210.9876, m_lote30}, {m_zerado, kQtd2, lote32},
+                                                          {m_grande, kQtd3, lote33}})));
         QVERIFY(m_saida > 0);
         m_perda = Estoque::numero(c.grava(
             QStringLiteral("T18_PERD"),
             mestre({{"T18_NumPerda", "integer"}, {"T18_Obs1", "text"}, {"T18_Obs2", "text"}, {"T18_Data", "date"}},
                    {QVariant(), cheio(QStringLiteral("CAIXAS MOLHADAS NA DESCARGA"), 60), cheio(QStringLiteral("LAUDO"), 60),
                     QStringLiteral("2024-06-07")}),
-            Estoque::itensBaixa(QStringLiteral("T19"), {{m_material, 123456789.0123, lote31}})));
+            Estoque::itensBaixa(QStringLiteral("T19"), {{m_material, 123456789.0123, lote31}, {m_grande, kQtd3, lote33}})));
         QVERIFY(m_perda > 0);
         m_pedido = Estoque::numero(c.grava(
             QStringLiteral("T10_PEDI"),
@@ -172,14 +180,14 @@ class TstRelatoriosLimites : public QObject {
                    {QVariant(), fornecedor, QStringLiteral("2024-06-10"), cheio(QStringLiteral("ENTREGA URGENTE"), 60),
                     cheio(QStringLiteral("PAGAMENTO EM 30 DIAS"), 60)}),
             itens({{"T11_NumMaterial", "integer"}, {"T11_Qtd", "decimal"}, {"T11_Valor", "decimal"}},
-                  {{m_material, kQtd, kValor}, {m_zerado, kQtd2, kValor2}})));
+                  {{m_material, kQtd, kValor}, {m_zerado, kQtd2, kValor2}, {m_grande, kQtd3, kValor3}})));
         m_requisicao = Estoque::numero(c.grava(
             QStringLiteral("T14_REQU"),
             mestre({{"T14_NumRequis", "integer"}, {"T14_NumUsuario", "integer"}, {"T14_Data", "date"}, {"T14_Obs1", "text"},
                     {"T14_Obs2", "text"}},
                    {QVariant(), usuario, QStringLiteral("2024-06-11"), cheio(QStringLiteral("PARA A OFICINA"), 60),
                     cheio(QStringLiteral("URGENTE"), 60)}),
-            itens({{"T15_NumMaterial", "integer"}, {"T15_Qtd", "decimal"}}, {{m_material, kQtd}})));
+            itens({{"T15_NumMaterial", "integer"}, {"T15_Qtd", "decimal"}}, {{m_material, kQtd}, {m_grande, kQtd3}})));
         QVERIFY(m_pedido > 0 && m_requisicao > 0);
     }
 
@@ -337,6 +345,8 @@ class TstRelatoriosLimites : public QObject {
                     if (peca.r.left() < op.caixaEsquerda - tol || peca.r.right() > op.caixaDireita + tol)
                         erro(QStringLiteral("\"%1\" de %2 a %3 mm sai da sua caixa (%4 a %5)")
                                  .arg(peca.oque).arg(peca.r.left()).arg(peca.r.right()).arg(op.caixaEsquerda).arg(op.caixaDireita));
+                    if (op.escalaX < 0.8f - 1e-4f)
+                        erro(QStringLiteral("\"%1\" estreitado a %2 da sua largura").arg(peca.oque).arg(op.escalaX, 0, 'f', 2));
                     if (codigoLote.match(peca.oque).hasMatch())
                         erro(QStringLiteral("código de lote cortado em \"%1\"").arg(peca.oque));
                 }
@@ -391,7 +401,7 @@ private slots:
         const QStringList f = falhas(*doc, j->ppReport1.pagina);
         if (!qEnvironmentVariableIsEmpty("VORRELO_GUARDA_PDF"))
             gravaPdf(*doc, arquivoPdf(dir, QString::fromUtf8(c.nome) + QStringLiteral(" %1.pdf").arg(casas)));
-        QVERIFY2(f.isEmpty(), qPrintable(f.mid(0, 12).join(QLatin1Char('\n'))));
+        QVERIFY2(f.isEmpty(), qPrintable(f.mid(0, 40).join(QLatin1Char('\n'))));
     }
 };
 

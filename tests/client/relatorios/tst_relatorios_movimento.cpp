@@ -64,16 +64,17 @@ private slots:
         QVERIFY(l.contains(QStringLiteral("Movimentação do Material %1 de 01/03/2024 a 15/06/2024").arg(n6(h().prego))));
         QVERIFY(l.contains(QStringLiteral("PREGO")));
         // before March: 10 in at 2,00 and 4 out at the average of 05/02 (2,00): 6 worth 12,00
-        const int s = l.indexOf(QStringLiteral("29/02/2024 6,00 12,00 Saldo"));
+        // (the operation under the document's number, the unit value under the quantity)
+        const int s = l.indexOf(QStringLiteral("29/02/2024 6,00 12,00"));
         QVERIFY2(s > 0, qPrintable(l.join('\n')));
-        QCOMPARE(l.at(s + 1), QStringLiteral("2,00"));
-        QCOMPARE(l.at(s + 2), QStringLiteral("%1 01/03/2024 L2 5,00 20,00 Entrada").arg(n6(h().e2)));
-        QCOMPARE(l.at(s + 3), QStringLiteral("NF 11 31/12/2024 4,00 BETA"));
+        QCOMPARE(l.at(s + 1), QStringLiteral("Saldo 2,00"));
+        QCOMPARE(l.at(s + 2), QStringLiteral("%1 01/03/2024 L2 5,00 20,00").arg(n6(h().e2)));
+        QCOMPARE(l.at(s + 3), QStringLiteral("Entrada NF 11 31/12/2024 4,00 BETA"));
         // the loss and the exit at the average of their day (40 / 15, as the server answers it: 2,66667)
-        QCOMPARE(l.at(s + 4), QStringLiteral("%1 10/03/2024 L2 -1,00 2,67 Perda").arg(n6(h().p1)));
-        QCOMPARE(l.at(s + 5), QStringLiteral("31/12/2024 2,67 QUEBRA"));
-        QCOMPARE(l.at(s + 6), QStringLiteral("%1 20/05/2024 L2 -2,00 5,33 Saída").arg(n6(h().s2)));
-        QCOMPARE(l.at(s + 7), QStringLiteral("REQ 7 31/12/2024 2,67 ADMINISTRACAO"));
+        QCOMPARE(l.at(s + 4), QStringLiteral("%1 10/03/2024 L2 -1,00 2,67").arg(n6(h().p1)));
+        QCOMPARE(l.at(s + 5), QStringLiteral("Perda 31/12/2024 2,67 QUEBRA"));
+        QCOMPARE(l.at(s + 6), QStringLiteral("%1 20/05/2024 L2 -2,00 5,33").arg(n6(h().s2)));
+        QCOMPARE(l.at(s + 7), QStringLiteral("Saída REQ 7 31/12/2024 2,67 ADMINISTRACAO"));
         QVERIFY(l.contains(QStringLiteral("Saldo: 8,00")));
         // the rows: one " Saldo" (dated the day before the period) and the three movements of the period
         TabelaMemoria& t = DM->RelMemTable;
@@ -108,10 +109,10 @@ private slots:
         QTest::newRow("tudo no período") << QDate(2024, 1, 1)
                                          << QStringList{"Entrada", "Saída", "Entrada", "Perda", "Saída"} << QString();
         // everything before it: only the " Saldo" row; 23,9999 over 8 is 3,00
-        QTest::newRow("tudo antes") << QDate(2024, 6, 1) << QStringList{" Saldo"} << QStringLiteral("31/05/2024 8,00 24,00 Saldo");
+        QTest::newRow("tudo antes") << QDate(2024, 6, 1) << QStringList{" Saldo"} << QStringLiteral("31/05/2024 8,00 24,00");
         // a movement on the first day is not folded; the day before is
         QTest::newRow("primeiro dia") << QDate(2024, 2, 5) << QStringList{" Saldo", "Saída", "Entrada", "Perda", "Saída"}
-                                      << QStringLiteral("04/02/2024 10,00 20,00 Saldo");
+                                      << QStringLiteral("04/02/2024 10,00 20,00");
     }
     void bordasDoSaldoAnterior()
     {

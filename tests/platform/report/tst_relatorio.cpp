@@ -416,6 +416,39 @@ private slots:
         QVERIFY(doc.textoDaPagina(0).join(QLatin1Char(' ')).contains(QStringLiteral("Total Geral: 0,00")));
     }
 
+    // Columns laid out across a line: fixed columns keep their width, a figure takes its largest figure whole
+    // while the line has room, the name gives way first (down to its minimum), then the figure, to the floor.
+    void gradeDeColunasDaLinha_data() {
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QList<int>>("larguras");
+        QTest::newRow("folga: figura inteira, o nome com o resto") << 60 << QList<int>{20, 17, 21};
+        QTest::newRow("justa: o nome cede primeiro") << 49 << QList<int>{20, 17, 10};
+        QTest::newRow("apertada: a figura no piso") << 46 << QList<int>{20, 14, 10};
+    }
+    void gradeDeColunasDaLinha() {
+        QFETCH(int, caracteres);
+        QFETCH(QList<int>, larguras);
+        // a figure of 9 integer digits and 5 decimals: 17 characters, at least 14 of them (0.8)
+        QCOMPARE(caracteresFigura(9, 5, false), 17);
+        QCOMPARE(caracteresFigura(18, 2, true), 27);
+        QCOMPARE(caracteresMinimos(17), 14);
+        QCOMPARE(caracteresMinimos(30), 24);
+        const GradeColunas g({Coluna::fixa(QStringLiteral("Lote"), 20), Coluna::figura(QStringLiteral("Saldo"), 17),
+                              Coluna::nome(QStringLiteral("Material"), 10)},
+                             caracteres);
+        QList<int> w;
+        for (int k = 0; k < g.contaColunas(); ++k)
+            w << g.caracteres(k);
+        QCOMPARE(w, larguras);
+        QCOMPARE(g.regua(), QString(w[0], QLatin1Char('-')) + QLatin1Char(' ') + QString(w[1], QLatin1Char('-'))
+                                + QLatin1Char(' ') + QString(w[2], QLatin1Char('-')));
+        // the figure's heading at its column's right, the others at their left
+        QCOMPARE(g.titulos(), QStringLiteral("Lote").leftJustified(21) + QStringLiteral("Saldo").rightJustified(w[1])
+                                  + QStringLiteral(" Material"));
+        QCOMPARE(g.titulos(1, 1), QStringLiteral("Saldo").rightJustified(w[1]));
+        QCOMPARE(g.largura(1), w[1] * Metricas::de(Fonte::courier(10)).larguraCaractere());
+    }
+
     void campoNumericoNuncaEhCortado() {
         auto t = tabela({{QStringLiteral("G"), QStringLiteral("Um nome muito comprido que não cabe na coluna estreita"), 1,
                           Decimal::deInteiro(123456789), {}}});

@@ -241,6 +241,51 @@ Rotulo* TModeloRelatorio::ppSistema() const { return ppReport1.item<Rotulo>(QStr
 Rotulo* TModeloRelatorio::ppRodape() const { return ppReport1.item<Rotulo>(QStringLiteral("ppRodape")); }
 
 // ---------------------------------------------------------------------------------------------
+int TModeloRelatorio::CaracteresQtd(bool sinal)
+{
+    return Relatorios::caracteresFigura(9, DM ? DM->vCasasDecQtd : 0, sinal);
+}
+
+int TModeloRelatorio::CaracteresSomaQtd(bool sinal)
+{
+    return Relatorios::caracteresFigura(11, DM ? DM->vCasasDecQtd : 0, sinal);
+}
+
+int TModeloRelatorio::CaracteresValor()
+{
+    return Relatorios::caracteresFigura(9, DM ? DM->vCasasDecVal : 0, false);
+}
+
+int TModeloRelatorio::CaracteresTotal(bool sinal)
+{
+    return Relatorios::caracteresFigura(18, DM ? DM->vCasasDecVal : 0, sinal);
+}
+
+Relatorios::Coluna TModeloRelatorio::ColunaQtd(const QString& titulo, bool sinal)
+{
+    return Relatorios::Coluna::figura(titulo, CaracteresQtd(sinal));
+}
+
+Relatorios::Coluna TModeloRelatorio::ColunaSomaQtd(const QString& titulo, bool sinal)
+{
+    return Relatorios::Coluna::figura(titulo, CaracteresSomaQtd(sinal));
+}
+
+Relatorios::Coluna TModeloRelatorio::ColunaValor(const QString& titulo)
+{
+    return Relatorios::Coluna::figura(titulo, CaracteresValor());
+}
+
+Relatorios::Coluna TModeloRelatorio::ColunaTotal(const QString& titulo, bool sinal)
+{
+    return Relatorios::Coluna::figura(titulo, CaracteresTotal(sinal));
+}
+
+Relatorios::Coluna TModeloRelatorio::ColunaNome(const QString& titulo)
+{
+    return Relatorios::Coluna::nome(titulo, 16);
+}
+
 void TModeloRelatorio::CursorNormal()
 {
     while (QApplication::overrideCursor())

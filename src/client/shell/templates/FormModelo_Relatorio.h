@@ -18,6 +18,7 @@
 //    the title (ppRelator()->texto) and the display formats of its fields.
 // During production the handlers see the row being printed as DM->RelMemTable's current row, and the
 // band's context in contextoBanda().
+#include "platform/report/GradeColunas.h"
 #include "platform/report/Relatorio.h"
 #include "platform/widgets/FonteDados.h"
 
@@ -81,6 +82,24 @@ public:
     static constexpr double LarguraUtil = 186;
     static constexpr double AlturaCabecalho = 15;
     static constexpr double AlturaRodape = 6;
+    // The characters of a line of Courier New 10 across the printable width.
+    static constexpr int CaracteresLinha = 87;
+
+    // Figure columns of the layouts, sized from the decimals set (DM's vCasasDecQtd, vCasasDecVal) and the
+    // largest figure each holds (with a minus sign when `sinal`): whole when the line has room, never
+    // narrower than the engine's floor.
+    static Relatorios::Coluna ColunaQtd(const QString& titulo, bool sinal = false);      // a quantity: 9 integer digits
+    static Relatorios::Coluna ColunaSomaQtd(const QString& titulo, bool sinal = false);  // a sum of quantities: 11
+    static Relatorios::Coluna ColunaValor(const QString& titulo);                        // a unit value: 9
+    static Relatorios::Coluna ColunaTotal(const QString& titulo, bool sinal = false);    // a line value (quantity x
+                                                                                         // value) or a sum of them: 18
+    // A name column (a material's, by default): wraps or is cut, gives way first, down to 16 characters.
+    static Relatorios::Coluna ColunaNome(const QString& titulo = QStringLiteral("Nome do Material"));
+    // The characters of the same figures.
+    static int CaracteresQtd(bool sinal = false);
+    static int CaracteresSomaQtd(bool sinal = false);
+    static int CaracteresValor();
+    static int CaracteresTotal(bool sinal = false);
 
     // The band being produced (valid inside a band handler only).
     const Relatorios::ContextoBanda* contextoBanda() const { return m_contexto; }
