@@ -30,6 +30,19 @@ QString executaEm(const QString& arquivo, const QByteArray& sql)
     return texto;
 }
 
+// The first column of the first row of a query on a database file.
+qint64 valorEm(const QString& arquivo, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_open_v2(arquivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
 } // namespace
 
 class TstFerramentas : public QObject {
@@ -427,20 +440,46 @@ private slots:
             "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 1);"
             "INSERT INTO T18_PER1 (T18_Data, T18_Obs1) VALUES ('2024-01-13', 'QUEBRA');"
             "INSERT INTO T19_PER2 (T19_NumPerda, T19_NumLote, T19_Qtd) VALUES (1, 1, 1);";
+        // Lot 1 with eleven entries of 999,999,998.999999 (10,999,999,988.999989) and ten exits of as much,
+        // besides the base's exit and loss of 1.
+        const QByteArray onzeBilhoes =
+            "UPDATE T13_ENT2 SET T13_Qtd = 999999998.999999;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)"
+            " INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) SELECT 1, 1, 999999998.999999, 2 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)"
+            " INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) SELECT 1, 1, 999999998.999999 FROM n;";
         const struct {
             const char* caso;
-            const char* sql;
+            QByteArray sql;
             const char* motivo;
         } dados[] = {
             {"movimentos validos", "", nullptr},
             {"saida acima das entradas", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 100000)",
-             "T05_LOTE, linha 1: as saídas e perdas do lote (100002) passam das suas entradas (81)"},
-            // Quantities have six fraction digits: an exit past the entries in the fifth is refused too.
+             "T05_LOTE, linha 1: as saídas e perdas do lote (100.002) passam das suas entradas (81)"},
+            // Quantities have six fraction digits: an exit past the entries in the fifth or the sixth is
+            // refused too, and above 10^10 units in one lot as well (sums in exact millionths).
             {"saida acima das entradas na quinta casa", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 79.00001)",
-             "T05_LOTE, linha 1: as saídas e perdas do lote (81.00001) passam das suas entradas (81)"},
+             "T05_LOTE, linha 1: as saídas e perdas do lote (81,00001) passam das suas entradas (81)"},
+            {"saida acima das entradas na sexta casa", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 79.000001)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (81,000001) passam das suas entradas (81)"},
+            {"saida acima das entradas alem de 10 bilhoes",
+             onzeBilhoes + "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999997)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (10.999.999.988,99999) passam das suas entradas"
+             " (10.999.999.988,999989)"},
+            {"saida igual as entradas alem de 10 bilhoes",
+             onzeBilhoes + "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999996.999999)", nullptr},
+            // An exit or a loss dated before its lot's first entry.
+            {"saida antes da primeira entrada", "UPDATE T16_SAI1 SET T16_Data = '2024-01-09'",
+             "T17_SAI2, linha 1: a saída é de 09/01/2024, anterior à primeira entrada do lote 1 (10/01/2024)"},
+            {"perda antes da primeira entrada", "UPDATE T18_PER1 SET T18_Data = '2024-01-09'",
+             "T19_PER2, linha 1: a perda é de 09/01/2024, anterior à primeira entrada do lote 1 (10/01/2024)"},
             {"quantidade em texto", "UPDATE T13_ENT2 SET T13_Qtd = 'muito'", "T13_ENT2, linha 1: T13_Qtd não é um número (\"muito\")"},
             {"quantidade negativa", "UPDATE T19_PER2 SET T19_Qtd = -5",
-             "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999999999"},
+             "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999.999.999"},
+            {"quantidade com sete casas", "UPDATE T13_ENT2 SET T13_Qtd = 81.0000001", "T13_ENT2, linha 1: T13_Qtd tem mais de 6 casas decimais"},
+            {"quantidade infima", "UPDATE T19_PER2 SET T19_Qtd = 1e-300", "T19_PER2, linha 1: T19_Qtd tem mais de 6 casas decimais"},
+            {"valor negativo", "UPDATE T13_ENT2 SET T13_Valor = -0.000011",
+             "T13_ENT2, linha 1: T13_Valor (-0,000011) deve estar entre 0 e 999.999.999"},
             {"data anterior a 2001", "UPDATE T12_ENT1 SET T12_Data = '2000-12-31'",
              "T12_ENT1, linha 1: T12_Data (2000-12-31) é anterior a 01/01/2001"},
             {"data impossivel", "UPDATE T16_SAI1 SET T16_Data = '2024-19-39'",
@@ -603,17 +642,24 @@ private slots:
                            "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
                            "UPDATE T00_VERSAO SET T00_Versao = 1"),
                  QString());
-        sqlite3* db = nullptr;
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "anterior.db3"}}), QStringLiteral("OK"));
         QVERIFY(s.login("ADMIN", "ADMIN"));
         QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
-        sqlite3_open_v2(s.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'", -1, &st, nullptr);
-        sqlite3_step(st);
-        QCOMPARE(sqlite3_column_int(st, 0), 3);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'"), 3);
+    }
+
+    // A backup's planner statistics are not restored: rows claiming a billion rows per key would steer
+    // the plans of every query of the restored database.
+    void restoreSemEstatisticas()
+    {
+        QVERIFY(backup("estatisticas.db3").startsWith("Backup gerado com sucesso"));
+        QCOMPARE(executaEm(QDir(s.pastaBackup()).filePath("estatisticas.db3"),
+                           "ANALYZE; DELETE FROM sqlite_stat1;"
+                           "INSERT INTO sqlite_stat1 VALUES ('T17_SAI2', 'I17_Lote', '1000000000 1000000000')"),
+                 QString());
+        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "estatisticas.db3"}}), QStringLiteral("OK"));
+        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_stat1"), 0);
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.

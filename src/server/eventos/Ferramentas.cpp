@@ -399,6 +399,12 @@ void restore(Contexto& ctx)
         copia.executa("BEGIN IMMEDIATE");
         try {
             copia.executa("DELETE FROM T00_SESSAO");
+            // The planner's statistics are the server's own (a reorganisation's ANALYZE), never a
+            // backup's: a row claiming a billion rows per key would steer the queries of the database.
+            for (const char* estatisticas : {"sqlite_stat1", "sqlite_stat4"}) {
+                if (copia.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", estatisticas))
+                    copia.executa(std::string("DELETE FROM ") + estatisticas);
+            }
             problema = confere::problemaDosDados(copia);
             if (problema.isEmpty() && valoresForaDasRegras)
                 problema = QStringLiteral("o arquivo está danificado");
