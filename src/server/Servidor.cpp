@@ -1,5 +1,4 @@
 #include "server/Servidor.h"
-#include "server/Esquema.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
@@ -442,12 +441,6 @@ int Servidor::prepara()
     try {
         m_banco = std::make_unique<Banco>(m_config.banco.toStdString());
         m_banco->abre();
-        if (Esquema::versaoDe(*m_banco->leitura()) > Esquema::versaoAtual()) {
-            std::fprintf(stderr, "ServerVorrelo1: o banco %s é de uma versão mais nova do servidor.\n",
-                         m_config.banco.toUtf8().constData());
-            desfaz();
-            return 1;
-        }
         garanteUsuarioInicial(*m_banco, m_config);
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();

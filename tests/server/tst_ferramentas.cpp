@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -660,6 +661,49 @@ private slots:
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "estatisticas.db3"}}), QStringLiteral("OK"));
         QVERIFY(s.login("ADMIN", "ADMIN"));
         QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_stat1"), 0);
+    }
+
+    // A database copied into place while the server is stopped (the manual restore) is checked at start
+    // as a restore checks a backup's schema: an object of its own stops the start with a line naming
+    // it, before anything runs; a database of this server, of this version or an earlier one, starts.
+    void bancoPostoAMao_data()
+    {
+        QTest::addColumn<QByteArray>("sql");   // run on a backup of the live database ("alheio:" a new file)
+        QTest::addColumn<QString>("recusa");   // empty: it starts
+        QTest::newRow("backup do servidor") << QByteArray() << QString();
+        QTest::newRow("versao anterior")
+            << QByteArray("DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo; UPDATE T00_VERSAO SET T00_Versao = 1")
+            << QString();
+        QTest::newRow("gatilho")
+            << QByteArray("CREATE TRIGGER TG_SESSAO AFTER INSERT ON T00_SESSAO BEGIN UPDATE T01_USUA SET T01_Senha = 'x'; END")
+            << "o gatilho TG_SESSAO não faz parte do banco do sistema";
+        QTest::newRow("visao a mais") << QByteArray("CREATE VIEW V99_EXTRA AS SELECT 1 AS Um")
+                                      << "a visão V99_EXTRA não faz parte do banco do sistema";
+        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << "a tabela x não faz parte do banco do sistema";
+    }
+    void bancoPostoAMao()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, recusa);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("VorreloDB.db3");
+        if (!sql.startsWith("alheio:")) {
+            QVERIFY(backup("posto.db3").startsWith("Backup gerado com sucesso"));
+            QVERIFY(QFile::copy(QDir(s.pastaBackup()).filePath("posto.db3"), arquivo));
+        }
+        QCOMPARE(executaEm(arquivo, sql.startsWith("alheio:") ? sql.mid(7) : sql), QString());
+        ServidorTeste::Opcoes o;
+        o.bancoInicial = arquivo;
+        ServidorTeste t(o);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QCOMPARE(t.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
+            QCOMPARE(valorEm(t.caminhoBanco(), "SELECT max(T00_Versao) FROM T00_VERSAO"), 2);
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa), qPrintable(t.log()));
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.
