@@ -1,4 +1,5 @@
 #include "server/Servidor.h"
+#include "server/Arquivos.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
@@ -217,12 +218,12 @@ int travaArquivo(const QString& caminho, bool& criado, QString& erro, int& codig
     criado = false;
     int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) {
+        if (!arquivos::criaPasta(QFileInfo(caminho).absolutePath())) {
             erro = QStringLiteral("a pasta %1 não pôde ser criada").arg(QFileInfo(caminho).absolutePath());
             codigo = 1;
             return -1;
         }
-        fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = arquivos::criaArquivo(caminho, O_RDWR);
         criado = fd >= 0;
         if (fd < 0 && errno == EEXIST)
             fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
@@ -452,7 +453,7 @@ int Servidor::prepara()
         desfaz();
         return 1;
     }
-    if (!QDir().mkpath(m_config.pastaBackup))
+    if (!arquivos::criaPasta(m_config.pastaBackup))
         std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
                      m_config.pastaBackup.toUtf8().constData());
 

@@ -3,11 +3,13 @@
 #include "ServidorTeste.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -661,6 +663,66 @@ private slots:
         QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "estatisticas.db3"}}), QStringLiteral("OK"));
         QVERIFY(s.login("ADMIN", "ADMIN"));
         QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_stat1"), 0);
+    }
+
+    // Whatever the umask it inherits, the server makes its database (with its -wal and -shm), the backups,
+    // the second copies, the safety copy and the restored database readable by its own user only, and
+    // the folders it creates on the way private; a folder that was there keeps its mode.
+    void modosDosArquivos()
+    {
+        const struct SemUmask {
+            mode_t antiga = ::umask(0);
+            ~SemUmask() { ::umask(antiga); }
+        } semUmask;
+        const auto modo = [](const QString& caminho) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QTemporaryDir raiz;
+        const QString existente = raiz.filePath("existente");
+        QVERIFY(QDir().mkdir(existente));
+        QCOMPARE(::chmod(QFile::encodeName(existente).constData(), 0755), 0);
+
+        // A start that creates the folders of its database and of its backups.
+        const QString banco = existente + "/dados/VorreloDB.db3";
+        QProcess p;
+        p.setReadChannel(QProcess::StandardError);
+        p.start(ServidorTeste::programa(), {"--porta", "0", "--banco", banco, "--pasta-backup", raiz.filePath("copias/Backups"),
+                                            "--config", s.arquivoConfig()});
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray saida;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!saida.contains("escutando") && p.state() == QProcess::Running && relogio.elapsed() < 10000) {
+            p.waitForReadyRead(100);
+            saida += p.readAllStandardError();
+        }
+        QVERIFY2(saida.contains("escutando"), saida.constData());
+        for (const QString& arquivo : {banco, banco + "-wal", banco + "-shm"})
+            QCOMPARE(modo(arquivo), 0600);
+        for (const QString& pasta : {existente + "/dados", raiz.filePath("copias"), raiz.filePath("copias/Backups")})
+            QCOMPARE(modo(pasta), 0700);
+        QCOMPARE(modo(existente), 0755);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+
+        // Backups, a second copy into the settings' folder, a restore.
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(modo(t.pastaBackup()), 0700);
+        QCOMPARE(t.resposta("T03_CONF", "Grava", {{"Tabela", ServidorTeste::dataset({"T03_PastaBackup:text"}, {QJsonArray{existente}})}}),
+                 QStringLiteral("OK"));
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "modos.db3"}, {"Destino2", existente}}).contains("\rCópia: "));
+        QCOMPARE(modo(QDir(t.pastaBackup()).filePath("modos.db3")), 0600);
+        QCOMPARE(modo(existente + "/modos.db3"), 0600);
+        QCOMPARE(modo(existente), 0755);
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "modos.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        for (const QString& arquivo : {t.caminhoBanco(), t.caminhoBanco() + "-wal", t.caminhoBanco() + "-shm"})
+            QCOMPARE(modo(arquivo), 0600);
+        const QStringList seguranca = QDir(t.pastaBackup()).entryList({"AntesRestore-*"});
+        QCOMPARE(seguranca.size(), 1);
+        QCOMPARE(modo(QDir(t.pastaBackup()).filePath(seguranca.first())), 0600);
     }
 
     // A database copied into place while the server is stopped (the manual restore) is checked at start
