@@ -141,13 +141,13 @@ void itemAtivo(Regras& r, const std::string& p, const std::string& documento, co
     r.push_back({ativo + "EXISTS (SELECT 1 FROM T05_LOTE WHERE T05_NumLote = " + p + "NumLote AND T05_Exclusao IS NOT NULL)",
                  numero(p + "NumLote"), q(p + "NumLote") + QStringLiteral(" (%1) é um lote excluído, mas o item está ativo")});
 }
-// A live exit or loss item is not dated before the first live entry of its lot (`o`: "a saída", "a perda").
+// A live exit or loss item is not dated before the first live entry of its lot (`o`: "a saída", "a perda"),
+// as problemaDosDados gathers them once (temp.confere_primeira_entrada).
 void depoisDaEntrada(Regras& r, const std::string& p, const std::string& documento, const std::string& tabelaDoc,
                      const std::string& chaveDoc, const std::string& dataDoc, const char* o)
 {
     const std::string dia = "(SELECT " + dataDoc + " FROM " + tabelaDoc + " WHERE " + chaveDoc + " = " + p + documento + ")";
-    const std::string primeira = "(SELECT min(T12_Data) FROM T13_ENT2 JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada"
-                                 " WHERE T13_NumLote = " + p + "NumLote AND T13_Exclusao IS NULL AND T12_Exclusao IS NULL)";
+    const std::string primeira = "(SELECT dia FROM temp.confere_primeira_entrada WHERE lote = " + p + "NumLote)";
     const auto dataBr = [](const std::string& d) { return "strftime('%d/%m/%Y', " + d + ")"; };
     r.push_back({p + "Exclusao IS NULL AND " + dia + " < " + primeira,
                  dataBr(dia) + " || ', anterior à primeira entrada do lote ' || " + p + "NumLote || ' (' || " + dataBr(primeira)
@@ -342,6 +342,18 @@ QString confereSaldos(Conexao& c)
 QString problemaDosDados(Conexao& c)
 {
     static const std::map<QString, Regras> salvamentos = regrasDosSalvamentos();
+    // The day of each lot's first live entry, gathered once for the rule of exits and losses dated
+    // before it (a look-up per item instead of a search of the lot's entries).
+    c.executa("DROP TABLE IF EXISTS temp.confere_primeira_entrada;"
+              "CREATE TEMP TABLE confere_primeira_entrada (lote INTEGER, dia);"
+              "CREATE UNIQUE INDEX temp.confere_primeira_entrada_lote ON confere_primeira_entrada (lote);"
+              "INSERT INTO temp.confere_primeira_entrada SELECT T13_NumLote, min(T12_Data) FROM T13_ENT2"
+              " JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada WHERE T13_Exclusao IS NULL AND T12_Exclusao IS NULL"
+              " GROUP BY T13_NumLote");
+    const struct Descarta {
+        Conexao& c;
+        ~Descarta() { sqlite3_exec(c.bruto(), "DROP TABLE IF EXISTS temp.confere_primeira_entrada", nullptr, nullptr, nullptr); }
+    } descarta{c};
     // The application's tables, the server's own (T00_*) aside: sessions are never restored and the
     // version was checked with the schema.
     std::vector<QString> tabelas, numeradas;
