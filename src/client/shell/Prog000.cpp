@@ -66,10 +66,8 @@
 TForm000* Form000 = nullptr;
 
 namespace {
-const QString kErroModulo = QStringLiteral("Ocorreu um erro ao executar o módulo do servidor.");
-}
 
-namespace {
+const QString kErroModulo = QStringLiteral("Ocorreu um erro ao executar o módulo do servidor.");
 
 std::function<void(int)>& encerramento()
 {
@@ -203,7 +201,7 @@ QString motivoDoModulo(int erro)
     QString linha;
     for (const QByteArray& l : tudo.split('\n'))
         if (!l.trimmed().isEmpty())
-            linha = QString::fromLocal8Bit(l).trimmed();
+            linha = QString::fromUtf8(l).trimmed();   // the module writes UTF-8
     const QString prefixo = QStringLiteral("ServerVorrelo1: ");
     if (linha.startsWith(prefixo))
         linha = linha.mid(prefixo.size());

@@ -299,11 +299,6 @@ QString formataFigura(QStringView numero, int casasMinimas)
     return aplica(dePlano(numero), s, true);
 }
 
-QString formataFigura(const Decimal& valor, int casasMinimas)
-{
-    return formataFigura(valor.paraTexto(), casasMinimas);
-}
-
 QString formatoCasas(int casas)
 {
     return QStringLiteral(",0.") + QString(qMax(0, casas), u'0');

@@ -75,21 +75,8 @@ std::set<qint64> lotesDe(Conexao& c, const char* sql, qint64 numero)
     return r;
 }
 
-// The fraction digits a sum has (0 to 6).
-int casasDe(Milionesimos m)
-{
-    int resto = int(m % 1000000);
-    if (resto < 0)
-        resto = -resto;
-    int casas = resto ? 6 : 0;
-    for (; resto && resto % 10 == 0; resto /= 10)
-        --casas;
-    return casas;
-}
-
-} // namespace
-
-QString paraTexto(Milionesimos m)
+// A sum as a plain decimal text, exactly ("-12.5", "10000000000.000001").
+std::string textoExato(Milionesimos m)
 {
     using Sem = unsigned __int128;
     Sem a = m < 0 ? Sem(0) - Sem(m) : Sem(m);
@@ -108,14 +95,33 @@ QString paraTexto(Milionesimos m)
         while (r.back() == '0')
             r.pop_back();
     }
-    return QString::fromLatin1(r);
+    return r;
+}
+
+// The fraction digits a sum has (0 to 6).
+int casasDe(Milionesimos m)
+{
+    int resto = int(m % 1000000);
+    if (resto < 0)
+        resto = -resto;
+    int casas = resto ? 6 : 0;
+    for (; resto && resto % 10 == 0; resto /= 10)
+        --casas;
+    return casas;
+}
+
+} // namespace
+
+QString paraTexto(Milionesimos m)
+{
+    return QString::fromLatin1(textoExato(m));
 }
 
 double paraReal(Milionesimos m)
 {
-    const QByteArray t = paraTexto(m).toLatin1();
+    const std::string t = textoExato(m);
     double v = 0;
-    std::from_chars(t.constData(), t.constData() + t.size(), v);   // the nearest double, whatever the locale
+    std::from_chars(t.data(), t.data() + t.size(), v);   // the nearest double, whatever the locale
     return v;
 }
 

@@ -210,9 +210,9 @@ void copiaArquivo(const QString& origem, const QString& destino)
     QFile::remove(temporario);
     QFile de(origem), para;
     const int fd = arquivos::criaArquivo(temporario, O_WRONLY);
-    bool copiado = fd >= 0 && de.open(QIODevice::ReadOnly) && para.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    if (fd >= 0 && !para.isOpen())
+    if (fd >= 0 && !para.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
         ::close(fd);
+    bool copiado = para.isOpen() && de.open(QIODevice::ReadOnly);
     while (copiado && !de.atEnd()) {
         const QByteArray bloco = de.read(1 << 20);
         copiado = !bloco.isEmpty() && para.write(bloco) == bloco.size();
