@@ -73,6 +73,13 @@ class TstFerramentas : public QObject {
         return ServidorTeste::tabelaDe(s.chama("Ferramentas", "ListaArquivosBackups",
                                                {{"Tabela", ServidorTeste::dataset({"NomeArquivo:text:40", "Tamanho:integer"}, {})}}));
     }
+    // A backup of the live database, changed by `sql`, restored; true when the restore answered "OK"
+    // and the login afterwards worked.
+    bool restauraAlterado(const QString& nome, const QByteArray& sql)
+    {
+        return backup(nome).startsWith("Backup gerado com sucesso") && executaEm(QDir(s.pastaBackup()).filePath(nome), sql).isEmpty()
+               && s.resposta("Ferramentas", "Restore", {{"Origem", nome}}) == QLatin1String("OK") && s.login("ADMIN", "ADMIN");
+    }
     void defineConfiguracao(const QString& coluna, const QJsonValue& valor)
     {
         QCOMPARE(s.resposta("T03_CONF", "Grava", {{"Tabela", ServidorTeste::dataset({coluna}, {QJsonArray{valor}})}}),
@@ -640,13 +647,8 @@ private slots:
     // A backup of an earlier version of the schema is restored and brought up to date.
     void restoreVersaoAnterior()
     {
-        QVERIFY(backup("anterior.db3").startsWith("Backup gerado com sucesso"));
-        QCOMPARE(executaEm(QDir(s.pastaBackup()).filePath("anterior.db3"),
-                           "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
-                           "UPDATE T00_VERSAO SET T00_Versao = 1"),
-                 QString());
-        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "anterior.db3"}}), QStringLiteral("OK"));
-        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QVERIFY(restauraAlterado("anterior.db3", "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
+                                                 "UPDATE T00_VERSAO SET T00_Versao = 1"));
         QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
         QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'"), 3);
     }
@@ -655,13 +657,8 @@ private slots:
     // the plans of every query of the restored database.
     void restoreSemEstatisticas()
     {
-        QVERIFY(backup("estatisticas.db3").startsWith("Backup gerado com sucesso"));
-        QCOMPARE(executaEm(QDir(s.pastaBackup()).filePath("estatisticas.db3"),
-                           "ANALYZE; DELETE FROM sqlite_stat1;"
-                           "INSERT INTO sqlite_stat1 VALUES ('T17_SAI2', 'I17_Lote', '1000000000 1000000000')"),
-                 QString());
-        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "estatisticas.db3"}}), QStringLiteral("OK"));
-        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QVERIFY(restauraAlterado("estatisticas.db3", "ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1"
+                                                     " VALUES ('T17_SAI2', 'I17_Lote', '1000000000 1000000000')"));
         QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_stat1"), 0);
     }
 
