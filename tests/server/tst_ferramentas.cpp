@@ -730,6 +730,7 @@ private slots:
         QTest::addColumn<QByteArray>("sql");   // run on a backup of the live database ("alheio:" a new file)
         QTest::addColumn<QString>("recusa");   // empty: it starts
         QTest::newRow("backup do servidor") << QByteArray() << QString();
+        QTest::newRow("reorganizado (estatisticas)") << QByteArray("ANALYZE") << QString();
         QTest::newRow("versao anterior")
             << QByteArray("DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo; UPDATE T00_VERSAO SET T00_Versao = 1")
             << QString();
