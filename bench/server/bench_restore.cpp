@@ -2,7 +2,7 @@
 // the real ServerVorrelo1 (the tests' fixture starts it on a free loopback port), on a synthetic database
 // of that many movements (document items); and, on its own, the check of the backup's data against the
 // rules of the server's saves (confere::problemaDosDados, run on a copy of the backup as the restore
-// runs it). Medians of 3.
+// runs it); and the start of the server on that database (to its line "escutando"). Medians of 3.
 #include "GeradorDados.h"
 #include "Rodadas.h"
 #include "ServidorTeste.h"
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -77,10 +78,34 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // The start of the server on that database (the database's schema checked before anything is
+        // written): from the program's start to its line "escutando", after one start to warm the cache.
+        const QString copiaInicio = dir.filePath("inicio.db3");
+        QFile::copy(banco, copiaInicio);
+        std::vector<double> inicio;
+        for (int i = 0; i < 4; ++i) {
+            QProcess p;
+            p.setReadChannel(QProcess::StandardError);
+            QElapsedTimer t;
+            t.start();
+            p.start(ServidorTeste::programa(), {"--porta", "0", "--banco", copiaInicio, "--pasta-backup", dir.filePath("b"),
+                                                "--config", s.arquivoConfig()});
+            QByteArray saida;
+            while (!saida.contains("escutando") && p.waitForReadyRead(10000))
+                saida += p.readAllStandardError();
+            if (!saida.contains("escutando")) {
+                std::fprintf(stderr, "início: %s\n", saida.constData());
+                return 1;
+            }
+            if (i > 0)
+                inicio.push_back(double(t.nsecsElapsed()) / 1e6);
+            p.terminate();
+            p.waitForFinished(10000);
+        }
         std::printf("%d movimentos (%d materiais, %d lotes, arquivo de %lld KB): restore de ponta a ponta %.0f ms"
-                    " (mediana de 3), conferência dos dados %.0f ms\n",
+                    " (mediana de 3), conferência dos dados %.0f ms, início do servidor %.0f ms\n",
                     movimentos, resumo.materiais, resumo.lotes, QFileInfo(arquivo).size() / 1024,
-                    rodadas::mediana(restore), rodadas::mediana(conferencia));
+                    rodadas::mediana(restore), rodadas::mediana(conferencia), rodadas::mediana(inicio));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +171,45 @@ void funcaoMaiusculas(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+// SOMA_MILIONESIMOS(quantidade): the values in whole millionths, summed in 128 bits; answered as the
+// 16 bytes of the sum (Comando::milionesimos). A value too large for 64-bit millionths is an error.
+struct SomaMilionesimos {
+    Milionesimos soma = 0;
+    bool foraDoIntervalo = false;
+};
+
+void passoSomaMilionesimos(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* s = static_cast<SomaMilionesimos*>(sqlite3_aggregate_context(ctx, sizeof(SomaMilionesimos)));
+    if (!s || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const double m = sqlite3_value_double(argv[0]) * 1e6;
+    if (!(std::fabs(m) < 9.2e18))
+        s->foraDoIntervalo = true;
+    else
+        s->soma += std::llround(m);
+}
+
+void fimSomaMilionesimos(sqlite3_context* ctx)
+{
+    auto* s = static_cast<SomaMilionesimos*>(sqlite3_aggregate_context(ctx, 0));
+    if (s && s->foraDoIntervalo) {
+        sqlite3_result_error(ctx, "SOMA_MILIONESIMOS: valor fora do intervalo", -1);
+        return;
+    }
+    const Milionesimos soma = s ? s->soma : 0;
+    sqlite3_result_blob(ctx, &soma, int(sizeof soma), SQLITE_TRANSIENT);
+}
+
 } // namespace
+
+Milionesimos Comando::milionesimos(int coluna) const
+{
+    Milionesimos m = 0;
+    if (sqlite3_column_bytes(m_stmt, coluna) == int(sizeof m))
+        std::memcpy(&m, sqlite3_column_blob(m_stmt, coluna), sizeof m);
+    return m;
+}
 
 Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminho(caminho)
 {
@@ -195,6 +234,8 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
                                nullptr, funcaoMaiusculas, nullptr, nullptr, nullptr);
     executa("PRAGMA foreign_keys = ON");
     if (modo == Modo::Escrita) {
+        sqlite3_create_function_v2(m_db, "SOMA_MILIONESIMOS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   passoSomaMilionesimos, fimSomaMilionesimos, nullptr);
         executa("PRAGMA journal_mode = WAL");
         executa("PRAGMA synchronous = NORMAL");
     } else {

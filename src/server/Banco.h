@@ -40,6 +40,10 @@ private:
 
 class Conexao;
 
+// A sum of quantities, exact: whole millionths (quantities have six fraction digits) in 128 bits, wide
+// enough for any number of quantities up to 999,999,999.999999.
+using Milionesimos = __int128;
+
 // A prepared statement. Parameters are 1-based (or named ":nome"); columns are 0-based.
 class Comando {
 public:
@@ -79,6 +83,7 @@ public:
     double real(int coluna) const;
     QString texto(int coluna) const;      // NULL -> null QString
     QDate data(int coluna) const;         // 'yyyy-mm-dd' text -> date; invalid when NULL or unreadable
+    Milionesimos milionesimos(int coluna) const;   // a SOMA_MILIONESIMOS (0 for NULL)
     bool booleano(int coluna) const { return inteiro(coluna) != 0; }
 
     sqlite3_stmt* bruto() const { return m_stmt; }
@@ -89,7 +94,10 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// One SQLite connection (not shared between threads at the same time).
+// One SQLite connection (not shared between threads at the same time). Every connection has the SQL
+// function MAIUSCULAS(texto) (upper case by Unicode rules); a write connection also the aggregate
+// SOMA_MILIONESIMOS(quantidade): the exact sum of the values, each rounded half away from zero to six
+// fraction digits, read with Comando::milionesimos.
 class Conexao {
 public:
     enum class Modo { Escrita, Leitura, Consulta };

@@ -349,8 +349,16 @@ QString nomeDoTipo(const QString& tipo, const QString& nome)
 QString diferencaEstrutura(Conexao& c)
 {
     const int versao = versaoDe(c);
-    if (versao < 1 || versao > versaoAtual())
+    if (versao < 1 || versao > versaoAtual()) {
+        // Without this system's version table, the objects it has are none of the system's.
+        if (!c.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'T00_VERSAO'")) {
+            const auto objetos = objetosDe(c);
+            if (!objetos.empty())
+                return QStringLiteral("%1 não faz parte do banco do sistema")
+                    .arg(nomeDoTipo(objetos.begin()->first.first, objetos.begin()->first.second));
+        }
         return QStringLiteral("a versão do banco (%1) não é uma que este servidor conheça").arg(versao);
+    }
     // The schema this program gives a database of that version, built in memory.
     Conexao modelo(":memory:", Conexao::Modo::Escrita);
     modelo.executa(esquemaBase);
@@ -376,6 +384,14 @@ QString diferencaEstrutura(Conexao& c)
 
 void prepara(Conexao& c)
 {
+    // Before anything is written: a file with no object is a new database; any other must be one this
+    // server writes, so that an object of its own never runs inside the server.
+    if (c.inteiro("SELECT count(*) FROM sqlite_master").value_or(0) > 0) {
+        const QString diferenca = diferencaEstrutura(c);
+        if (!diferenca.isEmpty())
+            throw ErroBanco(SQLITE_CORRUPT, QStringLiteral("ele não está como este servidor o grava (%1); nada foi alterado nele")
+                                                .arg(diferenca).toStdString());
+    }
     if (versaoDe(c) == 0) {
         c.executa("BEGIN IMMEDIATE");
         try {

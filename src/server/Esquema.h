@@ -12,8 +12,12 @@ class Conexao;
 namespace Esquema {
 // The version a database has after every migration step of this program.
 int versaoAtual();
-// Creates the base schema on an empty database, then runs the pending migration steps and makes sure
-// the settings row exists. Throws ErroBanco.
+// Creates the base schema on an empty database (a file without any object), then runs the pending
+// migration steps and makes sure the settings row exists. Before anything is written, any other
+// database must have this system's schema of a version this program knows (diferencaEstrutura), or it
+// throws ErroBanco naming the first difference (a trigger, table or view of its own, a missing index,
+// an unknown version), so a file put in place by hand never runs an object of its own in the server.
+// Throws ErroBanco.
 void prepara(Conexao& c);
 // The version stored in a database (0 when it has no version table).
 int versaoDe(Conexao& c);

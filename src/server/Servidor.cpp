@@ -1,5 +1,5 @@
 #include "server/Servidor.h"
-#include "server/Esquema.h"
+#include "server/Arquivos.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
@@ -218,12 +218,12 @@ int travaArquivo(const QString& caminho, bool& criado, QString& erro, int& codig
     criado = false;
     int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) {
+        if (!arquivos::criaPasta(QFileInfo(caminho).absolutePath())) {
             erro = QStringLiteral("a pasta %1 não pôde ser criada").arg(QFileInfo(caminho).absolutePath());
             codigo = 1;
             return -1;
         }
-        fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = arquivos::criaArquivo(caminho, O_RDWR);
         criado = fd >= 0;
         if (fd < 0 && errno == EEXIST)
             fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
@@ -442,12 +442,6 @@ int Servidor::prepara()
     try {
         m_banco = std::make_unique<Banco>(m_config.banco.toStdString());
         m_banco->abre();
-        if (Esquema::versaoDe(*m_banco->leitura()) > Esquema::versaoAtual()) {
-            std::fprintf(stderr, "ServerVorrelo1: o banco %s é de uma versão mais nova do servidor.\n",
-                         m_config.banco.toUtf8().constData());
-            desfaz();
-            return 1;
-        }
         garanteUsuarioInicial(*m_banco, m_config);
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
@@ -459,7 +453,7 @@ int Servidor::prepara()
         desfaz();
         return 1;
     }
-    if (!QDir().mkpath(m_config.pastaBackup))
+    if (!arquivos::criaPasta(m_config.pastaBackup))
         std::fprintf(stderr, "ServerVorrelo1: aviso: a pasta de backup %s não pôde ser criada.\n",
                      m_config.pastaBackup.toUtf8().constData());
 

@@ -3,10 +3,13 @@
 #include "ServidorTeste.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +31,19 @@ QString executaEm(const QString& arquivo, const QByteArray& sql)
     sqlite3_free(erro);
     sqlite3_close(db);
     return texto;
+}
+
+// The first column of the first row of a query on a database file.
+qint64 valorEm(const QString& arquivo, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_open_v2(arquivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
 }
 
 } // namespace
@@ -56,6 +72,13 @@ class TstFerramentas : public QObject {
     {
         return ServidorTeste::tabelaDe(s.chama("Ferramentas", "ListaArquivosBackups",
                                                {{"Tabela", ServidorTeste::dataset({"NomeArquivo:text:40", "Tamanho:integer"}, {})}}));
+    }
+    // A backup of the live database, changed by `sql`, restored; true when the restore answered "OK"
+    // and the login afterwards worked.
+    bool restauraAlterado(const QString& nome, const QByteArray& sql)
+    {
+        return backup(nome).startsWith("Backup gerado com sucesso") && executaEm(QDir(s.pastaBackup()).filePath(nome), sql).isEmpty()
+               && s.resposta("Ferramentas", "Restore", {{"Origem", nome}}) == QLatin1String("OK") && s.login("ADMIN", "ADMIN");
     }
     void defineConfiguracao(const QString& coluna, const QJsonValue& valor)
     {
@@ -427,20 +450,46 @@ private slots:
             "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 1);"
             "INSERT INTO T18_PER1 (T18_Data, T18_Obs1) VALUES ('2024-01-13', 'QUEBRA');"
             "INSERT INTO T19_PER2 (T19_NumPerda, T19_NumLote, T19_Qtd) VALUES (1, 1, 1);";
+        // Lot 1 with eleven entries of 999,999,998.999999 (10,999,999,988.999989) and ten exits of as much,
+        // besides the base's exit and loss of 1.
+        const QByteArray onzeBilhoes =
+            "UPDATE T13_ENT2 SET T13_Qtd = 999999998.999999;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)"
+            " INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) SELECT 1, 1, 999999998.999999, 2 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)"
+            " INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) SELECT 1, 1, 999999998.999999 FROM n;";
         const struct {
             const char* caso;
-            const char* sql;
+            QByteArray sql;
             const char* motivo;
         } dados[] = {
             {"movimentos validos", "", nullptr},
             {"saida acima das entradas", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 100000)",
-             "T05_LOTE, linha 1: as saídas e perdas do lote (100002) passam das suas entradas (81)"},
-            // Quantities have six fraction digits: an exit past the entries in the fifth is refused too.
+             "T05_LOTE, linha 1: as saídas e perdas do lote (100.002) passam das suas entradas (81)"},
+            // Quantities have six fraction digits: an exit past the entries in the fifth or the sixth is
+            // refused too, and above 10^10 units in one lot as well (sums in exact millionths).
             {"saida acima das entradas na quinta casa", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 79.00001)",
-             "T05_LOTE, linha 1: as saídas e perdas do lote (81.00001) passam das suas entradas (81)"},
+             "T05_LOTE, linha 1: as saídas e perdas do lote (81,00001) passam das suas entradas (81)"},
+            {"saida acima das entradas na sexta casa", "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 79.000001)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (81,000001) passam das suas entradas (81)"},
+            {"saida acima das entradas alem de 10 bilhoes",
+             onzeBilhoes + "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999997)",
+             "T05_LOTE, linha 1: as saídas e perdas do lote (10.999.999.988,99999) passam das suas entradas"
+             " (10.999.999.988,999989)"},
+            {"saida igual as entradas alem de 10 bilhoes",
+             onzeBilhoes + "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999996.999999)", nullptr},
+            // An exit or a loss dated before its lot's first entry.
+            {"saida antes da primeira entrada", "UPDATE T16_SAI1 SET T16_Data = '2024-01-09'",
+             "T17_SAI2, linha 1: a saída é de 09/01/2024, anterior à primeira entrada do lote 1 (10/01/2024)"},
+            {"perda antes da primeira entrada", "UPDATE T18_PER1 SET T18_Data = '2024-01-09'",
+             "T19_PER2, linha 1: a perda é de 09/01/2024, anterior à primeira entrada do lote 1 (10/01/2024)"},
             {"quantidade em texto", "UPDATE T13_ENT2 SET T13_Qtd = 'muito'", "T13_ENT2, linha 1: T13_Qtd não é um número (\"muito\")"},
             {"quantidade negativa", "UPDATE T19_PER2 SET T19_Qtd = -5",
-             "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999999999"},
+             "T19_PER2, linha 1: T19_Qtd (-5) deve ser maior que 0 e no máximo 999.999.999"},
+            {"quantidade com sete casas", "UPDATE T13_ENT2 SET T13_Qtd = 81.0000001", "T13_ENT2, linha 1: T13_Qtd tem mais de 6 casas decimais"},
+            {"quantidade infima", "UPDATE T19_PER2 SET T19_Qtd = 1e-300", "T19_PER2, linha 1: T19_Qtd tem mais de 6 casas decimais"},
+            {"valor negativo", "UPDATE T13_ENT2 SET T13_Valor = -0.000011",
+             "T13_ENT2, linha 1: T13_Valor (-0,000011) deve estar entre 0 e 999.999.999"},
             {"data anterior a 2001", "UPDATE T12_ENT1 SET T12_Data = '2000-12-31'",
              "T12_ENT1, linha 1: T12_Data (2000-12-31) é anterior a 01/01/2001"},
             {"data impossivel", "UPDATE T16_SAI1 SET T16_Data = '2024-19-39'",
@@ -598,22 +647,123 @@ private slots:
     // A backup of an earlier version of the schema is restored and brought up to date.
     void restoreVersaoAnterior()
     {
-        QVERIFY(backup("anterior.db3").startsWith("Backup gerado com sucesso"));
-        QCOMPARE(executaEm(QDir(s.pastaBackup()).filePath("anterior.db3"),
-                           "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
-                           "UPDATE T00_VERSAO SET T00_Versao = 1"),
-                 QString());
-        sqlite3* db = nullptr;
-        QCOMPARE(s.resposta("Ferramentas", "Restore", {{"Origem", "anterior.db3"}}), QStringLiteral("OK"));
-        QVERIFY(s.login("ADMIN", "ADMIN"));
+        QVERIFY(restauraAlterado("anterior.db3", "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
+                                                 "UPDATE T00_VERSAO SET T00_Versao = 1"));
         QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
-        sqlite3_open_v2(s.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'", -1, &st, nullptr);
-        sqlite3_step(st);
-        QCOMPARE(sqlite3_column_int(st, 0), 3);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'"), 3);
+    }
+
+    // A backup's planner statistics are not restored: rows claiming a billion rows per key would steer
+    // the plans of every query of the restored database.
+    void restoreSemEstatisticas()
+    {
+        QVERIFY(restauraAlterado("estatisticas.db3", "ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1"
+                                                     " VALUES ('T17_SAI2', 'I17_Lote', '1000000000 1000000000')"));
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_stat1"), 0);
+    }
+
+    // Whatever the umask it inherits, the server makes its database (with its -wal and -shm), the backups,
+    // the second copies, the safety copy and the restored database readable by its own user only, and
+    // the folders it creates on the way private; a folder that was there keeps its mode.
+    void modosDosArquivos()
+    {
+        const struct SemUmask {
+            mode_t antiga = ::umask(0);
+            ~SemUmask() { ::umask(antiga); }
+        } semUmask;
+        const auto modo = [](const QString& caminho) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QTemporaryDir raiz;
+        const QString existente = raiz.filePath("existente");
+        QVERIFY(QDir().mkdir(existente));
+        QCOMPARE(::chmod(QFile::encodeName(existente).constData(), 0755), 0);
+
+        // A start that creates the folders of its database and of its backups.
+        const QString banco = existente + "/dados/VorreloDB.db3";
+        QProcess p;
+        p.setReadChannel(QProcess::StandardError);
+        p.start(ServidorTeste::programa(), {"--porta", "0", "--banco", banco, "--pasta-backup", raiz.filePath("copias/Backups"),
+                                            "--config", s.arquivoConfig()});
+        QVERIFY(p.waitForStarted(10000));
+        QByteArray saida;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!saida.contains("escutando") && p.state() == QProcess::Running && relogio.elapsed() < 10000) {
+            p.waitForReadyRead(100);
+            saida += p.readAllStandardError();
+        }
+        QVERIFY2(saida.contains("escutando"), saida.constData());
+        for (const QString& arquivo : {banco, banco + "-wal", banco + "-shm"})
+            QCOMPARE(modo(arquivo), 0600);
+        for (const QString& pasta : {existente + "/dados", raiz.filePath("copias"), raiz.filePath("copias/Backups")})
+            QCOMPARE(modo(pasta), 0700);
+        QCOMPARE(modo(existente), 0755);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+
+        // Backups, a second copy into the settings' folder, a restore.
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(modo(t.pastaBackup()), 0700);
+        QCOMPARE(t.resposta("T03_CONF", "Grava", {{"Tabela", ServidorTeste::dataset({"T03_PastaBackup:text"}, {QJsonArray{existente}})}}),
+                 QStringLiteral("OK"));
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "modos.db3"}, {"Destino2", existente}}).contains("\rCópia: "));
+        QCOMPARE(modo(QDir(t.pastaBackup()).filePath("modos.db3")), 0600);
+        QCOMPARE(modo(existente + "/modos.db3"), 0600);
+        QCOMPARE(modo(existente), 0755);
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "modos.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        for (const QString& arquivo : {t.caminhoBanco(), t.caminhoBanco() + "-wal", t.caminhoBanco() + "-shm"})
+            QCOMPARE(modo(arquivo), 0600);
+        const QStringList seguranca = QDir(t.pastaBackup()).entryList({"AntesRestore-*"});
+        QCOMPARE(seguranca.size(), 1);
+        QCOMPARE(modo(QDir(t.pastaBackup()).filePath(seguranca.first())), 0600);
+    }
+
+    // A database copied into place while the server is stopped (the manual restore) is checked at start
+    // as a restore checks a backup's schema: an object of its own stops the start with a line naming
+    // it, before anything runs; a database of this server, of this version or an earlier one, starts.
+    void bancoPostoAMao_data()
+    {
+        QTest::addColumn<QByteArray>("sql");   // run on a backup of the live database ("alheio:" a new file)
+        QTest::addColumn<QString>("recusa");   // empty: it starts
+        QTest::newRow("backup do servidor") << QByteArray() << QString();
+        QTest::newRow("reorganizado (estatisticas)") << QByteArray("ANALYZE") << QString();
+        QTest::newRow("versao anterior")
+            << QByteArray("DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo; UPDATE T00_VERSAO SET T00_Versao = 1")
+            << QString();
+        QTest::newRow("gatilho")
+            << QByteArray("CREATE TRIGGER TG_SESSAO AFTER INSERT ON T00_SESSAO BEGIN UPDATE T01_USUA SET T01_Senha = 'x'; END")
+            << "o gatilho TG_SESSAO não faz parte do banco do sistema";
+        QTest::newRow("visao a mais") << QByteArray("CREATE VIEW V99_EXTRA AS SELECT 1 AS Um")
+                                      << "a visão V99_EXTRA não faz parte do banco do sistema";
+        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << "a tabela x não faz parte do banco do sistema";
+    }
+    void bancoPostoAMao()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, recusa);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("VorreloDB.db3");
+        if (!sql.startsWith("alheio:")) {
+            QVERIFY(backup("posto.db3").startsWith("Backup gerado com sucesso"));
+            QVERIFY(QFile::copy(QDir(s.pastaBackup()).filePath("posto.db3"), arquivo));
+        }
+        QCOMPARE(executaEm(arquivo, sql.startsWith("alheio:") ? sql.mid(7) : sql), QString());
+        ServidorTeste::Opcoes o;
+        o.bancoInicial = arquivo;
+        ServidorTeste t(o);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QCOMPARE(t.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
+            QCOMPARE(valorEm(t.caminhoBanco(), "SELECT max(T00_Versao) FROM T00_VERSAO"), 2);
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa), qPrintable(t.log()));
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.

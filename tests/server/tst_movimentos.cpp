@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(e->lote(m, QStringLiteral("C5")).value(QStringLiteral("T05_Saldo")).toDouble(), 0.0);
     }
 
+    // Above 10^10 units in one lot a double no longer holds the sixth decimal; the balances are compared
+    // exactly all the same: an exit one millionth past the lot's balance is refused, the refusal showing
+    // the balance down to that digit, and an exit of the exact balance empties the lot.
+    void saldoExatoAlemDeDezBilhoes()
+    {
+        const qint64 m = novoMaterial(QStringLiteral("AREIA"));
+        const double muito = 999999998.999999;
+        for (int i = 0; i < 11; ++i)
+            Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-10"), {{m, muito, 1, QStringLiteral("B1")}}));
+        const qint64 lote = loteDe(m, QStringLiteral("B1"));
+        for (int i = 0; i < 10; ++i)
+            Estoque::numero(e->gravaSaida(0, centro, QStringLiteral("2024-01-11"), {{m, muito, lote}}));
+        const QString antes = e->retrato();
+        QCOMPARE(e->gravaSaida(0, centro, QStringLiteral("2024-01-11"), {{m, 999999999, lote}}),
+                 QStringLiteral("A quantidade não pode ser superior ao saldo existente.") + cr
+                     + QStringLiteral("Lote B1 do material %1 - AREIA: saldo 999.999.998,999999.").arg(m, 6, 10, QLatin1Char('0')));
+        QCOMPARE(e->retrato(), antes);
+        Estoque::numero(e->gravaPerda(0, QStringLiteral("2024-01-11"), {{m, muito, lote}}));
+        QCOMPARE(e->lote(m, QStringLiteral("B1")).value(QStringLiteral("T05_Saldo")).toDouble(), 0.0);
+    }
+
     // Editing and deleting documents gives back exactly the figures they took.
     void edicoesEExclusoesRestauram_data()
     {
@@ -519,6 +540,9 @@ private slots:
 
         QTest::newRow("saída acima do saldo") << t16 << "Grava" << saidaCom({{m, 5.01, lote}}) << saldo.arg(mat, QStringLiteral("5,00"));
         QTest::newRow("perda acima do saldo") << t18 << "Grava" << perdaCom({{m, 6, lote}}) << saldo.arg(mat, QStringLiteral("5,00"));
+        // Past the balance in the sixth decimal: the balance with the decimals that show it.
+        QTest::newRow("saída acima do saldo na sexta casa")
+            << t16 << "Grava" << saidaCom({{m, 5.000001, lote}}) << saldo.arg(mat, QStringLiteral("5,000000"));
         QTest::newRow("saída alterada acima do saldo")
             << t16 << "Grava"
             << grava(Estoque::mestreSaida(saida, centro, QStringLiteral("2024-05-11")), Estoque::itensBaixa(QStringLiteral("T17"), {{m, 10.5, lote}}))

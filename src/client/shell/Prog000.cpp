@@ -52,14 +52,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <netdb.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 TForm000* Form000 = nullptr;
 
 namespace {
+
+const QString kErroModulo = QStringLiteral("Ocorreu um erro ao executar o módulo do servidor.");
 
 std::function<void(int)>& encerramento()
 {
@@ -136,6 +144,72 @@ private:
     QString m_desenho;
     QSize m_tamanhoDesenho;
 };
+
+// Starts the server module in a session of its own, its standard input and output on /dev/null and its
+// standard error on a pipe whose reading end goes to *erro: a module that ends while it starts says why
+// there. The process id, or -1 when it could not be started.
+qint64 iniciaComSaidaDeErro(const QString& programa, const QStringList& argumentos, const QString& pasta, int* erro)
+{
+    int canal[2];
+    if (::pipe2(canal, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<QByteArray> textos{QFile::encodeName(programa)};
+    for (const QString& a : argumentos)
+        textos.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& t : textos)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(pasta);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&acoes, canal[1], 2);
+    posix_spawn_file_actions_addchdir_np(&acoes, dir.constData());
+    posix_spawnattr_t atributos;
+    posix_spawnattr_init(&atributos);
+    sigset_t nenhum;
+    sigemptyset(&nenhum);
+    posix_spawnattr_setsigmask(&atributos, &nenhum);
+    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv[0], &acoes, &atributos, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&acoes);
+    posix_spawnattr_destroy(&atributos);
+    ::close(canal[1]);
+    if (rc != 0) {
+        ::close(canal[0]);
+        return -1;
+    }
+    *erro = canal[0];
+    return pid;
+}
+
+// What the server module wrote on its way out: its last line, without the program's name, as a sentence.
+QString motivoDoModulo(int erro)
+{
+    QByteArray tudo;
+    char bloco[4096];
+    for (ssize_t n; (n = ::read(erro, bloco, sizeof bloco)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        tudo.append(bloco, n);
+    }
+    QString linha;
+    for (const QByteArray& l : tudo.split('\n'))
+        if (!l.trimmed().isEmpty())
+            linha = QString::fromUtf8(l).trimmed();   // the module writes UTF-8
+    const QString prefixo = QStringLiteral("ServerVorrelo1: ");
+    if (linha.startsWith(prefixo))
+        linha = linha.mid(prefixo.size());
+    if (linha.isEmpty())
+        return linha;
+    linha[0] = linha[0].toUpper();
+    return linha.endsWith(QLatin1Char('.')) ? linha : linha + QLatin1Char('.');
+}
 
 // True when something accepts connections at host:port.
 bool portaAceita(const QString& host, const QString& porta)
@@ -461,7 +535,7 @@ void TForm000::FormCreate()
             return;
         }
         if (!iniciaModuloServidor()) {
-            CaixaSistema(QStringLiteral("Atenção"), QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."));
+            CaixaSistema(QStringLiteral("Atenção"), kErroModulo);
             EncerraPrograma(SaidaFalhaInicio);
             return;
         }
@@ -503,19 +577,26 @@ void TForm000::FormCreate()
     // 7. The style chosen in the settings (a failure leaves the style as it is).
     aplicaEstiloConfigurado();
 
-    // The login's first event must not meet a server module that is still starting.
-    if (m_moduloIniciado)
-        aguardaPorta(10000);
+    // The login's first event must not meet a server module that is still starting; one that ended
+    // instead (its database refused, ...) stops the program with its reason.
+    if (m_moduloIniciado) {
+        if (const auto falha = aguardaModulo(10000)) {
+            CaixaSistema(QStringLiteral("Atenção"), falha->isEmpty() ? kErroModulo : kErroModulo + QLatin1Char('\r') + *falha);
+            EncerraPrograma(SaidaFalhaInicio);
+            return;
+        }
+    }
 }
 
 bool TForm000::iniciaModuloServidor()
 {
     const QFileInfo modulo(DM->vModuloServer);
-    const qint64 pid = ExecutaPrograma(modulo.absoluteFilePath(), {QStringLiteral("--porta"), DM->vPorta},
-                                       modulo.absolutePath());
+    const qint64 pid = iniciaComSaidaDeErro(modulo.absoluteFilePath(), {QStringLiteral("--porta"), DM->vPorta},
+                                            modulo.absolutePath(), &m_erroModulo);
     if (pid <= 0)
         return false;
     m_moduloIniciado = true;
+    m_pidModulo = pid;
 #ifdef VORRELO_TEST_HOOKS
     const QString arquivoPid = GanchosTeste::ambiente("VORRELO_TEST_PID_MODULO");
     if (!arquivoPid.isEmpty()) {
@@ -527,12 +608,29 @@ bool TForm000::iniciaModuloServidor()
     return true;
 }
 
-void TForm000::aguardaPorta(int limiteMs)
+std::optional<QString> TForm000::aguardaModulo(int limiteMs)
 {
+    std::optional<QString> falha;
     QElapsedTimer relogio;
     relogio.start();
-    while (!portaAceita(DM->vHost, DM->vPorta) && relogio.elapsed() < limiteMs)
+    while (!portaAceita(DM->vHost, DM->vPorta) && relogio.elapsed() < limiteMs) {
+        // Ending with 2 (the port in use) means another server already serves there.
+        int estado = 0;
+        if (m_pidModulo > 0 && ::waitpid(pid_t(m_pidModulo), &estado, WNOHANG) == pid_t(m_pidModulo)) {
+            m_pidModulo = -1;
+            if (WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) != 0 && WEXITSTATUS(estado) != 2)) {
+                falha = motivoDoModulo(m_erroModulo);
+                break;
+            }
+        }
         ::usleep(100 * 1000);
+    }
+    // From here on the module's log goes nowhere, as it did before (it ignores a closed pipe).
+    if (m_erroModulo >= 0) {
+        ::close(m_erroModulo);
+        m_erroModulo = -1;
+    }
+    return falha;
 }
 
 void TForm000::aplicaEstiloConfigurado()

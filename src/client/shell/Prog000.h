@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class BotoesCategoria;
 class QAction;
@@ -117,7 +118,7 @@ private:
     void mostraFoto();
     void aplicaEstiloConfigurado();
     bool iniciaModuloServidor();
-    void aguardaPorta(int limiteMs);
+    std::optional<QString> aguardaModulo(int limiteMs);
 #ifdef VORRELO_TEST_HOOKS
     void gravaEstado(const QString& arquivo);
 #endif
@@ -131,6 +132,8 @@ private:
     bool m_inicioConcluido = false;
     bool m_backupEmCurso = false;
     bool m_moduloIniciado = false;
+    qint64 m_pidModulo = -1;     // the server module started by this program, until it is seen to end
+    int m_erroModulo = -1;       // its standard error, read while it starts
 };
 
 extern TForm000* Form000;

@@ -58,6 +58,25 @@ NumeroDecimal deDecimal(const Decimal& d)
     return deInteiro(d.escalado(), -Decimal::Casas);
 }
 
+// A plain decimal text ("-1234.5", "0.000011", "81"; any number of digits) exactly; reading stops at
+// anything else.
+NumeroDecimal dePlano(QStringView t)
+{
+    NumeroDecimal n;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { n.negativo = t[i] == u'-'; ++i; }
+    bool ponto = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'.' && !ponto) { ponto = true; continue; }
+        if (c < u'0' || c > u'9') break;
+        if (!n.digitos.empty() || c != u'0') n.digitos += char(c);
+        if (ponto) --n.exp10;
+    }
+    while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
+    return n;
+}
+
 // The value rounded half away from zero to `casas` fraction digits, as the digits of value * 10^casas.
 std::string arredonda(const NumeroDecimal& n, int casas)
 {
@@ -267,6 +286,17 @@ QString formataNumero(double valor, const QString& formato)
 QString formataNumero(const Decimal& valor, const QString& formato)
 {
     return formata(deDecimal(valor), formato);
+}
+
+QString formataFigura(QStringView numero, int casasMinimas)
+{
+    Secao s;
+    s.temDigitos = true;
+    s.milhar = true;
+    s.minInteiros = 1;
+    s.maxFrac = Decimal::Casas;
+    s.minFrac = qBound(0, casasMinimas, s.maxFrac);
+    return aplica(dePlano(numero), s, true);
 }
 
 QString formatoCasas(int casas)

@@ -13,6 +13,11 @@ namespace Formatos {
 // ",0.###" -> "1.234,5"; "000000" -> "000042"; "0.00" -> "1234,50"; "" -> plain shortest form.
 QString formataNumero(double valor, const QString& formato);
 QString formataNumero(const Decimal& valor, const QString& formato);
+// A figure inside a message (a refusal's quantity, balance or value): Brazilian form, at least
+// `casasMinimas` fraction digits and as many more as the figure has, up to 6 (past the 6th it is rounded
+// half away from zero), never an exponent: "0,000011", "1.000.000.000,000001", "81,00".
+// `numero` is a plain decimal text ("-1234.5", "0.000011"), as SQL's printf and Decimal::paraTexto write it.
+QString formataFigura(QStringView numero, int casasMinimas = 0);
 // ",0." followed by `casas` zeros (",0." when casas is 0): the configured decimal places of quantities and values.
 QString formatoCasas(int casas);
 QString formataData(const QDate& data);              // "dd/mm/yyyy", empty for an invalid date

@@ -1,5 +1,4 @@
 #include "server/eventos/Apoio.h"
-#include "platform/dataset/Formatos.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -197,10 +196,9 @@ QString seisDigitos(qint64 numero)
     return QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
 }
 
-QString formataQuantidade(Conexao& c, double valor)
+int casasQuantidade(Conexao& c)
 {
-    const int casas = int(c.inteiro("SELECT T03_CasasDecQ FROM T03_CONF WHERE T03_Id = 1").value_or(2));
-    return Formatos::formataNumero(Decimal::deDouble(valor), Formatos::formatoCasas(casas));
+    return int(c.inteiro("SELECT T03_CasasDecQ FROM T03_CONF WHERE T03_Id = 1").value_or(2));
 }
 
 void ligaTodos(Comando& c, const std::vector<Valor>& valores)

@@ -56,8 +56,8 @@ QDate dataDocumento(const Contexto& ctx, const TabelaMemoria& t, QStringView cam
 
 // "000042"
 QString seisDigitos(qint64 numero);
-// A quantity as the settings show it ("1.234,50"): the settings' quantity decimals.
-QString formataQuantidade(Conexao& c, double valor);
+// The decimal places of quantities in the settings (T03_CasasDecQ).
+int casasQuantidade(Conexao& c);
 
 // ---- SQL built from fixed fragments, values bound in order ----
 using Valor = std::variant<std::nullptr_t, qint64, double, QString, QDate>;

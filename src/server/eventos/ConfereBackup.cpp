@@ -1,5 +1,6 @@
 #include "server/eventos/ConfereBackup.h"
 #include "server/eventos/Estoque.h"
+#include "platform/dataset/Formatos.h"
 
 #include <algorithm>
 #include <map>
@@ -14,11 +15,13 @@ namespace {
 constexpr qint64 maiorNumero = 2147483647;
 
 // One rule of a table: `condicao` is true for an offending row; `texto` says what is wrong, with %1
-// replaced by the text `valor` gives (when it is not empty).
+// replaced by the text `valor` gives (when it is not empty); with `figura`, that text is a quantity or
+// a value, shown as the clerk writes it.
 struct Regra {
     std::string condicao;
     std::string valor;
     QString texto;
+    bool figura = false;
 };
 using Regras = std::vector<Regra>;
 
@@ -31,6 +34,7 @@ std::string mostra(const std::string& x)
            " WHEN 'null' THEN 'vazio' WHEN 'blob' THEN 'dados binários' ELSE printf('%.15g', " + x + ") END";
 }
 std::string numero(const std::string& x) { return "printf('%.15g', " + x + ")"; }
+std::string figura(const std::string& x) { return "printf('%.6f', " + x + ")"; }
 
 // ---- the rules every column's declared kind gives ----
 
@@ -97,10 +101,18 @@ void faixa(Regras& r, const std::string& x, const char* de, const char* ate)
     r.push_back({x + " NOT BETWEEN " + de + " AND " + ate, numero(x),
                  q(x) + QStringLiteral(" (%1) deve estar entre ") + QLatin1String(de) + QStringLiteral(" e ") + QLatin1String(ate)});
 }
+// Quantities and values within the range of the client's edits; a quantity with six fraction digits at
+// most, as the saves write it (the nearest double to such a decimal), so that lot balances add up exactly.
 void quantidade(Regras& r, const std::string& x)
 {
-    r.push_back({x + " <= 0 OR " + x + " > 999999999", numero(x),
-                 q(x) + QStringLiteral(" (%1) deve ser maior que 0 e no máximo 999999999")});
+    r.push_back({x + " <= 0 OR " + x + " > 999999999", figura(x),
+                 q(x) + QStringLiteral(" (%1) deve ser maior que 0 e no máximo 999.999.999"), true});
+    r.push_back({x + " <> round(" + x + " * 1000000) / 1000000.0", "", q(x) + QStringLiteral(" tem mais de 6 casas decimais")});
+}
+void valor(Regras& r, const std::string& x)
+{
+    r.push_back({x + " NOT BETWEEN 0 AND 999999999", figura(x), q(x) + QStringLiteral(" (%1) deve estar entre 0 e 999.999.999"),
+                 true});
 }
 void preenchido(Regras& r, const std::string& x)
 {
@@ -129,6 +141,19 @@ void itemAtivo(Regras& r, const std::string& p, const std::string& documento, co
     r.push_back({ativo + "EXISTS (SELECT 1 FROM T05_LOTE WHERE T05_NumLote = " + p + "NumLote AND T05_Exclusao IS NOT NULL)",
                  numero(p + "NumLote"), q(p + "NumLote") + QStringLiteral(" (%1) é um lote excluído, mas o item está ativo")});
 }
+// A live exit or loss item is not dated before the first live entry of its lot (`o`: "a saída", "a perda"),
+// as problemaDosDados gathers them once (temp.confere_primeira_entrada).
+void depoisDaEntrada(Regras& r, const std::string& p, const std::string& documento, const std::string& tabelaDoc,
+                     const std::string& chaveDoc, const std::string& dataDoc, const char* o)
+{
+    const std::string dia = "(SELECT " + dataDoc + " FROM " + tabelaDoc + " WHERE " + chaveDoc + " = " + p + documento + ")";
+    const std::string primeira = "(SELECT dia FROM temp.confere_primeira_entrada WHERE lote = " + p + "NumLote)";
+    const auto dataBr = [](const std::string& d) { return "strftime('%d/%m/%Y', " + d + ")"; };
+    r.push_back({p + "Exclusao IS NULL AND " + dia + " < " + primeira,
+                 dataBr(dia) + " || ', anterior à primeira entrada do lote ' || " + p + "NumLote || ' (' || " + dataBr(primeira)
+                     + " || ')'",
+                 QString::fromUtf8(o) + QStringLiteral(" é de %1")});
+}
 
 std::map<QString, Regras> regrasDosSalvamentos()
 {
@@ -153,9 +178,9 @@ std::map<QString, Regras> regrasDosSalvamentos()
     {
         Regras& r = m[QStringLiteral("T04_MATE")];
         preenchido(r, "T04_Material");
-        faixa(r, "T04_EstqMinimo", "0", "999999999");
-        faixa(r, "T04_EstqIdeal", "0", "999999999");
-        faixa(r, "T04_Peso", "0", "999999999");
+        valor(r, "T04_EstqMinimo");
+        valor(r, "T04_EstqIdeal");
+        valor(r, "T04_Peso");
     }
     {
         Regras& r = m[QStringLiteral("T05_LOTE")];
@@ -176,7 +201,7 @@ std::map<QString, Regras> regrasDosSalvamentos()
     {
         Regras& r = m[QStringLiteral("T11_PED2")];
         quantidade(r, "T11_Qtd");
-        faixa(r, "T11_Valor", "0", "999999999");
+        valor(r, "T11_Valor");
     }
     {
         Regras& r = m[QStringLiteral("T12_ENT1")];
@@ -187,7 +212,7 @@ std::map<QString, Regras> regrasDosSalvamentos()
     {
         Regras& r = m[QStringLiteral("T13_ENT2")];
         quantidade(r, "T13_Qtd");
-        faixa(r, "T13_Valor", "0", "999999999");
+        valor(r, "T13_Valor");
         itemAtivo(r, "T13_", "NumEntrada", "T12_ENT1", "T12_NumEntrada", "T12_Exclusao");
     }
     {
@@ -207,6 +232,7 @@ std::map<QString, Regras> regrasDosSalvamentos()
         Regras& r = m[QStringLiteral("T17_SAI2")];
         quantidade(r, "T17_Qtd");
         itemAtivo(r, "T17_", "NumSaida", "T16_SAI1", "T16_NumSaida", "T16_Exclusao");
+        depoisDaEntrada(r, "T17_", "NumSaida", "T16_SAI1", "T16_NumSaida", "T16_Data", "a saída");
     }
     {
         Regras& r = m[QStringLiteral("T18_PER1")];
@@ -217,6 +243,7 @@ std::map<QString, Regras> regrasDosSalvamentos()
         Regras& r = m[QStringLiteral("T19_PER2")];
         quantidade(r, "T19_Qtd");
         itemAtivo(r, "T19_", "NumPerda", "T18_PER1", "T18_NumPerda", "T18_Exclusao");
+        depoisDaEntrada(r, "T19_", "NumPerda", "T18_PER1", "T18_NumPerda", "T18_Data", "a perda");
     }
     return m;
 }
@@ -250,7 +277,8 @@ QString confereTabela(Conexao& c, const QString& tabela, const Regras& regras)
     if (!linha.passo())
         return QString();
     const Regra& r = regras[size_t(linha.inteiro(1))];
-    const QString texto = r.valor.empty() ? r.texto : r.texto.arg(linha.texto(2));
+    const QString valor = r.figura ? Formatos::formataFigura(linha.texto(2)) : linha.texto(2);
+    const QString texto = r.valor.empty() ? r.texto : r.texto.arg(valor);
     return QStringLiteral("%1, linha %2: %3").arg(tabela, linha.texto(0), texto);
 }
 
@@ -292,17 +320,21 @@ QString confereContadores(Conexao& c, const std::vector<QString>& tabelas)
     return QString();
 }
 
-// Exits and losses never pass a lot's entries (figures from the live items, rounded and compared as
-// the saves do).
+// Exits and losses never pass a live lot's entries (the exact sums of the live items, as the saves
+// compare them).
 QString confereSaldos(Conexao& c)
 {
-    Comando s(c, std::string("SELECT T05_NumLote, e, s FROM (SELECT T05_NumLote, ") + estoque::sqlEntradasDoLote
-                     + " AS e, " + estoque::sqlSaidasDoLote + " AS s FROM T05_LOTE WHERE T05_Exclusao IS NULL)"
-                     + " WHERE s > e + " + estoque::sqlFolgaSaldo + " ORDER BY T05_NumLote LIMIT 1");
-    if (!s.passo())
-        return QString();
-    return QStringLiteral("T05_LOTE, linha %1: as saídas e perdas do lote (%2) passam das suas entradas (%3)")
-        .arg(s.texto(0), QString::number(s.real(2), 'g', 15), QString::number(s.real(1), 'g', 15));
+    const auto figuras = estoque::figurasDeTodos(c);
+    Comando vivos(c, "SELECT T05_NumLote FROM T05_LOTE WHERE T05_Exclusao IS NULL ORDER BY T05_NumLote");
+    while (vivos.passo()) {
+        const auto it = figuras.find(vivos.inteiro(0));
+        if (it == figuras.end() || it->second.saidas <= it->second.entradas)
+            continue;
+        return QStringLiteral("T05_LOTE, linha %1: as saídas e perdas do lote (%2) passam das suas entradas (%3)")
+            .arg(vivos.texto(0), Formatos::formataFigura(estoque::paraTexto(it->second.saidas)),
+                 Formatos::formataFigura(estoque::paraTexto(it->second.entradas)));
+    }
+    return QString();
 }
 
 } // namespace
@@ -310,6 +342,18 @@ QString confereSaldos(Conexao& c)
 QString problemaDosDados(Conexao& c)
 {
     static const std::map<QString, Regras> salvamentos = regrasDosSalvamentos();
+    // The day of each lot's first live entry, gathered once for the rule of exits and losses dated
+    // before it (a look-up per item instead of a search of the lot's entries).
+    c.executa("DROP TABLE IF EXISTS temp.confere_primeira_entrada;"
+              "CREATE TEMP TABLE confere_primeira_entrada (lote INTEGER, dia);"
+              "CREATE UNIQUE INDEX temp.confere_primeira_entrada_lote ON confere_primeira_entrada (lote);"
+              "INSERT INTO temp.confere_primeira_entrada SELECT T13_NumLote, min(T12_Data) FROM T13_ENT2"
+              " JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada WHERE T13_Exclusao IS NULL AND T12_Exclusao IS NULL"
+              " GROUP BY T13_NumLote");
+    const struct Descarta {
+        Conexao& c;
+        ~Descarta() { sqlite3_exec(c.bruto(), "DROP TABLE IF EXISTS temp.confere_primeira_entrada", nullptr, nullptr, nullptr); }
+    } descarta{c};
     // The application's tables, the server's own (T00_*) aside: sessions are never restored and the
     // version was checked with the schema.
     std::vector<QString> tabelas, numeradas;

@@ -98,11 +98,11 @@ std::vector<ItemBaixa> leItensBaixa(TabelaMemoria& t, QStringView colunaQtd, QSt
     return r;
 }
 
-std::map<qint64, double> gravaItensBaixa(Conexao& c, qint64 documento, const QDate& data,
+std::map<qint64, Decimal> gravaItensBaixa(Conexao& c, qint64 documento, const QDate& data,
                                          const std::vector<ItemBaixa>& itens, const char* sqlInsercao,
                                          const TextosBaixa& textos)
 {
-    std::map<qint64, double> consumo;
+    std::map<qint64, Decimal> consumo;
     Comando lote(c, "SELECT T05_NumMaterial FROM T05_LOTE WHERE T05_NumLote = ? AND T05_Exclusao IS NULL");
     Comando insere(c, sqlInsercao);
     for (const ItemBaixa& item : itens) {
@@ -119,7 +119,7 @@ std::map<qint64, double> gravaItensBaixa(Conexao& c, qint64 documento, const QDa
             throw Recusa(textos.antesDaEntrada + Formatos::formataData(primeira) + QStringLiteral("."));
         insere.reinicia();
         insere.liga(1, documento).liga(2, item.lote).liga(3, item.quantidade.paraDouble()).executa();
-        consumo[item.lote] += item.quantidade.paraDouble();
+        consumo[item.lote] += item.quantidade;
     }
     return consumo;
 }

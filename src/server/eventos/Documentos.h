@@ -60,7 +60,7 @@ std::vector<ItemBaixa> leItensBaixa(TabelaMemoria& t, QStringView colunaQtd, QSt
 // Inside the write transaction: checks each item's lot (live, of the item's material, first entry not
 // after `data`) and inserts the item rows with `sqlInsercao` (?1 document, ?2 lot, ?3 quantity).
 // Answers what the document draws from each lot.
-std::map<qint64, double> gravaItensBaixa(Conexao& c, qint64 documento, const QDate& data,
+std::map<qint64, Decimal> gravaItensBaixa(Conexao& c, qint64 documento, const QDate& data,
                                          const std::vector<ItemBaixa>& itens, const char* sqlInsercao,
                                          const TextosBaixa& textos);
 

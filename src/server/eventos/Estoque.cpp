@@ -1,24 +1,54 @@
 #include "server/eventos/Estoque.h"
 #include "server/eventos/Apoio.h"
 #include "server/Contexto.h"
+#include "platform/dataset/Formatos.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace servidor::estoque {
 
 namespace {
 
-// Figures of one lot (?1) from its live items (sqlEntradasDoLote and sqlSaidasDoLote, for a lot given
-// by its number). The partial indexes on (lot, quantity[, value]) of the
-// live items cover these sums, so a lot with a long history is recomputed without reading the items.
-const char* const sqlRecalculaLote = R"SQL(
-UPDATE T05_LOTE SET
-  T05_Entradas = (SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2
-                   WHERE T13_NumLote = ?1 AND T13_Exclusao IS NULL),
+// The exact sums of the live items of lots (SOMA_MILIONESIMOS), one row per item table and lot: the lot,
+// 0 (entries) or 1 (exits and losses), the sum. The partial indexes on (lot, quantity...) of the live
+// items cover these sums, in lot order.
+std::string somasDe(const std::string& tabela, const std::string& p, int tipo, bool umLote)
+{
+    const std::string soma = ", " + std::to_string(tipo) + ", SOMA_MILIONESIMOS(" + p + "Qtd) FROM " + tabela + " WHERE " + p
+                             + "Exclusao IS NULL";
+    if (umLote)   // lot ?1 (a sum of no item is 0)
+        return "SELECT ?1" + soma + " AND " + p + "NumLote = ?1";
+    return "SELECT " + p + "NumLote" + soma + " GROUP BY " + p + "NumLote";
+}
+std::string sqlSomas(bool umLote)
+{
+    return somasDe("T13_ENT2", "T13_", 0, umLote) + " UNION ALL " + somasDe("T17_SAI2", "T17_", 1, umLote) + " UNION ALL "
+           + somasDe("T19_PER2", "T19_", 1, umLote);
+}
+
+void acrescenta(std::map<qint64, Figuras>& figuras, const Comando& q)
+{
+    Figuras& f = figuras[q.inteiro(0)];
+    (q.inteiro(1) == 0 ? f.entradas : f.saidas) += q.milionesimos(2);
+}
+
+// The stored figures: the exact sums as the nearest doubles, and the lot's average cost.
+const char* const sqlGravaFiguras = R"SQL(
+UPDATE T05_LOTE SET T05_Entradas = ?2, T05_Saidas = ?3,
   T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2
-                         WHERE T13_NumLote = ?1 AND T13_Exclusao IS NULL), 0),
-  T05_Saidas = round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = ?1 AND T17_Exclusao IS NULL), 0)
-                   + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = ?1 AND T19_Exclusao IS NULL), 0), 6)
+                         WHERE T13_NumLote = ?1 AND T13_Exclusao IS NULL), 0)
 WHERE T05_NumLote = ?1
 )SQL";
+
+void gravaFiguras(Comando& grava, qint64 lote, const Figuras& f)
+{
+    grava.reinicia();
+    grava.liga(1, lote).liga(2, paraReal(f.entradas)).liga(3, paraReal(f.saidas)).executa();
+}
 
 const char* const sqlCarimbaVazio = R"SQL(
 UPDATE T05_LOTE SET T05_Exclusao = ?2, T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0
@@ -45,27 +75,85 @@ std::set<qint64> lotesDe(Conexao& c, const char* sql, qint64 numero)
     return r;
 }
 
+// A sum as a plain decimal text, exactly ("-12.5", "10000000000.000001").
+std::string textoExato(Milionesimos m)
+{
+    using Sem = unsigned __int128;
+    Sem a = m < 0 ? Sem(0) - Sem(m) : Sem(m);
+    const unsigned fracao = unsigned(a % 1000000);
+    a /= 1000000;
+    std::string inteiro;
+    do {
+        inteiro.insert(inteiro.begin(), char('0' + int(a % 10)));
+        a /= 10;
+    } while (a);
+    std::string r = (m < 0 ? "-" : "") + inteiro;
+    if (fracao) {
+        char f[8];
+        std::snprintf(f, sizeof f, ".%06u", fracao);
+        r += f;
+        while (r.back() == '0')
+            r.pop_back();
+    }
+    return r;
+}
+
+// The fraction digits a sum has (0 to 6).
+int casasDe(Milionesimos m)
+{
+    int resto = int(m % 1000000);
+    if (resto < 0)
+        resto = -resto;
+    int casas = resto ? 6 : 0;
+    for (; resto && resto % 10 == 0; resto /= 10)
+        --casas;
+    return casas;
+}
+
 } // namespace
 
-const char* const sqlEntradasDoLote = "(SELECT round(coalesce(sum(T13_Qtd), 0), 6) FROM T13_ENT2"
-                                      " WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL)";
-const char* const sqlSaidasDoLote =
-    "round(coalesce((SELECT sum(T17_Qtd) FROM T17_SAI2 WHERE T17_NumLote = T05_NumLote AND T17_Exclusao IS NULL), 0)"
-    " + coalesce((SELECT sum(T19_Qtd) FROM T19_PER2 WHERE T19_NumLote = T05_NumLote AND T19_Exclusao IS NULL), 0), 6)";
-const char* const sqlFolgaSaldo = "0.0000005";
-
-void atualiza(Conexao& c, const std::set<qint64>& lotes)
+QString paraTexto(Milionesimos m)
 {
+    return QString::fromLatin1(textoExato(m));
+}
+
+double paraReal(Milionesimos m)
+{
+    const std::string t = textoExato(m);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);   // the nearest double, whatever the locale
+    return v;
+}
+
+std::map<qint64, Figuras> figurasDeTodos(Conexao& c)
+{
+    static const std::string sql = sqlSomas(false);
+    std::map<qint64, Figuras> r;
+    Comando q(c, sql);
+    while (q.passo())
+        acrescenta(r, q);
+    return r;
+}
+
+std::map<qint64, Figuras> atualiza(Conexao& c, const std::set<qint64>& lotes)
+{
+    std::map<qint64, Figuras> figuras;
     if (lotes.empty())
-        return;
+        return figuras;
+    static const std::string sql = sqlSomas(true);
     const QString agora = agoraSql();
-    Comando recalcula(c, sqlRecalculaLote);
+    Comando somas(c, sql);
+    Comando grava(c, sqlGravaFiguras);
     Comando carimba(c, sqlCarimbaVazio);
     Comando material(c, "SELECT T05_NumMaterial FROM T05_LOTE WHERE T05_NumLote = ?");
     std::set<qint64> materiais;
     for (qint64 lote : lotes) {
-        recalcula.reinicia();
-        recalcula.liga(1, lote).executa();
+        Figuras& f = figuras[lote];
+        somas.reinicia();
+        somas.liga(1, lote);
+        while (somas.passo())
+            acrescenta(figuras, somas);
+        gravaFiguras(grava, lote, f);
         carimba.reinicia();
         carimba.liga(1, lote).liga(2, agora).executa();
         material.reinicia();
@@ -78,14 +166,23 @@ void atualiza(Conexao& c, const std::set<qint64>& lotes)
         custo.reinicia();
         custo.liga(1, m).executa();
     }
+    return figuras;
 }
 
 void atualizaTudo(Conexao& c)
 {
-    c.executa(std::string("UPDATE T05_LOTE SET T05_Entradas = ") + sqlEntradasDoLote
-              + ", T05_Custo = coalesce((SELECT sum(T13_Qtd * T13_Valor) / sum(T13_Qtd) FROM T13_ENT2"
-                " WHERE T13_NumLote = T05_NumLote AND T13_Exclusao IS NULL), 0), T05_Saidas = "
-              + sqlSaidasDoLote + " WHERE T05_Exclusao IS NULL");
+    const std::map<qint64, Figuras> figuras = figurasDeTodos(c);
+    std::vector<qint64> vivos;
+    {
+        Comando q(c, "SELECT T05_NumLote FROM T05_LOTE WHERE T05_Exclusao IS NULL");
+        while (q.passo())
+            vivos.push_back(q.inteiro(0));
+    }
+    Comando grava(c, sqlGravaFiguras);
+    for (qint64 lote : vivos) {
+        const auto it = figuras.find(lote);
+        gravaFiguras(grava, lote, it == figuras.end() ? Figuras() : it->second);
+    }
     Comando carimba(c, R"SQL(
 UPDATE T05_LOTE SET T05_Exclusao = ?1, T05_Entradas = 0, T05_Saidas = 0, T05_Custo = 0
 WHERE T05_Exclusao IS NULL
@@ -119,13 +216,14 @@ std::set<qint64> lotesDaPerda(Conexao& c, qint64 numPerda)
                    numPerda);
 }
 
-void verificaSaldos(Conexao& c, const std::set<qint64>& lotes, Movimento movimento,
-                    const std::map<qint64, double>& consumoDocumento)
+void verificaSaldos(Conexao& c, const std::map<qint64, Figuras>& figuras, Movimento movimento,
+                    const std::map<qint64, Decimal>& consumoDocumento)
 {
-    Comando q(c, std::string("SELECT T05_Lote, T05_NumMaterial, T04_Material, T05_Entradas, T05_Saidas"
-                             " FROM T05_LOTE JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial"
-                             " WHERE T05_NumLote = ? AND T05_Saidas > T05_Entradas + ") + sqlFolgaSaldo);
-    for (qint64 lote : lotes) {
+    Comando q(c, "SELECT T05_Lote, T05_NumMaterial, T04_Material FROM T05_LOTE"
+                 " JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial WHERE T05_NumLote = ?");
+    for (const auto& [lote, f] : figuras) {
+        if (f.saidas <= f.entradas)
+            continue;
         q.reinicia();
         q.liga(1, lote);
         if (!q.passo())
@@ -135,11 +233,15 @@ void verificaSaldos(Conexao& c, const std::set<qint64>& lotes, Movimento movimen
         if (movimento == Movimento::Entrada)
             throw Recusa(QStringLiteral("A alteração deixaria o lote %1 do material %2 com saldo negativo.")
                              .arg(codigo, material));
+        // The balance there was for this document, with the decimals that show where the quantity asked
+        // passes it (at least those of the settings).
         const auto it = consumoDocumento.find(lote);
-        const double disponivel = q.real(3) - (q.real(4) - (it == consumoDocumento.end() ? 0.0 : it->second));
+        const Milionesimos consumo = it == consumoDocumento.end() ? 0 : it->second.escalado();
+        const Milionesimos disponivel = f.entradas - (f.saidas - consumo);
+        const int casas = std::max(apoio::casasQuantidade(c), casasDe(f.saidas - f.entradas));
         throw Recusa(QStringLiteral("A quantidade não pode ser superior ao saldo existente.\r"
                                     "Lote %1 do material %2 - %3: saldo %4.")
-                         .arg(codigo, material, q.texto(2), apoio::formataQuantidade(c, disponivel)));
+                         .arg(codigo, material, q.texto(2), Formatos::formataFigura(paraTexto(disponivel), casas)));
     }
 }
 

@@ -9,7 +9,13 @@
 // A lot left without any live item is stamped as deleted (its figures are then 0), so a stamped lot
 // never carries a balance. Items of a deleted document are stamped with their header, so the item
 // stamp alone tells a live item.
+//
+// Quantities have six fraction digits (every save keeps them so). The sums of a lot are made exactly,
+// in whole millionths, and every comparison of a lot's balance is made on those exact sums; the stored
+// T05_Entradas and T05_Saidas (REAL) are the nearest doubles to them, which above about 10^10 units no
+// longer hold the sixth fraction digit.
 #include "server/Banco.h"
+#include "platform/dataset/Decimal.h"
 
 #include <QDate>
 #include <QString>
@@ -19,10 +25,19 @@
 
 namespace servidor::estoque {
 
+// A lot's figures, exact.
+struct Figuras {
+    Milionesimos entradas = 0;
+    Milionesimos saidas = 0;   // exits and losses
+};
+
 // Recomputes the given lots, stamps those left empty, recomputes the average cost of their materials.
-void atualiza(Conexao& c, const std::set<qint64>& lotes);
-// The same over every lot and every material (reorganisation).
+// Answers the exact figures of each of those lots.
+std::map<qint64, Figuras> atualiza(Conexao& c, const std::set<qint64>& lotes);
+// The same over every lot and every material (reorganisation, restore).
 void atualizaTudo(Conexao& c);
+// The exact figures of every lot that a live item points at (lots without any are left out).
+std::map<qint64, Figuras> figurasDeTodos(Conexao& c);
 
 // The lots that the live items of a document point at.
 std::set<qint64> lotesDaEntrada(Conexao& c, qint64 numEntrada);
@@ -31,18 +46,17 @@ std::set<qint64> lotesDaPerda(Conexao& c, qint64 numPerda);
 
 // How the balance refusal reads.
 enum class Movimento { Saida, Perda, Entrada };
-// A lot's figures from its live items, rounded as they are stored (six fraction digits): SQL
-// expressions of the T05_LOTE row at hand (correlated on T05_NumLote).
-extern const char* const sqlEntradasDoLote;
-extern const char* const sqlSaidasDoLote;
-// Exits are above a lot's entries when they pass them by more than this (half the last digit kept).
-extern const char* const sqlFolgaSaldo;
 
 // After atualiza: refuses (Recusa) when any of the lots ends with exits above entries.
 // `consumoDocumento`: what the document being saved draws from each lot (exits and losses), so the
 // refusal can tell the balance that was available to it.
-void verificaSaldos(Conexao& c, const std::set<qint64>& lotes, Movimento movimento,
-                    const std::map<qint64, double>& consumoDocumento = {});
+void verificaSaldos(Conexao& c, const std::map<qint64, Figuras>& figuras, Movimento movimento,
+                    const std::map<qint64, Decimal>& consumoDocumento = {});
+
+// A sum as a plain decimal text ("-12.5", "10000000000.000001"), exactly.
+QString paraTexto(Milionesimos m);
+// A sum as it is stored (REAL): the nearest double.
+double paraReal(Milionesimos m);
 
 // The day of the lot's first live entry (invalid date when it has none).
 QDate primeiraEntrada(Conexao& c, qint64 numLote);

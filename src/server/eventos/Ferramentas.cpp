@@ -5,6 +5,7 @@
 // the one second copy goes only into the folder the settings row names, when it already exists.
 #include "server/eventos/Eventos.h"
 #include "server/eventos/ConfereBackup.h"
+#include "server/Arquivos.h"
 #include "server/Configuracao.h"
 #include "server/Esquema.h"
 #include "server/Servidor.h"
@@ -161,9 +162,15 @@ void copiaBanco(sqlite3* origem, const QString& destino)
     const QFileInfo info(destino);
     const QString temporario = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
     QFile::remove(temporario);
+    // The new file is made first, readable by the server's user only; SQLite gives its journal the
+    // same mode.
+    const int fd = arquivos::criaArquivo(temporario, O_WRONLY);
+    if (fd < 0)
+        throw ErroArquivo(QString::fromLocal8Bit(strerror(errno)));
+    ::close(fd);
     sqlite3* dest = nullptr;
     const QByteArray tmp = QFile::encodeName(temporario);
-    int rc = sqlite3_open_v2(tmp.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(tmp.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
     QString motivo;
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", origem, "main");
@@ -194,17 +201,29 @@ void copiaBanco(sqlite3* origem, const QString& destino)
     sincroniza(info.absolutePath(), true);
 }
 
-// Copies a finished file into another folder (temporary name, flush, rename).
+// Copies a finished file into another folder (temporary name readable by the server's user only,
+// flush, rename).
 void copiaArquivo(const QString& origem, const QString& destino)
 {
     const QFileInfo info(destino);
     const QString temporario = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
     QFile::remove(temporario);
-    if (!QFile::copy(origem, temporario)) {
-        QFile::remove(temporario);
+    QFile de(origem), para;
+    const int fd = arquivos::criaArquivo(temporario, O_WRONLY);
+    if (fd >= 0 && !para.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    bool copiado = para.isOpen() && de.open(QIODevice::ReadOnly);
+    while (copiado && !de.atEnd()) {
+        const QByteArray bloco = de.read(1 << 20);
+        copiado = !bloco.isEmpty() && para.write(bloco) == bloco.size();
+    }
+    copiado = copiado && para.flush();
+    para.close();
+    if (!copiado) {
+        if (fd >= 0)
+            QFile::remove(temporario);
         throw ErroArquivo(QStringLiteral("não foi possível gravar o arquivo"));
     }
-    QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     sincroniza(temporario, false);
     if (::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
         const QString erro = QString::fromLocal8Bit(strerror(errno));
@@ -231,7 +250,7 @@ bool ehBackupDoSistema(const QString& caminho)
 QString pastaBackup(Contexto& ctx)
 {
     const QString pasta = ctx.config().pastaBackup;
-    if (!QDir().mkpath(pasta))
+    if (!arquivos::criaPasta(pasta))
         throw ErroArquivo(QStringLiteral("a pasta de backup do servidor (%1) não pôde ser criada").arg(pasta));
     return pasta;
 }
@@ -399,6 +418,12 @@ void restore(Contexto& ctx)
         copia.executa("BEGIN IMMEDIATE");
         try {
             copia.executa("DELETE FROM T00_SESSAO");
+            // The planner's statistics are the server's own (a reorganisation's ANALYZE), never a
+            // backup's: a row claiming a billion rows per key would steer the queries of the database.
+            for (const char* estatisticas : {"sqlite_stat1", "sqlite_stat4"}) {
+                if (copia.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", estatisticas))
+                    copia.executa(std::string("DELETE FROM ") + estatisticas);
+            }
             problema = confere::problemaDosDados(copia);
             if (problema.isEmpty() && valoresForaDasRegras)
                 problema = QStringLiteral("o arquivo está danificado");

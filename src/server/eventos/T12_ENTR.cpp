@@ -225,8 +225,7 @@ void grava(Contexto& ctx)
             insere.reinicia();
             insere.liga(1, doc).liga(2, lote).liga(3, it.qtd.paraDouble()).liga(4, it.valor.paraDouble()).executa();
         }
-        estoque::atualiza(c, tocados);
-        estoque::verificaSaldos(c, tocados, estoque::Movimento::Entrada);
+        estoque::verificaSaldos(c, estoque::atualiza(c, tocados), estoque::Movimento::Entrada);
         return doc;
     });
     ctx.resposta(QString::number(resultado));
@@ -249,8 +248,7 @@ void exclui(Contexto& ctx)
             .liga(1, agora).liga(2, numero).executa();
         // The order this entry came from is open again.
         Comando(c, "UPDATE T10_PED1 SET T10_VirouEntrada = NULL WHERE T10_VirouEntrada = ?").liga(1, numero).executa();
-        estoque::atualiza(c, lotes);
-        estoque::verificaSaldos(c, lotes, estoque::Movimento::Entrada);
+        estoque::verificaSaldos(c, estoque::atualiza(c, lotes), estoque::Movimento::Entrada);
     });
     ctx.resposta(QStringLiteral("OK"));
 }

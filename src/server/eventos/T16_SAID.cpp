@@ -148,8 +148,7 @@ void grava(Contexto& ctx)
             c, doc, data, lista, "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (?1, ?2, ?3)", textos);
         for (const auto& [lote, qtd] : consumo)
             tocados.insert(lote);
-        estoque::atualiza(c, tocados);
-        estoque::verificaSaldos(c, tocados, estoque::Movimento::Saida, consumo);
+        estoque::verificaSaldos(c, estoque::atualiza(c, tocados), estoque::Movimento::Saida, consumo);
         return doc;
     });
     ctx.resposta(QString::number(resultado));

@@ -133,8 +133,7 @@ void grava(Contexto& ctx)
             c, doc, data, lista, "INSERT INTO T19_PER2 (T19_NumPerda, T19_NumLote, T19_Qtd) VALUES (?1, ?2, ?3)", textos);
         for (const auto& [lote, qtd] : consumo)
             tocados.insert(lote);
-        estoque::atualiza(c, tocados);
-        estoque::verificaSaldos(c, tocados, estoque::Movimento::Perda, consumo);
+        estoque::verificaSaldos(c, estoque::atualiza(c, tocados), estoque::Movimento::Perda, consumo);
         return doc;
     });
     ctx.resposta(QString::number(resultado));

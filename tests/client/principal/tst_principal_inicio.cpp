@@ -10,6 +10,7 @@
 #include "shell/GanchosTeste.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -105,6 +106,27 @@ private slots:
         const Execucao r = executa(pasta, {QStringLiteral("ADMIN:ADMIN")});
         QCOMPARE(r.codigo, 1);
         QCOMPARE(r.dialogos, QStringList{QStringLiteral("sistema|Atenção|Ocorreu um erro ao executar o módulo do servidor.")});
+    }
+
+    // A server module that ends while it starts (here its database file is not one it can open) stops
+    // the program with the module's own reason, as soon as it ends.
+    void moduloTerminaAoIniciar()
+    {
+        PastaPrograma pasta;
+        QFile banco(pasta.caminho(QStringLiteral("VorreloDB.db3")));
+        QVERIFY(banco.open(QIODevice::WriteOnly));
+        banco.write(QByteArray("isto não é um banco de dados").repeated(100));
+        banco.close();
+        pasta.escreveConfig(QStringLiteral("localhost"), portaLivre());
+        QElapsedTimer relogio;
+        relogio.start();
+        const Execucao r = executa(pasta, {QStringLiteral("ADMIN:ADMIN")});
+        QVERIFY(relogio.elapsed() < 8000);   // not the whole wait for the port
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.dialogos.size(), 1);
+        const QString esperado = QStringLiteral("sistema|Atenção|Ocorreu um erro ao executar o módulo do servidor.\r"
+                                                "Não foi possível abrir o banco ") + pasta.caminho(QStringLiteral("VorreloDB.db3"));
+        QVERIFY2(r.dialogos[0].startsWith(esperado) && r.dialogos[0].endsWith(QLatin1Char('.')), qPrintable(r.dialogos[0]));
     }
 
     // The whole first start of a new installation: defaults written, the module started from the
