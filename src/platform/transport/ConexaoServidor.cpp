@@ -76,12 +76,16 @@ struct Verificacao {
         QStringList nomes;           // the server's certificate's names and addresses (subjectAltName)
     };
     std::vector<Falha> falhas;       // every fault the chain check found, in the order found
+    // An authority that the server's chain names as an issuer and the file holds under that same name
+    // but with another key (a forgery that copies the names, or a new key): its common name.
+    QString homonima;
 
     void limpa()
     {
         recusado = impressaoErrada = false;
         impressaoRecebida.clear();
         falhas.clear();
+        homonima.clear();
     }
 };
 
@@ -136,6 +140,30 @@ int anotaFalha(int ok, X509_STORE_CTX* loja)
     return 1;
 }
 
+// Going up the chain the server sent, the first issuer it names that the file holds by that name
+// while no certificate of that name in the file signed it; empty when there is none.
+QString autoridadeHomonima(X509_STORE_CTX* loja)
+{
+    std::vector<X509*> enviados{X509_STORE_CTX_get0_cert(loja)};
+    if (STACK_OF(X509)* resto = X509_STORE_CTX_get0_untrusted(loja))
+        for (int i = 0; i < sk_X509_num(resto); ++i)
+            enviados.push_back(sk_X509_value(resto, i));
+    for (X509* x : enviados) {
+        const X509_NAME* emissor = x ? X509_get_issuer_name(x) : nullptr;
+        STACK_OF(X509)* doArquivo = emissor ? X509_STORE_CTX_get1_certs(loja, emissor) : nullptr;
+        bool homonima = doArquivo && sk_X509_num(doArquivo) > 0;
+        for (int i = 0; homonima && i < sk_X509_num(doArquivo); ++i) {
+            X509* a = sk_X509_value(doArquivo, i);
+            if (X509_verify(x, X509_get0_pubkey(a)) == 1)
+                homonima = false;   // it did sign it: the fault is elsewhere
+        }
+        sk_X509_pop_free(doArquivo, X509_free);
+        if (homonima)
+            return certificados::nomeComum(emissor);
+    }
+    return {};
+}
+
 int confereCertificado(X509_STORE_CTX* loja, void* arg)
 {
     Verificacao& v = *static_cast<Verificacao*>(arg);
@@ -157,6 +185,7 @@ int confereCertificado(X509_STORE_CTX* loja, void* arg)
         if (ok != 1 || !v.falhas.empty()) {
             if (v.falhas.empty())
                 v.falhas.push_back({X509_STORE_CTX_get_error(loja)});
+            v.homonima = autoridadeHomonima(loja);
             v.recusado = true;
             X509_STORE_CTX_set_error(loja, v.falhas.front().erro == X509_V_OK ? X509_V_ERR_UNSPECIFIED : v.falhas.front().erro);
             return 0;
@@ -193,8 +222,12 @@ QString motivoRecusa(const Verificacao& v, const ConfigTransporte& c)
     const QString naoIndicado = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por "
                                                "uma autoridade indicada ali");
     const auto entreAspas = [](const QString& nome) { return QStringLiteral("\"%1\"").arg(nome); };
-    // ... with the authority the chain comes from, when it has a name.
+    // ... with the authority the chain comes from, when it has a name; or, when the chain names an
+    // authority of the file that did not sign it, that one: same name, another key.
     const auto naoIndicadoVindoDe = [&](const QString& autoridade) {
+        if (!v.homonima.isEmpty())
+            return naoIndicado + QStringLiteral(" (ele diz vir da autoridade %1: o arquivo tem uma autoridade com esse "
+                                                "nome, mas com outra chave)").arg(entreAspas(v.homonima));
         return autoridade.isEmpty() ? naoIndicado
                                     : naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)")
                                                         .arg(entreAspas(autoridade));
