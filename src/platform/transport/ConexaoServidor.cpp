@@ -26,6 +26,8 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -54,6 +56,24 @@ bool gzip(const QByteArray& dados, std::string& saida)
     saida.resize(z.total_out);
     deflateEnd(&z);
     return r == Z_STREAM_END;
+}
+
+// Whether this computer cannot tell what address the host name stands for (an address written as
+// such always passes).
+bool nomeDesconhecido(const QString& host)
+{
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* enderecos = nullptr;
+    const int e = getaddrinfo(host.trimmed().toStdString().c_str(), nullptr, &dicas, &enderecos);
+    if (enderecos)
+        freeaddrinfo(enderecos);
+    return e == EAI_NONAME || e == EAI_FAIL || e == EAI_AGAIN
+#ifdef EAI_NODATA
+           || e == EAI_NODATA
+#endif
+        ;
 }
 
 // What the server's certificate must prove, and what the last handshake found. The check runs inside
@@ -464,6 +484,12 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
         throw ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" passou do limite de %3 MB e foi descartada.")
                               .arg(cfg.endereco(), evento).arg(cfg.limiteRespostaBytes >> 20));
     if (!ok) {
+        // A connection that failed on the host's name is told apart from a stopped server.
+        if (e == httplib::Error::Connection && nomeDesconhecido(cfg.host))
+            throw ErroVorrelo(QStringLiteral("O nome do servidor \"%1\" não foi encontrado: este computador não sabe a que "
+                                             "endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser "
+                                             "conhecido aqui, pelo DNS ou por uma linha em /etc/hosts, ou use o endereço IP "
+                                             "do servidor.").arg(cfg.host.trimmed()));
         switch (e) {
         case httplib::Error::Connection:
             if (decorrido + 50 >= cfg.tempoConexaoMs)

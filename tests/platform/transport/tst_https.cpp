@@ -251,6 +251,15 @@ private slots:
                      .arg(servidor.porta()));
         QVERIFY(servidor.pedidos().empty());
     }
+
+    // A host name this computer does not know is told as such over HTTPS too, not as a stopped server.
+    void nomeDesconhecido()
+    {
+        QCOMPARE(envia(7780, "servidor-vorrelo.invalid", m_cert["servidor"].certificado, QString()),
+                 QStringLiteral("O nome do servidor \"servidor-vorrelo.invalid\" não foi encontrado: este computador não sabe "
+                                "a que endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser conhecido "
+                                "aqui, pelo DNS ou por uma linha em /etc/hosts, ou use o endereço IP do servidor."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstHttps)
