@@ -3,8 +3,8 @@
 #include "TextoLongo.h"
 #include "TextoNumero.h"
 
-#include <QHeaderView>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>

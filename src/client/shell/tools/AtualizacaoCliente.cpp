@@ -147,12 +147,6 @@ void Interrupcao::interrompe()
         m_para();
 }
 
-bool Interrupcao::interrompida() const
-{
-    std::lock_guard<std::mutex> trava(m_trava);
-    return m_interrompida;
-}
-
 bool Interrupcao::registra(std::function<void()> para)
 {
     std::lock_guard<std::mutex> trava(m_trava);
@@ -546,9 +540,4 @@ void VerificacaoEmSegundoPlano::inicia()
     });
     m_prazo->start();
     m_thread->start();
-}
-
-bool VerificacaoEmSegundoPlano::pendente() const
-{
-    return m_thread && !m_thread->isFinished();
 }

@@ -33,14 +33,13 @@ class QTimer;
 class Interrupcao {
 public:
     void interrompe();
-    bool interrompida() const;
     // For the transfer: `para` stops it, and runs when interrompe() comes while it is registered.
     // False (nothing registered) once interrupted.
     bool registra(std::function<void()> para);
     void desregistra();
 
 private:
-    mutable std::mutex m_trava;
+    std::mutex m_trava;
     bool m_interrompida = false;
     std::function<void()> m_para;
 };
@@ -123,8 +122,8 @@ private:
 // One check of the update source on a thread of its own, so that no window waits for the source (one
 // that accepts the connection and never answers included). `concluida` comes on the thread that made
 // the object when the check ends. Past `prazoMs` without an answer the check is dropped: its transfer
-// is stopped and it ends as Inacessivel. Destroying the object stops a check under way and waits for its thread, which
-// the stop ends at once.
+// is stopped and it ends as Inacessivel. Destroying the object stops a check under way and waits for
+// its thread, which the stop ends at once.
 class VerificacaoEmSegundoPlano : public QObject {
     Q_OBJECT
 public:
@@ -132,7 +131,6 @@ public:
     ~VerificacaoEmSegundoPlano() override;
 
     void inicia();
-    bool pendente() const;
 
 signals:
     void concluida(VerificadorAtualizacao::Resultado resultado);
