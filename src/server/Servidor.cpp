@@ -294,8 +294,8 @@ QString nomeComum(X509* x)
     return nome.isEmpty() ? QStringLiteral("sem nome") : nome;
 }
 
-// The warning line for a certificate of the served chain that has ended or ends within 30 days;
-// empty when it is good for longer.
+// The warning line for a certificate of the served chain that has ended or ends in 30 days or fewer
+// (from 30 days before its end date on); empty when it is good for longer.
 QString avisoValidade(X509* x, const QString& arquivo, bool folha)
 {
     const ASN1_TIME* fim = X509_get0_notAfter(x);
@@ -309,7 +309,7 @@ QString avisoValidade(X509* x, const QString& arquivo, bool folha)
         return QStringLiteral("aviso: %1 venceu em %2: os clientes recusam a conexão até que ele seja trocado "
                               "(veja docs/servidor.md).").arg(quem, dataTexto);
     const qint64 dias = QDateTime::currentDateTimeUtc().date().daysTo(data);
-    if (dias >= 30)
+    if (dias > 30)
         return {};
     const QString quando = dias <= 0 ? QStringLiteral("hoje")
                            : dias == 1 ? QStringLiteral("amanhã")
@@ -320,7 +320,7 @@ QString avisoValidade(X509* x, const QString& arquivo, bool folha)
 
 // The TLS context of HTTPS: the configured certificate (chain) and private key. *impressao gets the
 // certificate's SHA-256 ("AB:CD:..."), *avisos a line for each certificate of the chain that has
-// ended or ends within 30 days; nullptr, with erro saying why, when they cannot be used.
+// ended or ends in 30 days or fewer; nullptr, with erro saying why, when they cannot be used.
 SSL_CTX* criaContextoTls(const Configuracao& cfg, QString& impressao, QStringList& avisos, QString& erro)
 {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());

@@ -2,7 +2,7 @@
 // (login and queries through the event client, which verifies it), also with a certificate issued by
 // a company's own authority (root -> intermediate -> server); settings that cannot work stop it at
 // start with one line (a key with a passphrase too, without ever asking for it); a certificate that
-// has ended or ends within 30 days is told at start; without them it speaks plain HTTP and warns once
+// has ended or ends in 30 days or fewer is told at start; without them it speaks plain HTTP and warns once
 // when it serves the network.
 #include "ServidorTeste.h"
 
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))), pedidos);
     }
 
-    // A certificate of the served chain that has ended, or ends within 30 days, is told at start in
+    // A certificate of the served chain that has ended, or ends in 30 days or fewer, is told at start in
     // one line with its date; the server still starts (the clients are the ones that refuse it).
     void avisoDeValidade_data()
     {
@@ -125,6 +125,10 @@ private slots:
         QTest::addColumn<int>("diasAutoridade"); // 0: self-signed; else issued by an intermediate that ends then
         QTest::addColumn<QString>("aviso");     // "" when none; "@data" stands for the date
         QTest::newRow("vale por mais de 30 dias") << 60 << 0 << "";
+        QTest::newRow("vence em 31 dias") << 31 << 0 << "";
+        QTest::newRow("vence em 30 dias")
+            << 30 << 0 << "aviso: o certificado @crt vence em @data (daqui a 30 dias): troque-o antes disso, ou os clientes "
+                          "passam a recusar a conexão (veja docs/servidor.md).";
         QTest::newRow("vence em 10 dias")
             << 10 << 0 << "aviso: o certificado @crt vence em @data (daqui a 10 dias): troque-o antes disso, ou os clientes "
                           "passam a recusar a conexão (veja docs/servidor.md).";

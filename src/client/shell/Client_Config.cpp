@@ -76,7 +76,7 @@ TFormClient_Config::TFormClient_Config(QWidget* pai)
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* la = new QHBoxLayout(GroupBox2);
     la->setSpacing(4);
-    frArquivo = new QLineEdit(GroupBox2);
+    frArquivo = new EditTexto(GroupBox2);
     frArquivo->setObjectName(QStringLiteral("frArquivo"));
     BotaoArquivo = botaoIcone(GroupBox2, QStringLiteral("BotaoArquivo"), QStringLiteral("arquivo"),
                               QStringLiteral("Procurar o módulo servidor"));

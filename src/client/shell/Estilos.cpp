@@ -2,11 +2,13 @@
 
 #include "AuxJanelas.h"
 
+#include "platform/widgets/EditData.h"
 #include "platform/widgets/EstiloSenha.h"
 #include "platform/widgets/ModeloTabela.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -99,10 +101,31 @@ QString g_atual;
 class EstiloVorrelo : public EstiloSenha {
 public:
     // `foco`: the frame of the control that has the focus (Fusion draws it from the selection colour,
-    // darkened; too dark on a dark window).
-    EstiloVorrelo(QStyle* base, const QColor& contorno, const QColor& foco)
-        : EstiloSenha(base), m_contorno(contorno), m_foco(foco)
+    // darkened; too dark on a dark window). `figuraCombo`: the text of a disabled drop-down box.
+    EstiloVorrelo(QStyle* base, const QColor& contorno, const QColor& foco, const QColor& figuraCombo)
+        : EstiloSenha(base), m_contorno(contorno), m_foco(foco), m_figuraCombo(figuraCombo)
     {
+    }
+
+    // The text of a disabled drop-down box is read, not chosen (the supplier of an entry that can no
+    // longer change, the requester of a requisition): drawn in the figures' colour made for the box's
+    // own ground, as the figures of a disabled edit are, not in the muted colour of captions.
+    void drawControl(ControlElement elemento, const QStyleOption* opcao, QPainter* pintor,
+                     const QWidget* widget) const override
+    {
+        if (elemento == CE_ComboBoxLabel && opcao && !(opcao->state & State_Enabled) && m_figuraCombo.isValid()) {
+            if (auto* o = qstyleoption_cast<const QStyleOptionComboBox*>(opcao)) {
+                QStyleOptionComboBox copia(*o);
+                copia.palette.setColor(QPalette::Disabled, QPalette::ButtonText, m_figuraCombo);
+                copia.palette.setColor(QPalette::Disabled, QPalette::Text, m_figuraCombo);
+                pintor->save();
+                pintor->setPen(m_figuraCombo);
+                EstiloSenha::drawControl(elemento, &copia, pintor, widget);
+                pintor->restore();
+                return;
+            }
+        }
+        EstiloSenha::drawControl(elemento, opcao, pintor, widget);
     }
 
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opcao, QPainter* pintor,
@@ -181,6 +204,10 @@ public:
         };
         if (const auto it = kArquivo.constFind(figura); it != kArquivo.constEnd())
             return AuxJanelas::icone(*it, QStringLiteral("botaoTexto"));
+        // The calendar's previous and next month, on its bar in the selection colour.
+        if ((figura == SP_ArrowLeft || figura == SP_ArrowRight) && qobject_cast<const QCalendarWidget*>(widget))
+            return AuxJanelas::icone(figura == SP_ArrowLeft ? QStringLiteral("voltar") : QStringLiteral("avancar"),
+                                     QStringLiteral("destaqueTexto"));
         return EstiloSenha::standardIcon(figura, opcao, widget);
     }
 
@@ -209,6 +236,7 @@ private:
 
     QColor m_contorno;
     QColor m_foco;
+    QColor m_figuraCombo;
 };
 
 QColor mistura(const QColor& a, const QColor& b, double t)
@@ -442,7 +470,16 @@ bool GerenciadorEstilos::Aplica(const QString& nome)
         QApplication::setPalette(p);
         const QColor foco = realcada(p.color(QPalette::Highlight).darker(125), p.color(QPalette::Text),
                                      {p.color(QPalette::Window), p.color(QPalette::Base)}, 3.2);
-        QApplication::setStyle(new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), cores.contorno, foco));
+        // A drop-down box is drawn as a button, which Fusion lightens (a dark one by up to about 40%).
+        const QColor botao = p.color(QPalette::Button);
+        const QColor figuraCombo = realcada(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::ButtonText),
+                                            {botao, botao.lighter(140)}, 4.7);
+        QApplication::setStyle(
+            new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), cores.contorno, foco, figuraCombo));
+        // The calendars' weekends in the warning colour, made to read on their days (the base) and
+        // on their names (the alternate base).
+        EditData::DefineCorFimDeSemana(realcada(cores.aviso, p.color(QPalette::Text),
+                                                {p.color(QPalette::Base), p.color(QPalette::AlternateBase)}, 4.7));
     }
     emit Notificador()->estiloAlterado(nome);
     return true;

@@ -54,10 +54,18 @@ void AbreSobre(QWidget* dono)
     }
 }
 
-bool HaAtualizacaoDisponivel(QWidget* dono)
+QObject* VerificaAtualizacao(QObject* dono, std::function<void()> haAtualizacao)
 {
-    Q_UNUSED(dono);
-    return TFormSIS_FERR_Atuali::HaAtualizacao();
+    VerificacaoEmSegundoPlano* v = TFormSIS_FERR_Atuali::VerificaSilenciosa(dono);
+    if (!v)
+        return nullptr;
+    QObject::connect(v, &VerificacaoEmSegundoPlano::concluida, v,
+                     [v, haAtualizacao = std::move(haAtualizacao)](VerificadorAtualizacao::Resultado r) {
+                         v->deleteLater();
+                         if (r == VerificadorAtualizacao::Resultado::Disponivel)
+                             haAtualizacao();
+                     });
+    return v;
 }
 
 QStringList NomesEstilos()

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace Ligacoes {
@@ -20,8 +23,10 @@ void AbreRestore(QWidget* dono);
 void AbreAtualizacao(QWidget* dono);
 // "Sobre...": the about box, modal.
 void AbreSobre(QWidget* dono);
-// The login's silent update check: true when a newer version is available.
-bool HaAtualizacaoDisponivel(QWidget* dono);
+// The login's silent update check, which no window waits for: it runs on a thread of its own, owned
+// by `dono` (it ends when `dono` goes), and `haAtualizacao` runs on the window's thread when a newer
+// version is available. nullptr when there is nothing to check (no update source set).
+QObject* VerificaAtualizacao(QObject* dono, std::function<void()> haAtualizacao);
 
 // Visual styles, in the order of their positions (Config1.ini "Skin").
 QStringList NomesEstilos();

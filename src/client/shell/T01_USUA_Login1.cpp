@@ -287,21 +287,47 @@ void TFormT01_USUA_Login1::FormActivate()
     m_ativando = true;
     QPointer<TFormT01_USUA_Login1> eu(this);
     try {
-        if (Ligacoes::HaAtualizacaoDisponivel(this)) {
-            if (TDM::MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta versão.\r"
-                                              "Deseja realizar a atualização ?"),
-                               QStringLiteral("YesNo"), TipoDialogo::Confirmacao, this) == TDM::RespostaSim)
-                Ligacoes::AbreAtualizacao(this);
-        }
-        if (eu && DM->vDicaSenha) {
+        // The update source is asked without waiting for it: the offer comes when its answer does.
+        if (!m_verificacao)
+            m_verificacao = Ligacoes::VerificaAtualizacao(this, [this] {
+                m_ofertaPendente = true;
+                OfereceAtualizacao();
+            });
+        if (DM->vDicaSenha) {
             if (MostraDica(this))
                 DesativaDicaSenha();
         }
     } catch (const ErroVorrelo& e) {
         TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
     }
+    if (!eu)
+        return;
+    m_ativando = false;
+    OfereceAtualizacao();
+}
+
+void TFormT01_USUA_Login1::OfereceAtualizacao()
+{
+    // Only over this window itself: an answer that comes while the tip or another dialog is up waits
+    // for it to close (the window is active again then).
+    if (!m_ofertaPendente || m_ativando || !isVisible() || QApplication::activeModalWidget() != this)
+        return;
+    m_ofertaPendente = false;
+    m_ativando = true;
+    QPointer<TFormT01_USUA_Login1> eu(this);
+    if (TDM::MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta versão.\r"
+                                      "Deseja realizar a atualização ?"),
+                       QStringLiteral("YesNo"), TipoDialogo::Confirmacao, this) == TDM::RespostaSim)
+        Ligacoes::AbreAtualizacao(this);
     if (eu)
         m_ativando = false;
+}
+
+void TFormT01_USUA_Login1::changeEvent(QEvent* ev)
+{
+    QDialog::changeEvent(ev);
+    if (ev->type() == QEvent::ActivationChange && isActiveWindow() && m_ofertaPendente)
+        QTimer::singleShot(0, this, &TFormT01_USUA_Login1::OfereceAtualizacao);
 }
 
 void TFormT01_USUA_Login1::DesativaDicaSenha()

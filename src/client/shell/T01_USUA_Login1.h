@@ -2,6 +2,7 @@
 // TFormT01_USUA_Login1: the login window ("Acesso ao Sistema"), shown modally by the main window
 // before anything else. Three refused attempts end the program. Its verdict is DM->vLogin.
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -32,13 +33,17 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* ev) override;
+    void changeEvent(QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
 
 private:
     void FormShow();
-    // Update offer and tip: once after the window is shown and on every return of the application
-    // to the foreground while this window is active; never nested.
+    // Update check and tip: once after the window is shown and on every return of the application
+    // to the foreground while this window is active; never nested. The check runs on a thread of its
+    // own: the window never waits for the update source, and the offer comes with its answer.
     void FormActivate();
+    // The offer of an update found, once nothing else is up over this window.
+    void OfereceAtualizacao();
     void DesativaDicaSenha();
 #ifdef VORRELO_TEST_HOOKS
     void loginRoteirizado();
@@ -46,4 +51,6 @@ private:
 
     bool m_mostrada = false;
     bool m_ativando = false;
+    QPointer<QObject> m_verificacao;   // the update check under way
+    bool m_ofertaPendente = false;     // an update was found and not offered yet
 };

@@ -7,6 +7,7 @@
 #include "Programa.h"
 
 #include "platform/widgets/DialogoArquivo.h"
+#include "platform/widgets/EditTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,9 +85,8 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget* pai)
     boxRel->setObjectName(QStringLiteral("GroupBoxRelatorios"));
     auto* gr = new QGridLayout(boxRel);
     gr->setVerticalSpacing(6);
-    frRodape = new QLineEdit(boxRel);
+    frRodape = new EditTexto(EditTexto::Caixa::Normal, 60, boxRel);
     frRodape->setObjectName(QStringLiteral("frRodape"));
-    frRodape->setMaxLength(60);
     frMargem = spin(QStringLiteral("frMargem"), 10, 90, boxRel);
     CheckRelat = new QCheckBox(QStringLiteral("Exibir os relatórios com o mesmo tamanho da tela principal."), boxRel);
     CheckRelat->setObjectName(QStringLiteral("CheckRelat"));
@@ -125,7 +125,7 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget* pai)
     gf->setSpacing(6);
     auto* linhaFoto = new QHBoxLayout;
     linhaFoto->setSpacing(4);
-    frArquivo = new QLineEdit(boxFoto);
+    frArquivo = new EditTexto(boxFoto);
     frArquivo->setObjectName(QStringLiteral("frArquivo"));
     BotaoFoto = botaoIcone(boxFoto, QStringLiteral("BotaoFoto"), QStringLiteral("arquivo"),
                            QStringLiteral("Escolher a foto"));
@@ -156,7 +156,7 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget* pai)
     boxBackup->setObjectName(QStringLiteral("GroupBoxBackup"));
     auto* gb = new QHBoxLayout(boxBackup);
     gb->setSpacing(4);
-    frBackup2 = new QLineEdit(boxBackup);
+    frBackup2 = new EditTexto(boxBackup);
     frBackup2->setObjectName(QStringLiteral("frBackup2"));
     frBackup2->setToolTip(QStringLiteral("O caminho da pasta de destino não pode conter espaços ou caracteres especiais."));
     BotaoBackup2 = botaoIcone(boxBackup, QStringLiteral("BotaoBackup2"), QStringLiteral("pasta"),

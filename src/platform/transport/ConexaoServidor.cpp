@@ -26,6 +26,8 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -56,6 +58,24 @@ bool gzip(const QByteArray& dados, std::string& saida)
     return r == Z_STREAM_END;
 }
 
+// Whether this computer cannot tell what address the host name stands for (an address written as
+// such always passes).
+bool nomeDesconhecido(const QString& host)
+{
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* enderecos = nullptr;
+    const int e = getaddrinfo(host.trimmed().toStdString().c_str(), nullptr, &dicas, &enderecos);
+    if (enderecos)
+        freeaddrinfo(enderecos);
+    return e == EAI_NONAME || e == EAI_FAIL || e == EAI_AGAIN
+#ifdef EAI_NODATA
+           || e == EAI_NODATA
+#endif
+        ;
+}
+
 // What the server's certificate must prove, and what the last handshake found. The check runs inside
 // the handshake (OpenSSL's certificate callback); a refusal aborts it before the request is written.
 struct Verificacao {
@@ -76,12 +96,16 @@ struct Verificacao {
         QStringList nomes;           // the server's certificate's names and addresses (subjectAltName)
     };
     std::vector<Falha> falhas;       // every fault the chain check found, in the order found
+    // An authority that the server's chain names as an issuer and the file holds under that same name
+    // but with another key (a forgery that copies the names, or a new key): its common name.
+    QString homonima;
 
     void limpa()
     {
         recusado = impressaoErrada = false;
         impressaoRecebida.clear();
         falhas.clear();
+        homonima.clear();
     }
 };
 
@@ -136,6 +160,30 @@ int anotaFalha(int ok, X509_STORE_CTX* loja)
     return 1;
 }
 
+// Going up the chain the server sent, the first issuer it names that the file holds by that name
+// while no certificate of that name in the file signed it; empty when there is none.
+QString autoridadeHomonima(X509_STORE_CTX* loja)
+{
+    std::vector<X509*> enviados{X509_STORE_CTX_get0_cert(loja)};
+    if (STACK_OF(X509)* resto = X509_STORE_CTX_get0_untrusted(loja))
+        for (int i = 0; i < sk_X509_num(resto); ++i)
+            enviados.push_back(sk_X509_value(resto, i));
+    for (X509* x : enviados) {
+        const X509_NAME* emissor = x ? X509_get_issuer_name(x) : nullptr;
+        STACK_OF(X509)* doArquivo = emissor ? X509_STORE_CTX_get1_certs(loja, emissor) : nullptr;
+        bool homonima = doArquivo && sk_X509_num(doArquivo) > 0;
+        for (int i = 0; homonima && i < sk_X509_num(doArquivo); ++i) {
+            X509* a = sk_X509_value(doArquivo, i);
+            if (X509_verify(x, X509_get0_pubkey(a)) == 1)
+                homonima = false;   // it did sign it: the fault is elsewhere
+        }
+        sk_X509_pop_free(doArquivo, X509_free);
+        if (homonima)
+            return certificados::nomeComum(emissor);
+    }
+    return {};
+}
+
 int confereCertificado(X509_STORE_CTX* loja, void* arg)
 {
     Verificacao& v = *static_cast<Verificacao*>(arg);
@@ -157,6 +205,7 @@ int confereCertificado(X509_STORE_CTX* loja, void* arg)
         if (ok != 1 || !v.falhas.empty()) {
             if (v.falhas.empty())
                 v.falhas.push_back({X509_STORE_CTX_get_error(loja)});
+            v.homonima = autoridadeHomonima(loja);
             v.recusado = true;
             X509_STORE_CTX_set_error(loja, v.falhas.front().erro == X509_V_OK ? X509_V_ERR_UNSPECIFIED : v.falhas.front().erro);
             return 0;
@@ -193,8 +242,12 @@ QString motivoRecusa(const Verificacao& v, const ConfigTransporte& c)
     const QString naoIndicado = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por "
                                                "uma autoridade indicada ali");
     const auto entreAspas = [](const QString& nome) { return QStringLiteral("\"%1\"").arg(nome); };
-    // ... with the authority the chain comes from, when it has a name.
+    // ... with the authority the chain comes from, when it has a name; or, when the chain names an
+    // authority of the file that did not sign it, that one: same name, another key.
     const auto naoIndicadoVindoDe = [&](const QString& autoridade) {
+        if (!v.homonima.isEmpty())
+            return naoIndicado + QStringLiteral(" (ele diz vir da autoridade %1: o arquivo tem uma autoridade com esse "
+                                                "nome, mas com outra chave)").arg(entreAspas(v.homonima));
         return autoridade.isEmpty() ? naoIndicado
                                     : naoIndicado + QStringLiteral(" (ele vem da autoridade %1, que não está no arquivo)")
                                                         .arg(entreAspas(autoridade));
@@ -431,6 +484,12 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
         throw ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" passou do limite de %3 MB e foi descartada.")
                               .arg(cfg.endereco(), evento).arg(cfg.limiteRespostaBytes >> 20));
     if (!ok) {
+        // A connection that failed on the host's name is told apart from a stopped server.
+        if (e == httplib::Error::Connection && nomeDesconhecido(cfg.host))
+            throw ErroVorrelo(QStringLiteral("O nome do servidor \"%1\" não foi encontrado: este computador não sabe a que "
+                                             "endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser "
+                                             "conhecido aqui, pelo DNS ou por uma linha em /etc/hosts, ou use o endereço IP "
+                                             "do servidor.").arg(cfg.host.trimmed()));
         switch (e) {
         case httplib::Error::Connection:
             if (decorrido + 50 >= cfg.tempoConexaoMs)

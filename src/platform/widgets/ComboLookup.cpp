@@ -1,10 +1,13 @@
 #include "ComboLookup.h"
 #include "Guarda.h"
+#include "TextoLongo.h"
 #include "TextoNumero.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -225,6 +228,22 @@ void ComboLookup::limpa() {
     m_chave = QVariant();
     sincroniza();
     emit valorChaveAlterado(QVariant());
+}
+
+bool ComboLookup::event(QEvent* evento) {
+    if (evento->type() == QEvent::ToolTip) {
+        QStyleOptionComboBox opcao;
+        initStyleOption(&opcao);
+        if (TextoLongo::mostraDica(this, evento, currentText(), TextoLongo::comboCorta(this, opcao)))
+            return true;
+    }
+    return QComboBox::event(evento);
+}
+
+void ComboLookup::paintEvent(QPaintEvent*) {
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    TextoLongo::pintaCombo(this, opcao);
 }
 
 void ComboLookup::keyPressEvent(QKeyEvent* evento) {

@@ -5,7 +5,8 @@
 // row. Choosing a row makes it the current row of the list and, when bound, writes its key into
 // the bound field if the link can edit. Delete clears the choice (and the bound field). The key
 // may be set by code; the box then shows the list row that has it (and makes it current) or
-// nothing when the list lacks it, also after the list is reloaded.
+// nothing when the list lacks it, also after the list is reloaded. A text longer than the box
+// shows its beginning ended by "…" (TextoLongo), with the whole text as its tooltip.
 #include "ModeloTabela.h"
 #include "VinculoCampo.h"
 
@@ -49,6 +50,8 @@ signals:
     void valorChaveAlterado(const QVariant& chave);
 
 protected:
+    bool event(QEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;   // a text longer than the box ends in "…"
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:

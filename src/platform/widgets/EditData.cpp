@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,9 +33,9 @@ QIcon iconeCalendario() {
 
 EditData::EditData(QWidget* pai) : QLineEdit(pai), m_vinculo(new VinculoCampo(this)) {
     setInputMask(QStringLiteral("00/00/0000; "));
-    QAction* acao = addAction(iconeCalendario(), QLineEdit::TrailingPosition);
-    acao->setToolTip(QStringLiteral("Calendário"));
-    connect(acao, &QAction::triggered, this, &EditData::abreCalendario);
+    m_acaoCalendario = addAction(iconeCalendario(), QLineEdit::TrailingPosition);
+    m_acaoCalendario->setToolTip(QStringLiteral("Calendário"));
+    connect(m_acaoCalendario, &QAction::triggered, this, &EditData::abreCalendario);
     connect(m_vinculo, &VinculoCampo::atualizar, this, &EditData::atualiza);
     connect(this, &QLineEdit::textEdited, this, &EditData::aoEditar);
     atualiza();
@@ -109,7 +110,26 @@ void EditData::atualiza() {
     } else {
         setReadOnly(m_somenteLeitura);
     }
+    mostraBotaoCalendario();
     mostra(m_data);
+}
+
+void EditData::mostraBotaoCalendario() {
+    // The calendar's picture only where it opens one.
+    m_acaoCalendario->setVisible(isEnabled() && !isReadOnly());
+}
+
+void EditData::changeEvent(QEvent* evento) {
+    QLineEdit::changeEvent(evento);
+    if (evento->type() == QEvent::EnabledChange)
+        mostraBotaoCalendario();
+}
+
+void EditData::DefineCorFimDeSemana(const QColor& cor) { corFimDeSemana() = cor; }
+
+QColor& EditData::corFimDeSemana() {
+    static QColor cor;
+    return cor;
 }
 
 bool EditData::assume(const QDate& data) {
@@ -211,6 +231,13 @@ void EditData::abreCalendario() {
         };
         connect(m_calendario, &QCalendarWidget::activated, this, escolhe);
         connect(m_calendario, &QCalendarWidget::clicked, this, escolhe);
+    }
+    if (corFimDeSemana().isValid()) {
+        for (const Qt::DayOfWeek dia : {Qt::Saturday, Qt::Sunday}) {
+            QTextCharFormat f = m_calendario->weekdayTextFormat(dia);
+            f.setForeground(corFimDeSemana());
+            m_calendario->setWeekdayTextFormat(dia, f);
+        }
     }
     const QDate atual = data();
     m_calendario->setSelectedDate(atual.isValid() ? atual : QDate::currentDate());

@@ -1,14 +1,17 @@
 #pragma once
-// Date edit with a calendar pop-up, bound to a field or free (the periods of the filters).
+// Date edit with a calendar pop-up, bound to a field or free (the periods of the filters). The
+// calendar's picture shows while the edit can take a date (enabled and not read-only).
 // It may be empty: an empty date reads "  /  /    " as text (texto()), and windows test that
 // text to find an empty date. A date that is not a real date ("31/02/2024", "12/13/2024",
 // half typed) is refused when the edit is left: the edit shows the last good date again and
 // reports "'31/02/2024' não é uma data válida.".
 #include "VinculoCampo.h"
 
+#include <QColor>
 #include <QDate>
 #include <QLineEdit>
 
+class QAction;
 class QCalendarWidget;
 class QFrame;
 
@@ -37,6 +40,9 @@ public:
     void defineSomenteLeitura(bool somenteLeitura);
 
     void abreCalendario();
+    // The colour of Saturdays and Sundays (their names and days) in every calendar opened from now
+    // on; the visual style sets it so that it reads on the calendar's grounds (Qt's red otherwise).
+    static void DefineCorFimDeSemana(const QColor& cor);
     QCalendarWidget* calendario() const { return m_calendario; }   // nullptr until first opened
     bool calendarioAberto() const;
 
@@ -45,6 +51,7 @@ signals:
     void dataInvalida(const QString& texto);   // the edit was left with an impossible date
 
 protected:
+    void changeEvent(QEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
@@ -54,10 +61,13 @@ private:
     bool assume(const QDate& data);    // takes a date (invalid = empty) as the user's
     void mostra(const QDate& data);
     bool textoVazio() const;
+    void mostraBotaoCalendario();
+    static QColor& corFimDeSemana();
 
     VinculoCampo* m_vinculo;
     QDate m_data;                      // the date taken (unbound) / last shown (bound)
     bool m_somenteLeitura = false;
+    QAction* m_acaoCalendario;
     QFrame* m_popup = nullptr;
     QCalendarWidget* m_calendario = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "EditTexto.h"
+#include "TextoLongo.h"
 #include "platform/dataset/Formatos.h"
 
+#include <QEvent>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 namespace {
@@ -38,6 +41,23 @@ EditTexto::EditTexto(QWidget* pai) : QLineEdit(pai), m_vinculo(new VinculoCampo(
 EditTexto::EditTexto(Caixa caixa, int maximoCaracteres, QWidget* pai) : EditTexto(pai) {
     defineCaixa(caixa);
     defineMaximoCaracteres(maximoCaracteres);
+}
+
+bool EditTexto::event(QEvent* evento) {
+    if (evento->type() == QEvent::ToolTip) {
+        QStyleOptionFrame opcao;
+        initStyleOption(&opcao);
+        if (TextoLongo::mostraDica(this, evento, text(), TextoLongo::editCorta(this, opcao)))
+            return true;
+    }
+    return QLineEdit::event(evento);
+}
+
+void EditTexto::paintEvent(QPaintEvent* evento) {
+    QStyleOptionFrame opcao;
+    initStyleOption(&opcao);
+    if (!TextoLongo::pintaEdit(this, opcao))
+        QLineEdit::paintEvent(evento);
 }
 
 void EditTexto::keyPressEvent(QKeyEvent* evento) {

@@ -2,7 +2,8 @@
 // Text edit, optionally bound to a field: letters kept as typed or turned into capitals
 // (or small letters), at most the field's size or a given number of characters. Bound, every
 // change is written into the current row at once; it shows the row again whenever the row,
-// the cursor or the table changes. A text set while the edit has no focus shows its beginning.
+// the cursor or the table changes. Without the focus, a text longer than the edit shows its
+// beginning, ended by "…" when it is cut (TextoLongo); the whole text is its tooltip then.
 #include "VinculoCampo.h"
 
 #include <QLineEdit>
@@ -31,6 +32,8 @@ public:
     void defineSomenteLeitura(bool somenteLeitura);
 
 protected:
+    bool event(QEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void inputMethodEvent(QInputMethodEvent* evento) override;
 

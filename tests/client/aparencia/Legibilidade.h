@@ -7,18 +7,21 @@
 // The pixels that differ are the text's; each is compared with the pixel at the same place in the
 // second rendering, which is what lies behind it. The contrast ratio (WCAG) of the strong end of
 // those pairs must reach 4.5 for text (3 for large text: 24 px, or bold and 19 px), 3 for text of a
-// disabled control and 3 for the picture of an enabled button. The figures of an edit are text
-// whether the edit is enabled or not (a disabled box shows a total or a balance to be read). A
+// disabled control and 3 for the picture of an enabled button. The figures of an edit, and the text
+// of a drop-down box, are text whether the box is enabled or not (a disabled box shows a total, a
+// balance or a name to be read). A
 // one-line caption must also fit the width it is given.
 //
 // The parts that make a control out (WCAG 1.4.11) are measured the same way, at 3: the box of an
 // unticked check box or radio button, the check boxes drawn in a grid's cells, and the frame of an
 // enabled edit, spin box or combo box, each side of it against what lies on that side.
 // medeLista() measures the current row of an open drop-down list: marked over all its columns, at
-// 3 against the list.
+// 3 against the list. medeCalendario() measures a calendar's day names and the days of the month it
+// shows, weekends included, at 4.5.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +39,8 @@
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -518,7 +523,7 @@ private:
         };
         const QImage com = renderiza(true);
         const QImage sem = renderiza(false);
-        confereTexto(c, c->currentText(), contrasteDiferenca(com, sem));
+        confereFigura(c, c->currentText(), contrasteDiferenca(com, sem));
     }
 
     void medeMemo(QTextEdit* t)
@@ -605,6 +610,42 @@ inline QList<Falha> medeLista(QComboBox* combo)
     }
     if (mediana < 3.0)
         falhas << Falha{nome, QStringLiteral("linha atual"), mediana, 3.0};
+    return falhas;
+}
+
+// The day names and the days of the month a calendar shows: column by column, the calendar drawn as
+// it is and with the column's text made transparent; in each cell the pixels that differ are its
+// text, at 4.5 against what lies behind them. The days of the months around it (drawn muted) and the
+// chosen day (drawn in the selection's colours) do not take the column's text colour, so they do not
+// differ and are not measured here.
+inline QList<Falha> medeCalendario(QCalendarWidget* calendario)
+{
+    auto* v = calendario->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (!v || !v->isVisible())
+        return {Falha{QStringLiteral("calendário"), QStringLiteral("não visto"), 0, 1}};
+    QAbstractItemModel* m = v->model();
+    QWidget* vp = v->viewport();
+    const QImage com = vp->grab().toImage();
+    QList<Falha> falhas;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const auto dia = Qt::DayOfWeek((int(calendario->firstDayOfWeek()) - 1 + c) % 7 + 1);
+        const QTextCharFormat antes = calendario->weekdayTextFormat(dia);
+        QTextCharFormat transparente = antes;
+        transparente.setForeground(Qt::transparent);
+        calendario->setWeekdayTextFormat(dia, transparente);
+        const QImage sem = vp->grab().toImage();
+        calendario->setWeekdayTextFormat(dia, antes);
+        const QString nomeDia = m->index(0, c).data().toString();
+        for (int l = 0; l < m->rowCount(); ++l) {
+            const QRect r = v->visualRect(m->index(l, c)) & vp->rect();
+            int pixels = 0;
+            const double valor = contrasteDiferenca(com.copy(r), sem.copy(r), &pixels);
+            if (pixels == 0 || valor + 1e-9 >= 4.5)
+                continue;
+            const QString celula = l == 0 ? nomeDia : QStringLiteral("dia %1 (%2)").arg(m->index(l, c).data().toString(), nomeDia);
+            falhas << Falha{QStringLiteral("calendário: ") + celula, QStringLiteral("texto"), valor, 4.5};
+        }
+    }
     return falhas;
 }
 

@@ -1,11 +1,13 @@
 // Every window legible in every style: the login window and its password tip, the password,
 // connection and settings windows, a browse window with its filter band, the entry and exit include
-// panels (the exit's with its lot list open on a current row), a look-up, a report window, a tool
+// panels (the exit's with its lot list open on a current row), the restricted edit of an entry, the
+// requisition's include panel with its date's calendar open, a look-up, a report window, a tool
 // window, the rights window, the message dialogs, the main window's side menu with an item under
 // the mouse, the file dialog and the toast are opened in each of the eight styles, against the real
 // server module with a little data, and rendered; the text of every label, caption and editor, the
-// figures of disabled boxes, every button picture, check box and field frame, and the current row
-// of the open list are measured against the pixels drawn behind them (Legibilidade.h).
+// figures of disabled boxes and drop-downs, every button picture, check box and field frame, the
+// current row of the open list and the calendar's days and day names (weekends included) are
+// measured against the pixels drawn behind them (Legibilidade.h).
 // With VORRELO_CAPTURAS=<folder> the pictures are kept, one sheet per window with the eight styles
 // side by side.
 #include "ApoioMovimentos.h"
@@ -13,6 +15,7 @@
 
 #include "movements/T10_PEDI_Exclui.h"
 #include "movements/T12_ENTR.h"
+#include "movements/T14_REQU_Exclui.h"
 #include "movements/T16_SAID.h"
 #include "registers/Frame_Material.h"
 #include "registers/T01_USUA_Acess1.h"
@@ -33,10 +36,12 @@
 
 #include "platform/widgets/ComboLookup.h"
 #include "platform/widgets/DialogoArquivo.h"
+#include "platform/widgets/EditData.h"
 #include "platform/widgets/EditTexto.h"
 #include "platform/widgets/GradeDados.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -50,6 +55,7 @@
 
 using legibilidade::Falha;
 using legibilidade::Medidor;
+using legibilidade::medeCalendario;
 using legibilidade::medeLista;
 
 namespace {
@@ -93,6 +99,7 @@ class TstLegibilidade : public QObject {
     movtest::Ambiente m_amb;
     QMap<QString, QList<QPair<QString, QImage>>> m_capturas;
     qint64 m_disjuntor = 0;
+    QString m_entradaComSaidas;
 
     // Opens one window ready to be looked at; the window is deleted after the look. A window that
     // runs modally is looked at while it runs (olhaModal) and the opener returns nothing.
@@ -202,9 +209,10 @@ private slots:
                                      QStringLiteral("7891234567895"));
         const qint64 m2 = e.material(QStringLiteral("DISJUNTOR TERMOMAGNÉTICO BIPOLAR 32 A CURVA C"), grupo);
         QVERIFY(m1 > 0 && m2 > 0 && fornec > 0);
-        QVERIFY(!e.gravaEntrada(0, fornec, QStringLiteral("2024-06-03"),
-                                {{m1, 1250000, 389.9, QStringLiteral("L2024-0001")}, {m2, 840, 57.25, QStringLiteral("L2024-0002")}})
-                     .isEmpty());
+        m_entradaComSaidas = e.gravaEntrada(0, fornec, QStringLiteral("2024-06-03"),
+                                            {{m1, 1250000, 389.9, QStringLiteral("L2024-0001")},
+                                             {m2, 840, 57.25, QStringLiteral("L2024-0002")}});
+        QVERIFY(!m_entradaComSaidas.isEmpty());
         // Three lots of one material, with expiry and place, for the exit's lot list.
         QVERIFY(!e.gravaEntrada(0, fornec, QStringLiteral("2024-06-04"),
                                 {{m2, 120, 58.1, QStringLiteral("L2024-0107"), QStringLiteral("2026-03-31"),
@@ -212,8 +220,11 @@ private slots:
                                  {m2, 36, 59.4, QStringLiteral("L2024-0233"), QStringLiteral("2027-09-30"),
                                   QStringLiteral("ALMOXARIFADO 2")}})
                      .isEmpty());
-        e.centro(QStringLiteral("MANUTENÇÃO PREDIAL - BLOCO A"));
+        const qint64 centro = e.centro(QStringLiteral("MANUTENÇÃO PREDIAL - BLOCO A"));
         m_disjuntor = m2;
+        // An exit from the first entry's lot: that entry's edit is restricted.
+        const qint64 lote = e.lote(m1, QStringLiteral("L2024-0001")).value(QStringLiteral("T05_NumLote")).toLongLong();
+        QVERIFY(e.gravaSaida(0, centro, QStringLiteral("2024-06-10"), {{m1, 150, lote}}).toLongLong() > 0);
 
         new TForm000;   // the actions that carry the rights; never shown
         QVERIFY(Form000);
@@ -285,6 +296,40 @@ private slots:
                          return QList<Falha>{};
                      QList<Falha> f = aoAbrir + medeLista(c);
                      c->hidePopup();
+                     return f;
+                 };
+                 return j;
+             }},
+            {QStringLiteral("6-alteracao-restrita"), [this]() -> QWidget* {
+                 // The edit of an entry whose lots had exits: the supplier, date and items are
+                 // shown in disabled boxes.
+                 auto* j = mostra(new TFormT12_ENTR_Exclui, QSize(1047, 718));
+                 j->frFiltro->setText(m_entradaComSaidas);
+                 QTest::mouseClick(j->BotaoFiltrar, Qt::LeftButton);
+                 GanchosTeste::defineRespostas({QStringLiteral("6")});
+                 QTest::mouseClick(j->BotaoAltera, Qt::LeftButton);
+                 QTest::qWait(20);
+                 return j;
+             }},
+            {QStringLiteral("6-inclusao-requisicao"), [this]() -> QWidget* {
+                 // The requisition's include panel (its requester shown in a disabled box) with the
+                 // calendar of its date open on a month whose weekends are marked.
+                 auto* j = mostra(new TFormT14_REQU_Exclui, QSize(1047, 718));
+                 QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+                 QTest::qWait(20);
+                 auto* data = j->findChild<EditData*>(QStringLiteral("frData"));
+                 if (!data)
+                     return j;
+                 data->defineData(QDate(2024, 6, 14));
+                 data->abreCalendario();
+                 QTest::qWait(20);
+                 m_sobreposta = data->calendario()->window();
+                 m_extra = [calendario = QPointer<QCalendarWidget>(data->calendario())] {
+                     if (!calendario)
+                         return QList<Falha>{};
+                     Medidor medidor(calendario->window());
+                     QList<Falha> f = medidor.mede() + medeCalendario(calendario);
+                     calendario->window()->hide();
                      return f;
                  };
                  return j;

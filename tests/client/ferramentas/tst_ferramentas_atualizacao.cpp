@@ -12,9 +12,11 @@
 #include "shell/tools/SIS_FERR_Atuali.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -22,6 +24,12 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +85,57 @@ private:
     std::mutex m_mutex;
     QHash<QString, QByteArray> m_arquivos;
     QStringList m_pedidos;
+};
+
+// An update source that accepts connections and never answers a byte: it only tells how many
+// connections it took and how many of them the client still keeps open.
+class FonteMuda {
+public:
+    FonteMuda()
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in end{};
+        end.sin_family = AF_INET;
+        end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tam = sizeof end;
+        ::bind(m_escuta, reinterpret_cast<sockaddr*>(&end), sizeof end);
+        ::listen(m_escuta, 8);
+        ::getsockname(m_escuta, reinterpret_cast<sockaddr*>(&end), &tam);
+        m_porta = ntohs(end.sin_port);
+    }
+    ~FonteMuda()
+    {
+        for (int s : m_conexoes)
+            ::close(s);
+        ::close(m_escuta);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/Vorrelo1.inf").arg(m_porta); }
+    int aceitas()
+    {
+        for (int s; (s = ::accept4(m_escuta, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+            m_conexoes << s;
+        return int(m_conexoes.size());
+    }
+    // Connections the client has not closed (what it sent is read and left unanswered).
+    int abertas()
+    {
+        aceitas();
+        int n = 0;
+        for (int s : m_conexoes) {
+            char lixo[4096];
+            ssize_t lido;
+            while ((lido = ::recv(s, lixo, sizeof lixo, 0)) > 0) {
+            }
+            if (lido < 0 && errno == EAGAIN)
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    int m_escuta = -1;
+    int m_porta = 0;
+    QList<int> m_conexoes;
 };
 
 struct Chaves {
@@ -143,6 +202,17 @@ QStringList arquivosDoPrograma()
     r.removeAll(QStringLiteral("Config1.ini"));
     r.sort();
     return r;
+}
+
+// The login's silent check, waited for: true when it found a newer version.
+bool haAtualizacao()
+{
+    bool ha = false;
+    QObject dono;
+    QPointer<QObject> verificacao = Ligacoes::VerificaAtualizacao(&dono, [&ha] { ha = true; });
+    if (verificacao && !QTest::qWaitFor([&] { return verificacao.isNull(); }, 20000))
+        qWarning("the update check did not end");
+    return ha;
 }
 
 } // namespace
@@ -215,8 +285,8 @@ private slots:
     {
         configura(QString(), m_chaves.publica);
         QCOMPARE(atualiza(), QStringList{QStringLiteral("informacao|Não existe atualização disponível no momento.")});
-        QVERIFY(!TFormSIS_FERR_Atuali::HaAtualizacao());
-        QVERIFY(!Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        QVERIFY(!haAtualizacao());
+        QVERIFY(!Ligacoes::VerificaAtualizacao(this, [] {}));   // nothing to check: no thread is started
     }
 
     void novaVersaoInstalada()
@@ -230,7 +300,7 @@ private slots:
         const QString iniAntes = leConfig();
 
         // The login's silent check sees it.
-        QVERIFY(Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        QVERIFY(haAtualizacao());
         QVERIFY(dialogos().isEmpty());
 
         const QStringList d = atualiza();
@@ -253,14 +323,14 @@ private slots:
 
         // Installed, it is no longer offered (the package did not replace the program file itself):
         // neither at the login nor by the window; a greater one is.
-        QVERIFY(!Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        QVERIFY(!haAtualizacao());
         limpaDialogos();
         QCOMPARE(atualiza(), QStringList{QStringLiteral("informacao|Não existe atualização disponível no momento.")});
         m_fonte->publica(QStringLiteral("/vorrelo/Vorrelo1.inf"),
                          info(29, QStringLiteral("Vorrelo1-28.tar.gz"), sha(m_pacote),
                               m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(29, QStringLiteral("Vorrelo1-28.tar.gz"),
                                                                                         sha(m_pacote)))));
-        QVERIFY(Ligacoes::HaAtualizacaoDisponivel(nullptr));
+        QVERIFY(haAtualizacao());
     }
 
     void recusadas_data()
@@ -307,7 +377,7 @@ private slots:
 
         // Only a package with a valid signed statement is announced at login; its digest is checked
         // when it has been downloaded.
-        QCOMPARE(TFormSIS_FERR_Atuali::HaAtualizacao(), caso == QLatin1String("shaErrado"));
+        QCOMPARE(haAtualizacao(), caso == QLatin1String("shaErrado"));
         m_fonte->limpa();
         m_fonte->publica(QStringLiteral("/Vorrelo1.tar.gz"), m_pacote);
         if (caso != QLatin1String("semInfo"))
@@ -324,7 +394,7 @@ private slots:
     void fonteInacessivel()
     {
         configura(QStringLiteral("http://127.0.0.1:%1/Vorrelo1.inf").arg(portaFechada()), m_chaves.publica);
-        QVERIFY(!TFormSIS_FERR_Atuali::HaAtualizacao());
+        QVERIFY(!haAtualizacao());
         QCOMPARE(atualiza(), QStringList{QStringLiteral("erro|Ocorreu um erro na atualização.\rCausas possíveis:\r"
                                                         "Houve um problema na conexão com a internet.")});
     }
@@ -423,6 +493,37 @@ private slots:
         QCOMPARE(dialogos(), QStringList{QStringLiteral("confirmacao|Já se encontra disponível uma nova atualização "
                                                         "para esta versão.\rDeseja realizar a atualização ?")});
         QVERIFY(arquivosDoPrograma().isEmpty());
+    }
+
+    // A source that takes the connection and never answers holds nothing up: the login window is in
+    // use while the check still waits (the user logs in before the source has said a word), no offer
+    // comes, and the window goes at once, stopping the check.
+    void fonteMudaNaoPrendeOLogin()
+    {
+        FonteMuda muda;
+        configura(muda.url(), m_chaves.publica);
+        DM->RESTClientPooler1.limpaSessao();
+        DM->vDicaSenha = false;
+        DM->vLogin = false;
+        auto* login = new TFormT01_USUA_Login1;
+        login->show();
+        QVERIFY(QTest::qWaitForWindowExposed(login));
+        QTRY_COMPARE(muda.aceitas(), 1);
+        QTest::keyClicks(login->frNome, QStringLiteral("ADMIN"));
+        QTest::keyClicks(login->frSenha, QStringLiteral("ADMIN"));
+        login->PngSpeedButton1->click();
+        QVERIFY(DM->vLogin);
+        QTest::qWait(50);
+        QCOMPARE(muda.abertas(), 1);   // the check still waits for the source
+        QVERIFY(dialogos().isEmpty());
+
+        QElapsedTimer relogio;
+        relogio.start();
+        delete login;
+        QVERIFY2(relogio.elapsed() < 3000, qPrintable(QString::number(relogio.elapsed())));
+        QTRY_COMPARE(muda.abertas(), 0);
+        QTest::qWait(50);
+        QVERIFY(dialogos().isEmpty());
     }
 
     void formato()

@@ -654,22 +654,35 @@ void TestClienteEventos::sessao()
     QVERIFY(!m_servidor->ultimo().temCabecalho("X-Vorrelo-Sessao"));
 }
 
+// A stopped server and a host name this computer does not know are told apart.
 void TestClienteEventos::conexaoRecusada()
 {
     const int porta = portaFechada();
-    aponta(porta);
-    ClienteEventos cliente(m_rest, "DWClientEventsT06_GRUP");
-    ParametrosEvento params = cliente.criaParametros("Exclui");
-    params["NumGrupo"].defineInteiro(3);
-    QString erro = "anterior";
-    try {
-        cliente.enviaEvento("Exclui", params, erro);
-        QFAIL("no exception");
-    } catch (const ErroVorrelo& e) {
-        QCOMPARE(e.mensagem(), QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1:%1.").arg(porta));
+    const QList<QPair<QString, QString>> casos{
+        {QStringLiteral("127.0.0.1"), QStringLiteral("Não foi possível conectar ao servidor 127.0.0.1:%1.").arg(porta)},
+        {QStringLiteral("SERVIDOR-VORRELO.INVALID"),
+         QStringLiteral("O nome do servidor \"SERVIDOR-VORRELO.INVALID\" não foi encontrado: este computador não sabe a que "
+                        "endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser conhecido aqui, pelo DNS "
+                        "ou por uma linha em /etc/hosts, ou use o endereço IP do servidor.")},
+    };
+    for (const auto& [host, mensagem] : casos) {
+        aponta(porta);
+        ConfigTransporte c = m_rest.config();
+        c.host = host;
+        m_rest.configura(c);
+        ClienteEventos cliente(m_rest, "DWClientEventsT06_GRUP");
+        ParametrosEvento params = cliente.criaParametros("Exclui");
+        params["NumGrupo"].defineInteiro(3);
+        QString erro = "anterior";
+        try {
+            cliente.enviaEvento("Exclui", params, erro);
+            QFAIL("no exception");
+        } catch (const ErroVorrelo& e) {
+            QCOMPARE(e.mensagem(), mensagem);
+        }
+        QCOMPARE(erro, QString("anterior"));
+        QCOMPARE(params["NumGrupo"].comoInteiro(), 3);
     }
-    QCOMPARE(erro, QString("anterior"));
-    QCOMPARE(params["NumGrupo"].comoInteiro(), 3);
 }
 
 void TestClienteEventos::conexaoInterrompida()

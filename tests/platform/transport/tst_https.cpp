@@ -74,6 +74,12 @@ private slots:
         // An authority that takes the intermediate's name with a key of its own.
         QVERIFY(QDir(pasta()).mkpath("falsa"));
         m_cert["interFalsa"] = CertificadoTeste::emite(m_cert["outraRaiz"], pasta() + "/falsa", "Intermediaria", {}, 1825, true);
+        // A forgery that copies the company's names: a root "Raiz" and an intermediate "Intermediaria"
+        // with keys of their own, and a server's certificate issued by that intermediate.
+        QVERIFY(QDir(pasta()).mkpath("copia"));
+        m_cert["raizCopia"] = CertificadoTeste::gera(pasta() + "/copia", "Raiz", {}, 3650);
+        m_cert["interCopia"] = CertificadoTeste::emite(m_cert["raizCopia"], pasta() + "/copia", "Intermediaria", {}, 1825, true);
+        m_cert["folhaCopia"] = CertificadoTeste::emite(m_cert["interCopia"], pasta() + "/copia", "folha");
         for (const auto& [nome, c] : m_cert)
             QVERIFY2(QFile::exists(c.certificado), qPrintable(nome));
         const auto cadeia = [&](const QString& nome, const QList<CertificadoTeste>& certificados) {
@@ -88,6 +94,8 @@ private slots:
         cadeia("cadeiaVencidaOutroNome", {m_cert["folhaVencidaOutroNome"], m_cert["inter"]});
         cadeia("cadeiaInterVencida", {m_cert["folhaDeVencida"], m_cert["interVencida"]});
         cadeia("autoridades", {m_cert["raiz"], m_cert["inter"]});
+        cadeia("cadeiaCopia", {m_cert["folhaCopia"], m_cert["interCopia"]});
+        cadeia("cadeiaCopiaComRaiz", {m_cert["folhaCopia"], m_cert["interCopia"], m_cert["raizCopia"]});
     }
 
     void verificacao_data()
@@ -135,9 +143,22 @@ private slots:
         QTest::newRow("autoridade: outra raiz")
             << "cadeia" << "127.0.0.1" << "outraRaiz" << ""
             << naoConfia + " (ele vem da autoridade \"Raiz\", que não está no arquivo)";
+        // An authority of the file's name that is not the file's: said so, not "missing from the file".
+        const auto homonima = [&](const QString& nome) {
+            return naoConfia + QStringLiteral(" (ele diz vir da autoridade \"%1\": o arquivo tem uma autoridade com esse nome, "
+                                              "mas com outra chave)").arg(nome);
+        };
         QTest::newRow("autoridade: outra com o nome da intermediária")
-            << "cadeia" << "127.0.0.1" << "interFalsa" << ""
-            << naoConfia + " (ele vem da autoridade \"Raiz\", que não está no arquivo)";
+            << "cadeia" << "127.0.0.1" << "interFalsa" << "" << homonima("Intermediaria");
+        QTest::newRow("autoridade copiada, o arquivo com a raiz") << "cadeiaCopia" << "127.0.0.1" << "raiz" << "" << homonima("Raiz");
+        QTest::newRow("autoridade copiada com a raiz, o arquivo com a raiz")
+            << "cadeiaCopiaComRaiz" << "127.0.0.1" << "raiz" << "" << homonima("Raiz");
+        QTest::newRow("autoridade copiada, o arquivo com a intermediária")
+            << "cadeiaCopia" << "127.0.0.1" << "inter" << "" << homonima("Intermediaria");
+        QTest::newRow("autoridade copiada, o arquivo com as duas")
+            << "cadeiaCopia" << "127.0.0.1" << "autoridades" << "" << homonima("Intermediaria");
+        QTest::newRow("autoridade copiada, sem a cadeia, o arquivo com a intermediária")
+            << "folhaCopia" << "127.0.0.1" << "inter" << "" << homonima("Intermediaria");
         QTest::newRow("autoridade: certificado de outro endereço")
             << "cadeiaOutroNome" << "127.0.0.1" << "raiz" << ""
             << "o certificado dele não é do endereço 127.0.0.1 (é de outro.exemplo, 10.0.0.9)";
@@ -229,6 +250,15 @@ private slots:
                                 "ele usa HTTPS (certificado configurado) nessa porta. Nada foi enviado a ele.")
                      .arg(servidor.porta()));
         QVERIFY(servidor.pedidos().empty());
+    }
+
+    // A host name this computer does not know is told as such over HTTPS too, not as a stopped server.
+    void nomeDesconhecido()
+    {
+        QCOMPARE(envia(7780, "servidor-vorrelo.invalid", m_cert["servidor"].certificado, QString()),
+                 QStringLiteral("O nome do servidor \"servidor-vorrelo.invalid\" não foi encontrado: este computador não sabe "
+                                "a que endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser conhecido "
+                                "aqui, pelo DNS ou por uma linha em /etc/hosts, ou use o endereço IP do servidor."));
     }
 };
 

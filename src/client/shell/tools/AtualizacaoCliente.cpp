@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <httplib.h>
@@ -82,6 +84,10 @@ Baixado baixa(const QUrl& url, const VerificadorAtualizacao::Config& c, qint64 l
     cliente.set_connection_timeout(c.tempoConexaoMs / 1000, (c.tempoConexaoMs % 1000) * 1000);
     cliente.set_read_timeout(c.tempoLeituraMs / 1000, (c.tempoLeituraMs % 1000) * 1000);
     cliente.set_follow_location(true);
+    if (c.interrupcao && !c.interrupcao->registra([&cliente] { cliente.stop(); })) {
+        r.erro = QStringLiteral("verificação interrompida");
+        return r;
+    }
     qint64 recebidos = 0;
     const httplib::Result res = cliente.Get(
         e.caminho,
@@ -102,6 +108,8 @@ Baixado baixa(const QUrl& url, const VerificadorAtualizacao::Config& c, qint64 l
             }
             return true;
         });
+    if (c.interrupcao)
+        c.interrupcao->desregistra();
     if (res) {
         r.conectou = true;
         r.status = res->status;
@@ -127,6 +135,32 @@ void removePasta(const QString& pasta)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Interruption
+
+void Interrupcao::interrompe()
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    m_interrompida = true;
+    if (m_para)
+        m_para();
+}
+
+bool Interrupcao::registra(std::function<void()> para)
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    if (m_interrompida)
+        return false;
+    m_para = std::move(para);
+    return true;
+}
+
+void Interrupcao::desregistra()
+{
+    std::lock_guard<std::mutex> trava(m_trava);
+    m_para = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Format
@@ -459,4 +493,51 @@ VerificadorAtualizacao::Resultado VerificadorAtualizacao::desempacota(const QStr
         }
     }
     return Resultado::Instalada;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The check on a thread of its own
+
+struct VerificacaoEmSegundoPlano::Estado {
+    explicit Estado(VerificadorAtualizacao::Config c) : verificador(std::move(c)) {}
+    VerificadorAtualizacao verificador;
+    VerificadorAtualizacao::Resultado resultado = VerificadorAtualizacao::Resultado::Inacessivel;
+};
+
+VerificacaoEmSegundoPlano::VerificacaoEmSegundoPlano(VerificadorAtualizacao::Config config, int prazoMs, QObject* pai)
+    : QObject(pai), m_interrupcao(std::make_shared<Interrupcao>()), m_prazo(new QTimer(this))
+{
+    config.interrupcao = m_interrupcao;
+    m_estado = std::make_shared<Estado>(std::move(config));
+    m_prazo->setSingleShot(true);
+    m_prazo->setInterval(prazoMs);
+    connect(m_prazo, &QTimer::timeout, this, [this] {
+        m_descartada = true;
+        m_interrupcao->interrompe();
+    });
+}
+
+VerificacaoEmSegundoPlano::~VerificacaoEmSegundoPlano()
+{
+    if (!m_thread)
+        return;
+    // A stop that comes before the transfer has its connection does not reach it: repeated until the
+    // thread ends (at once, once the transfer is under way).
+    m_interrupcao->interrompe();
+    while (!m_thread->wait(20))
+        m_interrupcao->interrompe();
+}
+
+void VerificacaoEmSegundoPlano::inicia()
+{
+    if (m_thread)
+        return;
+    std::shared_ptr<Estado> estado = m_estado;
+    m_thread.reset(QThread::create([estado] { estado->resultado = estado->verificador.verifica(); }));
+    connect(m_thread.get(), &QThread::finished, this, [this] {
+        m_prazo->stop();
+        emit concluida(m_descartada ? VerificadorAtualizacao::Resultado::Inacessivel : m_estado->resultado);
+    });
+    m_prazo->start();
+    m_thread->start();
 }

@@ -18,7 +18,31 @@
 // unpacked into a staging folder and its files are then moved into the program folder, each one
 // replacing the old file in a single step. Config1.ini is never replaced by a package.
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QThread;
+class QTimer;
+
+// Lets another thread stop the transfers of a check under way: the transfer under way ends at once,
+// and none starts after it.
+class Interrupcao {
+public:
+    void interrompe();
+    // For the transfer: `para` stops it, and runs when interrompe() comes while it is registered.
+    // False (nothing registered) once interrupted.
+    bool registra(std::function<void()> para);
+    void desregistra();
+
+private:
+    std::mutex m_trava;
+    bool m_interrompida = false;
+    std::function<void()> m_para;
+};
 
 class VerificadorAtualizacao {
 public:
@@ -42,6 +66,7 @@ public:
         int tempoConexaoMs = 10000;
         int tempoLeituraMs = 120000;
         qint64 limitePacote = qint64(512) << 20;
+        std::shared_ptr<Interrupcao> interrupcao;   // optional: stops the transfers from another thread
     };
 
     struct Info {
@@ -92,4 +117,29 @@ private:
     Info m_info;
     QString m_detalhe;
     bool m_verificada = false;
+};
+
+// One check of the update source on a thread of its own, so that no window waits for the source (one
+// that accepts the connection and never answers included). `concluida` comes on the thread that made
+// the object when the check ends. Past `prazoMs` without an answer the check is dropped: its transfer
+// is stopped and it ends as Inacessivel. Destroying the object stops a check under way and waits for
+// its thread, which the stop ends at once.
+class VerificacaoEmSegundoPlano : public QObject {
+    Q_OBJECT
+public:
+    VerificacaoEmSegundoPlano(VerificadorAtualizacao::Config config, int prazoMs, QObject* pai = nullptr);
+    ~VerificacaoEmSegundoPlano() override;
+
+    void inicia();
+
+signals:
+    void concluida(VerificadorAtualizacao::Resultado resultado);
+
+private:
+    struct Estado;
+    std::shared_ptr<Estado> m_estado;
+    std::shared_ptr<Interrupcao> m_interrupcao;
+    std::unique_ptr<QThread> m_thread;
+    QTimer* m_prazo;
+    bool m_descartada = false;
 };

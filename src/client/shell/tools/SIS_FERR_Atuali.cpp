@@ -87,16 +87,16 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget* pai)
     BotaoOK->setFocus();
 }
 
-bool TFormSIS_FERR_Atuali::HaAtualizacao()
+VerificacaoEmSegundoPlano* TFormSIS_FERR_Atuali::VerificaSilenciosa(QObject* dono)
 {
     VerificadorAtualizacao::Config c = VerificadorAtualizacao::ConfigDoPrograma();
     if (c.fonte.trimmed().isEmpty())
-        return false;
+        return nullptr;
     c.tempoConexaoMs = 3000;
     c.tempoLeituraMs = 10000;
-    VerificadorAtualizacao v(c);
-    CursorEspera espera;
-    return v.verifica() == VerificadorAtualizacao::Resultado::Disponivel;
+    auto* v = new VerificacaoEmSegundoPlano(c, 15000, dono);
+    v->inicia();
+    return v;
 }
 
 void TFormSIS_FERR_Atuali::BotaoOKClick()

@@ -4,7 +4,7 @@
 // is ever installed), installs it, asks the server module to update itself (only once a user has
 // logged in: the login window's offer comes before any session) and tells what became of each step,
 // ending with the restart question after an installation. The login window uses the same check
-// without showing anything (HaAtualizacao).
+// without showing anything, on a thread of its own (VerificaSilenciosa).
 #include "AtualizacaoCliente.h"
 #include "JanelaFerramenta.h"
 
@@ -21,9 +21,11 @@ public:
     QPushButton* BotaoOK;           // "Verifica e atualiza o software."
     QPushButton* BotaoFechar;
 
-    // The silent check of the login window: true when a newer, correctly signed version exists.
-    // Nothing is shown; an unreachable source simply means no.
-    static bool HaAtualizacao();
+    // The silent check of the login window, started on a thread of its own and owned by `dono`
+    // (nullptr when no update source is set). Its answer is Disponivel when a newer, correctly signed
+    // version exists; nothing is shown, and an unreachable or silent source simply means no (a check
+    // gets 15 s in all).
+    static VerificacaoEmSegundoPlano* VerificaSilenciosa(QObject* dono);
 
     static QString MensagemSemAtualizacao();
     static QString MensagemInacessivel();

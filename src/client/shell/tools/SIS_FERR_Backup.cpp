@@ -4,6 +4,7 @@
 #include "shell/DataModu.h"
 #include "shell/Prog000.h"
 #include "shell/Relogio.h"
+#include "platform/widgets/EditTexto.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +30,8 @@ TFormSIS_FERR_Backup::TFormSIS_FERR_Backup(QWidget* pai)
     auto* rotulo = new QLabel(QStringLiteral("Nome do backup a ser gerado"), Corpo);
     rotulo->setObjectName(QStringLiteral("Label1"));
     layoutCorpo->addWidget(rotulo);
-    frArquivo = new QLineEdit(Corpo);
+    frArquivo = new EditTexto(EditTexto::Caixa::Normal, 100, Corpo);
     frArquivo->setObjectName(QStringLiteral("frArquivo"));
-    frArquivo->setMaxLength(100);
     rotulo->setBuddy(frArquivo);
     layoutCorpo->addWidget(frArquivo);
     layoutCorpo->addStretch(1);
