@@ -5,6 +5,7 @@
 // values out of theirs, a number that names no record (also where the schema declares no reference:
 // the recording user of an exit, the order of an entry, ...), a live item of a deleted document or
 // lot, a lot whose exits and losses pass its entries, no active, unrestricted administrator (user 1),
+// a user's password that is not a hash in this server's own form and cost (Senhas::formaPropria),
 // numbering counters out of line with their tables' rows.
 #include "server/Banco.h"
 
