@@ -13,8 +13,9 @@
 //    refused with 400 and the connection closed, so no bytes of one request can pass for another.
 //  - Bodies arrive under the head's rule: gathered as they come while the connection waits in the
 //    watcher, within `prazoCabecalho` of the head's end plus one second for every `taxaMinima` bytes
-//    received (408 otherwise). A declared length over the library's payload limit is left to the
-//    pre-routing handler (413) and never read; a chunked body over it is refused here (413). The
+//    received (408 otherwise). A declared length over the library's payload limit (or the smaller
+//    one of its target, limiteCorpoDoAlvo) is left to the pre-routing handler (413) and never read;
+//    a chunked body over it is refused here (413). The
 //    memory bodies being gathered take beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
 //  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
@@ -90,7 +91,7 @@ public:
     // (from any thread, once) or until the time given to assumeResposta passes, when it answers 503
     // "O servidor está ocupado; tente novamente em instantes.". When the peer closes the connection
     // (or the connection must give way to others) before the answer is ready, `aoFechar` is called
-    // once, from the watcher, and the answer goes nowhere.
+    // once, at once, and the answer goes nowhere.
     class RespostaAssumida {
     public:
         using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
