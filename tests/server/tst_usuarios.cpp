@@ -475,6 +475,9 @@ private slots:
         for (int i = 0; i < 16; ++i) {
             fios.emplace_back([&, i] {
                 auto c = t.novoCliente();
+                ConfigTransporte paciencia = t.configTransporte();
+                paciencia.tempoRequisicaoMs = 1000;   // gives up, and its change leaves the queue
+                c->configura(paciencia);
                 c->defineSessao(sessao);
                 for (int k = 0; !fim; ++k) {
                     try {
