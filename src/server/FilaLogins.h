@@ -34,7 +34,7 @@
 // A login that cannot be checked within `esperaMaxima` is answered Ocupado: never as a wrong password,
 // since its password was not looked at. What the brake remembers is bounded (names are at most 20
 // characters by then, addresses at most 45): at most 20,000 lanes, 20,000 addresses and 20,000 names
-// with their known addresses, a few MB in all; past that the records that matter least go first
+// with their known addresses, some 20 MB at most; past that the records that matter least go first
 // (no recent failure, then names that are nobody's, then the oldest).
 #include <QString>
 
