@@ -1,6 +1,7 @@
 #include "server/FilaLogins.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace servidor {
 
@@ -9,13 +10,15 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 constexpr auto janelaFalhas = std::chrono::minutes(15);   // failures forgotten this long after the last
-constexpr int livresNome = 3;        // failures of a name that do not delay its next check
+constexpr int livresRaia = 3;        // failures of a lane that do not delay its next check
 constexpr int livresEndereco = 6;    // failures from an address (several users may share one)
 constexpr auto primeiroAtraso = std::chrono::milliseconds(250);
 constexpr auto atrasoMaximo = std::chrono::milliseconds(3000);
-constexpr auto validadeConhecido = std::chrono::hours(24 * 7);   // a name known at an address
-constexpr size_t maxFreios = 10000;
-constexpr size_t maxConhecidos = 20000;
+constexpr auto intervaloGeral = std::chrono::milliseconds(500);   // failing lanes of a name alone, server-wide
+constexpr auto validadeConhecido = std::chrono::hours(24 * 7);    // a name known at an address
+constexpr size_t enderecosPorNome = 8;
+constexpr int conferindoPorNome = 2;   // checks of one name at once, over all its lanes
+constexpr size_t maxRegistros = 20000;   // lanes, addresses, names with known addresses: each
 
 std::chrono::milliseconds atrasoPara(int falhas, int livres)
 {
@@ -24,9 +27,16 @@ std::chrono::milliseconds atrasoPara(int falhas, int livres)
     return std::min<std::chrono::milliseconds>(atrasoMaximo, primeiroAtraso * (1 << std::min(falhas - livres, 8)));
 }
 
-std::string chaveConhecido(const QString& nome, const std::string& endereco)
+int falhasRecentes(int falhas, Relogio::time_point ultima, Relogio::time_point agora)
 {
-    return nome.toStdString() + '\n' + endereco;
+    return falhas > 0 && agora - ultima < janelaFalhas ? falhas : 0;
+}
+
+template <class Mapa>
+const typename Mapa::mapped_type* acha(const Mapa& m, const typename Mapa::key_type& k)
+{
+    const auto it = m.find(k);
+    return it != m.end() ? &it->second : nullptr;
 }
 
 } // namespace
@@ -34,7 +44,8 @@ std::string chaveConhecido(const QString& nome, const std::string& endereco)
 FilaLogins::FilaLogins(Limites limites) : m_limites(limites)
 {
     for (int i = 0; i < std::max(1, m_limites.conferentes); ++i)
-        m_threads.emplace_back([this] { trabalha(); });
+        m_threads.emplace_back([this] { confereLogins(); });
+    m_threads.emplace_back([this] { venceLogins(); });
 }
 
 FilaLogins::~FilaLogins() { para(); }
@@ -48,6 +59,7 @@ void FilaLogins::para()
         restantes.swap(m_fila);
     }
     m_cv.notify_all();
+    m_cvPrazos.notify_all();
     for (auto& th : m_threads) {
         if (th.joinable())
             th.join();
@@ -60,93 +72,161 @@ void FilaLogins::para()
     }
 }
 
-void FilaLogins::entra(const QString& nome, const std::string& endereco, Confere confere, Responde responde)
+uint64_t FilaLogins::entra(const QString& nome, const std::string& endereco, Confere confere, Responde responde)
 {
+    uint64_t numero = 0;
+    bool estavaVazia = false;
+    Responde deslocado;   // the login whose place the newcomer took
     {
         std::lock_guard<std::mutex> t(m_mutex);
-        const size_t doEndereco = size_t(std::count_if(m_fila.begin(), m_fila.end(),
-                                                       [&](const Pedido& p) { return p.endereco == endereco; }));
-        if (!m_parando && m_fila.size() < m_limites.maxNaFila && doEndereco < m_limites.maxPorEndereco) {
-            m_fila.push_back(Pedido{nome.trimmed().toUpper(), endereco, Relogio::now(), std::move(confere),
+        const auto agora = Relogio::now();
+        const QString chave = nome.trimmed().toUpper();
+        const bool conhecidoAqui = conhecido(chave, endereco, agora);
+        std::string raia = chave.toStdString() + '\n' + (conhecidoAqui ? endereco : std::string());
+        size_t daRaia = 0, doEndereco = 0, todosDoEndereco = 0;
+        for (const Pedido& p : m_fila) {
+            daRaia += p.raia == raia;
+            if (p.endereco == endereco) {
+                ++todosDoEndereco;
+                doEndereco += !p.conhecido;
+            }
+        }
+        bool entra = !m_parando && daRaia < m_limites.maxPorRaia && (conhecidoAqui || doEndereco < m_limites.maxPorEndereco);
+        if (entra && m_fila.size() >= m_limites.maxNaFila) {
+            // Full: the youngest login of the address that holds the most gives its place, unless that
+            // address is the newcomer's own.
+            std::map<std::string, size_t> porEndereco;
+            for (const Pedido& p : m_fila)
+                ++porEndereco[p.endereco];
+            const auto maior = std::max_element(porEndereco.begin(), porEndereco.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+            entra = maior->second > todosDoEndereco + 1;
+            if (entra) {
+                for (auto it = m_fila.end(); it != m_fila.begin();) {
+                    --it;
+                    if (it->endereco == maior->first) {
+                        deslocado = std::move(it->responde);
+                        m_fila.erase(it);
+                        break;
+                    }
+                }
+            }
+        }
+        if (entra) {
+            estavaVazia = m_fila.empty();
+            numero = ++m_ultimoNumero;
+            m_fila.push_back(Pedido{numero, chave, endereco, std::move(raia), conhecidoAqui, agora, std::move(confere),
                                     std::move(responde)});
             responde = nullptr;
         }
     }
-    if (responde) {
-        responde(Resultado::Ocupado, nullptr);
-        return;
+    for (Responde* r : {&deslocado, &responde}) {
+        if (*r) {
+            try {
+                (*r)(Resultado::Ocupado, nullptr);
+            } catch (...) {
+            }
+        }
     }
-    m_cv.notify_one();
+    if (numero) {
+        m_cv.notify_one();
+        if (estavaVazia)
+            m_cvPrazos.notify_one();
+    }
+    return numero;
 }
 
-int FilaLogins::falhasRecentes(const Freio& f, Relogio::time_point agora) const
+void FilaLogins::abandona(uint64_t numero)
 {
-    return f.falhas > 0 && agora - f.ultimaFalha < janelaFalhas ? f.falhas : 0;
+    Responde responde;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        const auto it = std::find_if(m_fila.begin(), m_fila.end(), [&](const Pedido& p) { return p.numero == numero; });
+        if (it == m_fila.end())
+            return;   // its check began, or it was answered already
+        responde = std::move(it->responde);
+        m_fila.erase(it);
+    }
+    try {
+        responde(Resultado::Abandonado, nullptr);
+    } catch (...) {
+    }
 }
 
-bool FilaLogins::conhecido(const Pedido& p, Relogio::time_point agora) const
+bool FilaLogins::conhecido(const QString& nome, const std::string& endereco, Relogio::time_point agora) const
 {
-    auto it = m_conhecidos.find(chaveConhecido(p.nome, p.endereco));
-    return it != m_conhecidos.end() && agora - it->second < validadeConhecido;
+    const auto* lista = acha(m_conhecidos, nome);
+    if (!lista)
+        return false;
+    return std::any_of(lista->begin(), lista->end(), [&](const auto& e) {
+        return e.first == endereco && agora - e.second < validadeConhecido;
+    });
+}
+
+void FilaLogins::lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point agora)
+{
+    auto& lista = m_conhecidos[nome];
+    lista.erase(std::remove_if(lista.begin(), lista.end(), [&](const auto& e) { return e.first == endereco; }), lista.end());
+    lista.insert(lista.begin(), {endereco, agora});
+    if (lista.size() > enderecosPorNome)
+        lista.resize(enderecosPorNome);
 }
 
 std::list<FilaLogins::Pedido>::iterator FilaLogins::escolhe(Relogio::time_point agora, Relogio::time_point& proxima)
 {
-    static const Freio livre;
     auto melhor = m_fila.end();
-    // Arrival order, where a name with failures counts as arrived later (FilaLogins.h).
-    Relogio::time_point vezMelhor{};
+    std::tuple<int, Relogio::time_point, Relogio::time_point> chaveMelhor;
     for (auto it = m_fila.begin(); it != m_fila.end(); ++it) {
-        const auto n = m_nomes.find(it->nome);
-        const Freio& nome = n != m_nomes.end() ? n->second : livre;
-        const auto e = m_enderecos.find(it->endereco);
-        const Freio& endereco = e != m_enderecos.end() ? e->second : livre;
-
-        const int falhasNome = falhasRecentes(nome, agora);
-        if (falhasNome > 0 && nome.emCurso > 0)
-            continue;   // one check at a time for a name with failures
-        const auto liberaNome = nome.ultimaFalha + atrasoPara(falhasNome, livresNome);
-        if (falhasNome > 0 && agora < liberaNome) {
-            proxima = std::min(proxima, liberaNome);
-            continue;
+        const int* doNome = acha(m_conferindo, it->nome);
+        if (doNome && *doNome >= conferindoPorNome)
+            continue;   // a name logging in from everywhere at once takes no more checkers than this
+        const Freio* raia = acha(m_raias, it->raia);
+        const Freio* endereco = acha(m_enderecos, it->endereco);
+        const int falhas = raia ? falhasRecentes(raia->falhas, raia->ultimaFalha, agora) : 0;
+        if (falhas > 0 && raia->emCurso > 0)
+            continue;   // one check at a time for a lane with failures
+        if (falhas >= livresRaia) {
+            const auto libera = raia->ultimaFalha + atrasoPara(falhas, livresRaia);
+            if (agora < libera) {
+                proxima = std::min(proxima, libera);
+                continue;
+            }
         }
-        if (!conhecido(*it, agora)) {
-            const auto atraso = atrasoPara(falhasRecentes(endereco, agora), livresEndereco);
+        if (!it->conhecido) {
+            const int doEndereco = endereco ? falhasRecentes(endereco->falhas, endereco->ultimaFalha, agora) : 0;
+            const auto atraso = atrasoPara(doEndereco, livresEndereco);
             if (atraso.count() > 0) {
-                if (endereco.emCurso > 0)
+                if (endereco->emCurso > 0)
                     continue;
-                if (agora < endereco.ultimaFalha + atraso) {
-                    proxima = std::min(proxima, endereco.ultimaFalha + atraso);
+                if (agora < endereco->ultimaFalha + atraso) {
+                    proxima = std::min(proxima, endereco->ultimaFalha + atraso);
                     continue;
                 }
             }
+            if (falhas > 0 && agora < m_proximaGeral) {
+                proxima = std::min(proxima, m_proximaGeral);
+                continue;
+            }
         }
-        const auto vez = it->chegada + atrasoPara(falhasNome, 1);
-        if (melhor == m_fila.end() || vez < vezMelhor) {
+        const int classe = falhas == 0 ? 0 : it->conhecido ? 1 : 2;
+        const auto chave = std::make_tuple(classe, endereco ? endereco->ultimaVez : Relogio::time_point{}, it->chegada);
+        if (melhor == m_fila.end() || chave < chaveMelhor) {
             melhor = it;
-            vezMelhor = vez;
+            chaveMelhor = chave;
         }
     }
     return melhor;
 }
 
-void FilaLogins::trabalha()
+void FilaLogins::venceLogins()
 {
     std::unique_lock<std::mutex> t(m_mutex);
-    for (;;) {
-        if (m_parando)
-            return;
+    while (!m_parando) {
         const auto agora = Relogio::now();
-
-        // Logins whose time ran out before their check could start.
         std::vector<Pedido> vencidos;
-        for (auto it = m_fila.begin(); it != m_fila.end();) {
-            if (agora - it->chegada >= m_limites.esperaMaxima) {
-                vencidos.push_back(std::move(*it));
-                it = m_fila.erase(it);
-            } else {
-                ++it;
-            }
+        while (!m_fila.empty() && agora - m_fila.front().chegada >= m_limites.esperaMaxima) {
+            vencidos.push_back(std::move(m_fila.front()));
+            m_fila.pop_front();
         }
         if (!vencidos.empty()) {
             t.unlock();
@@ -157,26 +237,43 @@ void FilaLogins::trabalha()
                 }
             }
             t.lock();
-            continue;
+        } else if (m_fila.empty()) {
+            m_cvPrazos.wait(t);
+        } else {
+            m_cvPrazos.wait_until(t, m_fila.front().chegada + m_limites.esperaMaxima);
         }
+    }
+}
 
+void FilaLogins::confereLogins()
+{
+    std::unique_lock<std::mutex> t(m_mutex);
+    for (;;) {
+        if (m_parando)
+            return;
+        const auto agora = Relogio::now();
         auto proxima = Relogio::time_point::max();
         const auto it = escolhe(agora, proxima);
         if (it == m_fila.end()) {
-            if (m_fila.empty()) {
+            if (proxima == Relogio::time_point::max())
                 m_cv.wait(t);
-            } else {
-                for (const Pedido& p : m_fila)
-                    proxima = std::min(proxima, p.chegada + m_limites.esperaMaxima);
+            else
                 m_cv.wait_until(t, proxima);
-            }
             continue;
         }
 
         Pedido p = std::move(*it);
         m_fila.erase(it);
-        ++m_nomes[p.nome].emCurso;
-        ++m_enderecos[p.endereco].emCurso;
+        {
+            Freio& raia = m_raias[p.raia];
+            Freio& endereco = m_enderecos[p.endereco];
+            ++raia.emCurso;
+            ++endereco.emCurso;
+            ++m_conferindo[p.nome];
+            endereco.ultimaVez = agora;
+            if (!p.conhecido && falhasRecentes(raia.falhas, raia.ultimaFalha, agora) > 0)
+                m_proximaGeral = agora + intervaloGeral;
+        }
         t.unlock();
 
         Resultado r = Resultado::Erro;
@@ -189,24 +286,29 @@ void FilaLogins::trabalha()
 
         t.lock();
         const auto fim = Relogio::now();
-        Freio& nome = m_nomes[p.nome];
+        Freio& raia = m_raias[p.raia];
         Freio& endereco = m_enderecos[p.endereco];
-        --nome.emCurso;
+        --raia.emCurso;
         --endereco.emCurso;
-        if (r == Resultado::Recusado) {
-            for (Freio* f : {&nome, &endereco}) {
-                if (falhasRecentes(*f, fim) == 0)
+        if (--m_conferindo[p.nome] <= 0)
+            m_conferindo.erase(p.nome);
+        if (r == Resultado::Recusado || r == Resultado::Inexistente) {
+            for (Freio* f : {&raia, &endereco}) {
+                if (falhasRecentes(f->falhas, f->ultimaFalha, fim) == 0)
                     f->falhas = 0;
                 ++f->falhas;
                 f->ultimaFalha = fim;
             }
+            raia.deAlguem = r == Resultado::Recusado;
         } else if (r == Resultado::Aceito) {
-            nome.falhas = 0;
-            m_conhecidos[chaveConhecido(p.nome, p.endereco)] = fim;
+            raia.falhas = 0;
+            lembraConhecido(p.nome, p.endereco, fim);
         }
+        if (raia.falhas == 0 && raia.emCurso == 0)
+            m_raias.erase(p.raia);   // a lane without failures is remembered by nothing
         apara(fim);
         t.unlock();
-        m_cv.notify_all();   // a name or an address may have become free
+        m_cv.notify_all();   // a lane or an address may have become free
         try {
             p.responde(r, erro);
         } catch (...) {
@@ -217,32 +319,40 @@ void FilaLogins::trabalha()
 
 void FilaLogins::apara(Relogio::time_point agora)
 {
-    auto aparaFreios = [&](auto& mapa) {
-        if (mapa.size() <= maxFreios)
+    // Past the bound, down to three quarters of it: first what has no recent failure, then the lanes
+    // of names that are nobody's, then the oldest. Records in use stay.
+    auto aparaFreios = [&](std::map<std::string, Freio>& mapa) {
+        if (mapa.size() <= maxRegistros)
             return;
-        for (auto it = mapa.begin(); it != mapa.end();) {
-            if (it->second.emCurso == 0 && falhasRecentes(it->second, agora) == 0)
-                it = mapa.erase(it);
-            else
-                ++it;
+        using Item = std::pair<std::tuple<bool, bool, Relogio::time_point>, std::map<std::string, Freio>::iterator>;
+        std::vector<Item> candidatos;
+        for (auto it = mapa.begin(); it != mapa.end(); ++it) {
+            const Freio& f = it->second;
+            if (f.emCurso > 0)
+                continue;
+            const bool recente = falhasRecentes(f.falhas, f.ultimaFalha, agora) > 0;
+            candidatos.push_back({{recente, f.deAlguem, std::max(f.ultimaFalha, f.ultimaVez)}, it});
         }
+        const size_t n = std::min(mapa.size() - maxRegistros * 3 / 4, candidatos.size());
+        if (n == 0)
+            return;
+        std::nth_element(candidatos.begin(), candidatos.begin() + std::ptrdiff_t(n - 1), candidatos.end(),
+                         [](const Item& a, const Item& b) { return a.first < b.first; });
+        for (size_t i = 0; i < n; ++i)
+            mapa.erase(candidatos[i].second);
     };
-    aparaFreios(m_nomes);
+    aparaFreios(m_raias);
     aparaFreios(m_enderecos);
-    if (m_conhecidos.size() > maxConhecidos) {
-        std::vector<Relogio::time_point> tempos;
-        tempos.reserve(m_conhecidos.size());
-        for (const auto& [chave, quando] : m_conhecidos)
-            tempos.push_back(quando);
-        auto meio = tempos.begin() + std::ptrdiff_t(tempos.size() / 2);
-        std::nth_element(tempos.begin(), meio, tempos.end());
-        const auto corte = std::max(*meio, agora - validadeConhecido);
-        for (auto it = m_conhecidos.begin(); it != m_conhecidos.end();) {
-            if (it->second < corte)
-                it = m_conhecidos.erase(it);
-            else
-                ++it;
-        }
+    if (m_conhecidos.size() > maxRegistros) {
+        using Item = std::pair<Relogio::time_point, decltype(m_conhecidos)::iterator>;
+        std::vector<Item> nomes;
+        for (auto it = m_conhecidos.begin(); it != m_conhecidos.end(); ++it)
+            nomes.push_back({it->second.empty() ? Relogio::time_point{} : it->second.front().second, it});
+        const size_t n = m_conhecidos.size() - maxRegistros * 3 / 4;
+        std::nth_element(nomes.begin(), nomes.begin() + std::ptrdiff_t(n - 1), nomes.end(),
+                         [](const Item& a, const Item& b) { return a.first < b.first; });
+        for (size_t i = 0; i < n; ++i)
+            m_conhecidos.erase(nomes[i].second);
     }
 }
 

@@ -35,9 +35,39 @@ private:
     static inline int s_livres = simultaneas;
 };
 
+// What hash() writes: "$argon2id$v=19$m=65536,t=2,p=1$" (version 1.3 of Argon2, this server's cost,
+// one lane), the salt and the output in unpadded base64 (16 bytes: 22 characters; 32 bytes: 43).
+const std::string& prefixoProprio()
+{
+    static const std::string p = std::string(crypto_pwhash_argon2id_STRPREFIX) + "v=19$m="
+                                 + std::to_string(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+                                 + ",t=" + std::to_string(crypto_pwhash_OPSLIMIT_INTERACTIVE) + ",p=1$";
+    return p;
+}
+constexpr size_t tamanhoSal = 22;
+constexpr size_t tamanhoSaida = 43;
+
+bool base64(std::string_view s)
+{
+    for (const char c : s) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool inicializa() { return sodium_init() >= 0; }
+
+bool formaPropria(std::string_view hash)
+{
+    const std::string& p = prefixoProprio();
+    if (hash.size() != p.size() + tamanhoSal + 1 + tamanhoSaida || hash.substr(0, p.size()) != p)
+        return false;
+    hash.remove_prefix(p.size());
+    return base64(hash.substr(0, tamanhoSal)) && hash[tamanhoSal] == '$' && base64(hash.substr(tamanhoSal + 1));
+}
 
 std::string hash(const QString& senha)
 {
@@ -56,8 +86,10 @@ std::string hash(const QString& senha)
 
 bool confere(const std::string& hash, const QString& senha)
 {
-    if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+    if (!formaPropria(hash)) {
+        confereFicticio(senha);
         return false;
+    }
     const QByteArray u = senha.toUtf8();
     Vez vez;
     return crypto_pwhash_str_verify(hash.c_str(), u.constData(), static_cast<unsigned long long>(u.size())) == 0;

@@ -36,6 +36,22 @@ namespace {
 
 const char* const textoSessao = "Sessão inválida ou expirada. Entre novamente no programa.";
 const char* const textoGrande = "O pedido é grande demais.";
+// The body of a login or a password change, decompressed (a name and passwords, each at most 20
+// characters unless the initial password in the settings is longer, even written as \u escapes).
+constexpr size_t limiteCorpoSenhas = 64 * 1024;
+
+// The largest body of a request for `caminho`: a login or a password change carries a name and
+// passwords, and is held to a few KB before it is read, so that nobody makes the server gather and
+// parse megabytes in their place; any other request, the configured limit.
+size_t limiteCorpoDe(const std::string& caminho, const Configuracao& cfg)
+{
+    static const std::string login = Envelope::caminho(QStringLiteral("TDM.DWServerEventsT01_USUA"),
+                                                       QString::fromLatin1(Envelope::eventoLogin)).toStdString();
+    static const std::string novaSenha = Envelope::caminho(QStringLiteral("TDM.DWServerEventsT01_USUA"),
+                                                           QStringLiteral("NovaSenha")).toStdString();
+    return caminho == login || caminho == novaSenha ? std::min(limiteCorpoSenhas, size_t(cfg.limiteCorpoBytes))
+                                                    : size_t(cfg.limiteCorpoBytes);
+}
 
 // What the log line of the request being served on this thread says.
 struct Registro {
@@ -531,6 +547,7 @@ void Servidor::configuraHttp()
     // Bodies and answers have no read or write time-out: no worker ever waits on a socket, and the
     // connection layer drops peers that do not keep up (ServidorHttp).
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
+    svr.limiteCorpoDoAlvo = [this](const std::string& alvo) { return uint64_t(limiteCorpoDe(alvo, m_config)); };
 
     // Every request starts its log line afresh, also one the library refuses before any handler runs.
     svr.aoIniciarPedido = [] { registroAtual = Registro{std::chrono::steady_clock::now(), ""}; };
@@ -555,7 +572,7 @@ void Servidor::configuraHttp()
         }
         // A body declared larger than the cap is refused before it is read.
         if (req.has_header("Content-Length")
-            && req.get_header_value<uint64_t>("Content-Length") > uint64_t(m_config.limiteCorpoBytes)) {
+            && req.get_header_value<uint64_t>("Content-Length") > uint64_t(limiteCorpoDe(req.path, m_config))) {
             recusaSemCorpo(res, 413, QString::fromUtf8(textoGrande));
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -612,7 +629,7 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
     // Body, with a running cap on the decompressed size.
     std::string corpo;
     bool grande = false;
-    const size_t limite = size_t(m_config.limiteCorpoBytes);
+    const size_t limite = limiteCorpoDe(req.path, m_config);
     const bool lido = leitor([&](const char* dados, size_t n) {
         if (corpo.size() + n > limite) {
             grande = true;

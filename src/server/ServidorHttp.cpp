@@ -346,6 +346,7 @@ struct ServidorHttp::Conexao {
     bool querLer = false;                  // Enviando over TLS: the write waits for input
     // The request being gathered.
     size_t tamCabecalho = 0;               // its head, once whole
+    uint64_t limiteCorpo = 0;              // its body's limit (limiteCorpoDoAlvo), once the head is whole
     Quadro quadro;
     Partes partes;
     bool continuaEnviado = false;          // "100 Continue" went out from here
@@ -766,6 +767,28 @@ void ServidorHttp::RespostaAssumida::responde(int status, std::string tipoConteu
         servidor->desperta(c, fd);
 }
 
+void ServidorHttp::RespostaAssumida::aoFechar(std::function<void()> f)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_aoFechar = std::move(f);
+}
+
+// Its connection closed before the answer was ready: a later answer finds nobody waiting.
+void ServidorHttp::RespostaAssumida::abandonada()
+{
+    std::function<void()> f;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (m_pronta)
+            return;
+        m_pronta = true;
+        m_conexao.reset();
+        f = std::move(m_aoFechar);
+    }
+    if (f)
+        f();
+}
+
 std::string ServidorHttp::RespostaAssumida::emBytes(bool fechar, const std::string& keepAlive) const
 {
     return respostaEmBytes(m_status, m_tipo, m_corpo, m_cabecalhos, fechar, keepAlive);
@@ -862,14 +885,20 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             }
             c->tamCabecalho = fim;
             c->quadro = leQuadro(c->entrada.data() + c->consumido, fim);
+            c->limiteCorpo = limiteCorpo;
+            if (limiteCorpoDoAlvo) {
+                const uint64_t doAlvo = limiteCorpoDoAlvo(alvoDe(c->entrada.data() + c->consumido, fim));
+                if (doAlvo > 0)
+                    c->limiteCorpo = std::min(limiteCorpo, doAlvo);
+            }
             if (c->quadro.recusa) {
                 recusa(std::move(c), 400, c->quadro.recusa);
                 return;
             }
             // A declared length over the limit is never read: the pre-routing handler refuses it (and
-            // the library would too), and the connection ends.
+            // the library would too, past its payload limit), and the connection ends.
             if (c->quadro.corpo == Quadro::Corpo::Nenhum
-                || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
+                || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > c->limiteCorpo)) {
                 tamPedido = fim;
             } else {
                 c->estado = Estado::Corpo;
@@ -879,11 +908,11 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         }
 
         if (c->estado == Estado::Corpo) {
-            int64_t r = c->corpoCompleto(limiteCorpo);
+            int64_t r = c->corpoCompleto(c->limiteCorpo);
             bool semMemoria = false;
             if (r == Partes::incompleto && aberta)
                 aberta = c->le([&] {
-                    r = c->corpoCompleto(limiteCorpo);
+                    r = c->corpoCompleto(c->limiteCorpo);
                     semMemoria = r == Partes::incompleto && !c->contaMemoria(limiteMemoria);
                     return r != Partes::incompleto || semMemoria;
                 });
@@ -1074,6 +1103,7 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
     auto it = m_esperando.find(fd);
     if (m_parando || !m_fila || it == m_esperando.end() || it->second != c)
         return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
     m_esperando.erase(it);
     m_fila->enqueue([this, c] { retoma(c); });
 }
@@ -1152,7 +1182,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
         c->prazo = prazoDe(*c);
         eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
         break;
-    case Conexao::Estado::Adiada:
+    case Conexao::Estado::Adiada: eventos = EPOLLRDHUP | EPOLLONESHOT; break;   // only the peer's close
     case Conexao::Estado::Encerrando: break;   // set by the one who put it there
     }
     std::shared_ptr<Conexao> excedente;
@@ -1169,10 +1199,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
             ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, menor->first, nullptr);
             m_esperando.erase(menor);
         }
-        if (!m_parando && c->estado == Conexao::Estado::Adiada) {
-            m_esperando[c->fd] = c;   // its deadline alone brings it back
-            c.reset();
-        } else if (!m_parando) {
+        if (!m_parando) {
             epoll_event ev{};
             ev.events = eventos;
             ev.data.fd = c->fd;
@@ -1183,8 +1210,11 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
                 m_esperando.erase(c->fd);
         }
     }
-    if (excedente)
+    if (excedente) {
+        if (auto a = std::move(excedente->assumida))
+            a->abandonada();
         fecha(*excedente);
+    }
     if (c)
         fecha(*c);
 }
@@ -1256,12 +1286,11 @@ void ServidorHttp::vigia()
                 varredura = agora;
                 for (auto it = m_esperando.begin(); it != m_esperando.end();) {
                     if (it->second->prazo <= agora) {
-                        if (it->second->estado == Conexao::Estado::Adiada) {
+                        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+                        if (it->second->estado == Conexao::Estado::Adiada)
                             retomadas.push_back(std::move(it->second));
-                        } else {
-                            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+                        else
                             vencidas.push_back(std::move(it->second));
-                        }
                         it = m_esperando.erase(it);
                     } else {
                         ++it;
@@ -1270,6 +1299,13 @@ void ServidorHttp::vigia()
             }
         }
         for (auto& c : prontas) {
+            if (c->estado == Conexao::Estado::Adiada) {
+                // The peer closed while its answer was being made: nobody is left to take it.
+                if (auto a = std::move(c->assumida))
+                    a->abandonada();
+                fecha(*c);
+                continue;
+            }
             if (c->estado == Conexao::Estado::Encerrando) {
                 // Read and drop; the end of input, or an error, ends the connection.
                 char buf[16384];

@@ -13,8 +13,9 @@
 //    refused with 400 and the connection closed, so no bytes of one request can pass for another.
 //  - Bodies arrive under the head's rule: gathered as they come while the connection waits in the
 //    watcher, within `prazoCabecalho` of the head's end plus one second for every `taxaMinima` bytes
-//    received (408 otherwise). A declared length over the library's payload limit is left to the
-//    pre-routing handler (413) and never read; a chunked body over it is refused here (413). The
+//    received (408 otherwise). A declared length over the library's payload limit (or the smaller
+//    one of its target, limiteCorpoDoAlvo) is left to the pre-routing handler (413) and never read;
+//    a chunked body over it is refused here (413). The
 //    memory bodies being gathered take beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
 //  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
@@ -29,7 +30,8 @@
 //    (malloc_trim), again once its answer has gone when that had to wait.
 //  - The connection of an answer another thread finishes (assumeResposta) waits in the watcher. That
 //    is not the peer's delay: the body was read whole before, and the answer's own deadlines (above)
-//    begin only when it is ready and offered to the socket.
+//    begin only when it is ready and offered to the socket. If the peer closes it meanwhile, the one
+//    making the answer is told at once (RespostaAssumida::aoFechar).
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
 //    every few requests, so others get their turn.
 //  - Requests refused here with a whole head are reported through `aoRecusar` (for the log).
@@ -76,6 +78,10 @@ public:
     // A request refused by this class once its head was whole (framing, size, a body that did not
     // arrive): its target, the status answered and how long it had taken.
     std::function<void(const std::string& alvo, int status, std::chrono::milliseconds duracao)> aoRecusar;
+    // The largest body a request for `alvo` (its path) may carry when that is less than the library's
+    // payload limit; 0 for that limit. A declared length over it is never read (the pre-routing handler
+    // must refuse it, as one over the payload limit), a chunked body over it is refused here (413).
+    std::function<uint64_t(const std::string& alvo)> limiteCorpoDoAlvo;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
 
@@ -83,15 +89,20 @@ public:
     // own). The handler takes it with assumeResposta(); the library's own answer to the request is
     // dropped, and the connection waits in the watcher, holding no worker, until `responde` is called
     // (from any thread, once) or until the time given to assumeResposta passes, when it answers 503
-    // "O servidor está ocupado; tente novamente em instantes.".
+    // "O servidor está ocupado; tente novamente em instantes.". When the peer closes the connection
+    // (or the connection must give way to others) before the answer is ready, `aoFechar` is called
+    // once, at once, and the answer goes nowhere.
     class RespostaAssumida {
     public:
         using Cabecalhos = std::vector<std::pair<std::string, std::string>>;
         void responde(int status, std::string tipoConteudo, std::string corpo, Cabecalhos cabecalhos = {});
+        void aoFechar(std::function<void()> f);
 
     private:
         friend class ServidorHttp;
         std::string emBytes(bool fechar, const std::string& keepAlive) const;
+        void abandonada();
+        std::function<void()> m_aoFechar;
         std::mutex m_mutex;
         bool m_pronta = false;
         int m_status = 0;

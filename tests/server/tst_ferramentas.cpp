@@ -508,6 +508,17 @@ private slots:
              "T13_ENT2, linha 1: T13_NumLote (1) é um lote excluído, mas o item está ativo"},
             {"item ativo de documento excluido", "UPDATE T16_SAI1 SET T16_Exclusao = '2024-02-01 10:00:00'",
              "T17_SAI2, linha 1: T17_NumSaida (1) é um documento excluído, mas o item está ativo"},
+            // Only hashes the server writes are ever verified: one of another cost would take what its
+            // writer chose (1 GiB of memory, or 2,000 passes: a minute of a checker), a password in the
+            // clear or an oversize text is no hash at all.
+            {"senha em texto claro", "UPDATE T01_USUA SET T01_Senha = 'ADMIN'",
+             "T01_USUA, linha 1: T01_Senha não é uma senha cifrada por este servidor"},
+            {"senha enorme", "UPDATE T01_USUA SET T01_Senha = T01_Senha || hex(zeroblob(5000000))",
+             "T01_USUA, linha 1: T01_Senha não é uma senha cifrada por este servidor"},
+            {"senha com 1 GiB de memoria", "UPDATE T01_USUA SET T01_Senha = replace(T01_Senha, '$m=65536,', '$m=1048576,')",
+             "T01_USUA, linha 1: T01_Senha não é uma senha cifrada por este servidor"},
+            {"senha com 2000 passagens", "UPDATE T01_USUA SET T01_Senha = replace(T01_Senha, ',t=2,', ',t=2000,')",
+             "T01_USUA, linha 1: T01_Senha não é uma senha cifrada por este servidor"},
         };
         for (const auto& d : dados)
             QTest::newRow(d.caso) << QStringLiteral("dados-%1.db3").arg(QString::fromUtf8(d.caso).replace(' ', '-'))

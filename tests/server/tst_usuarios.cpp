@@ -1,5 +1,6 @@
 // Users, rights rows, login and sessions against the real server ("TDM.DWServerEventsT01_USUA"),
 // and the rights the server enforces on write and tool events.
+#include "AtaqueLogins.h"
 #include "ServidorTeste.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,28 @@ QJsonObject linhasAcessos(int usuario, const QList<QPair<QString, bool>>& opcoes
 class TstUsuarios : public QObject {
     Q_OBJECT
     ServidorTeste s;
+
+    enum Ataque { NomeComFalhas, NomeComFalhasFechando, NomesAleatorios, AdivinhaVitima, Espalhado, ComoEleMesmo };
+    // Users whose password is their name ("VITIMA": "CERTA"), created four at a time; how many were.
+    static int criaVarios(ServidorTeste& t, const QStringList& nomes)
+    {
+        std::atomic<int> criados{0}, proximo{0};
+        std::vector<std::thread> fios;
+        for (int f = 0; f < 4; ++f) {
+            fios.emplace_back([&] {
+                auto r = t.novoCliente();
+                r->defineSessao(t.sessao());
+                for (int i; (i = proximo++) < nomes.size();) {
+                    const QString senha = nomes[i] == QLatin1String("VITIMA") ? QStringLiteral("CERTA") : nomes[i];
+                    if (t.resposta(*r, "T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nomes[i], senha)}}).toInt() > 1)
+                        ++criados;
+                }
+            });
+        }
+        for (auto& f : fios)
+            f.join();
+        return criados.load();
+    }
 
     QString grava(const QJsonObject& linha, ClienteREST* rest = nullptr)
     {
@@ -301,6 +324,210 @@ private slots:
         QVERIFY(respondeu);
         QVERIFY2(outras < 1000, qPrintable(QString::number(outras)));
         QVERIFY(chutesConferidos.load() > 0);
+    }
+
+    // Hostile peers (holding the transport password) keep logins in flight against the queue. Meanwhile
+    // the victim logs in from the address where he logged in before, and another user from an address
+    // of his own, three times each: every login gets in, none waits long. Guesses over many names stay
+    // a few checked failures a second for the whole server.
+    void ataquesAFila_data()
+    {
+        QTest::addColumn<int>("ataque");
+        QTest::newRow("um nome com falhas, 8 enderecos x 64") << int(NomeComFalhas);
+        QTest::newRow("o mesmo, conexoes fechadas apos 50 ms") << int(NomeComFalhasFechando);
+        QTest::newRow("nomes aleatorios, 8 enderecos x 64") << int(NomesAleatorios);
+        QTest::newRow("48 enderecos adivinham a vitima") << int(AdivinhaVitima);
+        QTest::newRow("48 enderecos espalhados por 30 nomes") << int(Espalhado);
+        QTest::newRow("um usuario entra como ele mesmo de 48 enderecos") << int(ComoEleMesmo);
+    }
+    void ataquesAFila()
+    {
+        QFETCH(int, ataque);
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QStringList usuarios{"VITIMA", "OUTRO", "ATACANTE"};
+        for (int i = 1; i <= 30 && ataque == Espalhado; ++i)
+            usuarios << QStringLiteral("ALVO%1").arg(i);
+        QCOMPARE(criaVarios(t, usuarios), usuarios.size());
+        QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.1", "VITIMA", "CERTA").entrou());   // his usual address
+
+        AtaqueLogins::Opcoes o;
+        o.porta = t.porta();
+        o.enderecos = AtaqueLogins::enderecos(2, ataque == AdivinhaVitima || ataque == Espalhado || ataque == ComoEleMesmo ? 48 : 8);
+        o.porEndereco = ataque == AdivinhaVitima || ataque == Espalhado ? 4 : ataque == ComoEleMesmo ? 8 : 64;
+        o.fechaAposMs = ataque == NomeComFalhasFechando ? 50 : -1;
+        o.pedido = [ataque](int e, int n) -> std::pair<QString, QString> {
+            const QString chute = QStringLiteral("CHUTE%1-%2").arg(e).arg(n);
+            switch (ataque) {
+            case NomesAleatorios: return {QStringLiteral("X%1N%2").arg(e).arg(n), chute};
+            case AdivinhaVitima: return {"VITIMA", chute};
+            case Espalhado: return {QStringLiteral("ALVO%1").arg((e + n) % 30 + 1), chute};
+            case ComoEleMesmo: return {"ATACANTE", "ATACANTE"};
+            default: return {"FANTASMA", chute};
+            }
+        };
+        auto falhas = [&] { return int(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario 200 recusa"))); };
+        AtaqueLogins a(o);
+        // Over many names the first guess of each is no repeated failure: the steady rate comes after.
+        QTest::qWait(ataque == Espalhado ? 4000 : 1500);
+        const int falhasAntes = falhas();
+        QElapsedTimer janela;
+        janela.start();
+        QStringList fora;
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& [endereco, nome] : {std::pair<std::string, QString>{"127.0.0.1", "VITIMA"}, {"127.0.0.200", "OUTRO"}}) {
+                const auto l = AtaqueLogins::login(t.porta(), endereco, nome, nome == QLatin1String("VITIMA") ? "CERTA" : "OUTRO");
+                if (!l.entrou() || l.ms > 3000)
+                    fora << QStringLiteral("%1: %2 %3 em %4 ms").arg(nome).arg(l.status).arg(l.resposta).arg(l.ms);
+            }
+        }
+        if (ataque == Espalhado)
+            QTest::qWait(int(std::max<qint64>(0, 3000 - janela.elapsed())));
+        const double segundos = double(janela.elapsed()) / 1000.0;
+        const int conferidas = falhas() - falhasAntes;
+        a.para();
+        const auto c = a.contagem();
+        QVERIFY2(fora.isEmpty(), qPrintable(fora.join(" | ")));
+        QVERIFY2(c.enviados > 0 && c.outros == 0, qPrintable(QStringLiteral("%1 enviados, %2 outros").arg(c.enviados).arg(c.outros)));
+        if (ataque == Espalhado)
+            QVERIFY2(conferidas <= 4 * segundos, qPrintable(QStringLiteral("%1 falhas conferidas em %2 s").arg(conferidas).arg(segundos)));
+    }
+
+    // A login whose connection closes leaves the queue at once: its address's places are free again.
+    // The address is slowed by its failures first, so that its logins wait.
+    void loginFechadoSaiDaFila()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const std::string endereco = "127.0.0.7";
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(AtaqueLogins::login(t.porta(), endereco, QStringLiteral("ERRO%1").arg(i), "X").resposta, QStringLiteral("0"));
+        AtaqueLogins::Opcoes o;
+        o.porta = t.porta();
+        o.enderecos = {endereco};
+        o.porEndereco = 64;
+        o.fechaAposMs = 50;
+        o.pausaMs = 600000;   // each sent once
+        o.pedido = [](int, int n) { return std::pair<QString, QString>{QStringLiteral("FECHA%1").arg(n), "X"}; };
+        {
+            AtaqueLogins a(o);
+            QTRY_COMPARE(a.contagem().fechados + a.contagem().ocupados, 64);   // past its share: refused at once
+        }
+        const auto l = AtaqueLogins::login(t.porta(), endereco, "DEPOIS", "X");
+        QCOMPARE(l.status, 200);
+        QCOMPARE(l.resposta, QStringLiteral("0"));
+        QVERIFY(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario 503 abandonado")) > 0);
+    }
+
+    // What a login or a password change carries is bounded before it is queued or remembered: a name
+    // longer than the column and a password longer than any stored are refused at once ("0"); a body
+    // of megabytes is not read past a few KB (413).
+    void tamanhos_data()
+    {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<QJsonObject>("corpo");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("resposta");
+        const QString grande = QStringLiteral("O pedido é grande demais.");
+        QTest::newRow("nome de 21 caracteres") << "ValidaUsuario" << QJsonObject{{"Usuario", QString(21, 'N')}, {"Senha", "X"}} << 200 << "0";
+        QTest::newRow("senha de 21 caracteres") << "ValidaUsuario" << QJsonObject{{"Usuario", "ADMIN"}, {"Senha", QString(21, 'S')}} << 200 << "0";
+        QTest::newRow("nome de 8 MB") << "ValidaUsuario" << QJsonObject{{"Usuario", QString(8 << 20, 'N')}, {"Senha", "X"}} << 413 << grande;
+        QTest::newRow("senha de 20 MB") << "ValidaUsuario" << QJsonObject{{"Usuario", "ADMIN"}, {"Senha", QString(20 << 20, 'S')}} << 413 << grande;
+        QTest::newRow("senha atual de 21 caracteres") << "NovaSenha" << QJsonObject{{"NumUsuario", "1"}, {"Senha1", QString(21, 'S')}, {"Senha2", "NOVA"}}
+                                                      << 200 << "A senha atual não confere.";
+        QTest::newRow("nova senha de 20 MB") << "NovaSenha" << QJsonObject{{"NumUsuario", "1"}, {"Senha1", "ADMIN"}, {"Senha2", QString(20 << 20, 'S')}}
+                                             << 413 << grande;
+        // 20 MB that travel as 20 KB: the limit is on what the body becomes.
+        QTest::newRow("senha de 20 MB comprimida") << "ValidaUsuario+gzip" << QJsonObject{{"Usuario", "ADMIN"}, {"Senha", QString(20 << 20, 'S')}}
+                                                   << 413 << grande;
+    }
+    void tamanhos()
+    {
+        QFETCH(QString, evento);
+        QFETCH(QJsonObject, corpo);
+        QFETCH(int, status);
+        QFETCH(QString, resposta);
+        ServidorTeste::PedidoHttp p;
+        p.caminho = "/TDM.DWServerEventsT01_USUA/" + evento.section('+', 0, 0).toUtf8();
+        p.gzip = evento.endsWith(QLatin1String("+gzip"));
+        p.corpo = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+        const auto r = s.http(p);
+        QCOMPARE(r.status, status);
+        QCOMPARE(status == 200 ? r.json().value("params").toObject().value("Resposta").toString() : QString::fromUtf8(r.corpo), resposta);
+    }
+
+    // "NovaSenha" checks the current password in the login queue, under the brake of the user's name:
+    // a logged-in user trying passwords from many threads gets a handful checked, the others are told
+    // the server is busy, and nobody's calls wait for it. The right password still goes through.
+    void novaSenhaPelaFila()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const int n = t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PLANO", "P1")}}).toInt();
+        QVERIFY(n > 1);
+        auto plano = t.novoCliente();
+        QVERIFY(t.login(*plano, "PLANO", "P1"));
+        const QByteArray sessao = plano->sessao();
+        auto conferidas = [&] { return int(t.log().count(QStringLiteral("T01_USUA.NovaSenha 200"))); };
+        std::atomic<bool> fim{false};
+        std::atomic<int> ocupado{0};
+        std::vector<std::thread> fios;
+        for (int i = 0; i < 16; ++i) {
+            fios.emplace_back([&, i] {
+                auto c = t.novoCliente();
+                ConfigTransporte paciencia = t.configTransporte();
+                paciencia.tempoRequisicaoMs = 1000;   // gives up, and its change leaves the queue
+                c->configura(paciencia);
+                c->defineSessao(sessao);
+                for (int k = 0; !fim; ++k) {
+                    try {
+                        t.resposta(*c, "T01_USUA", "NovaSenha",
+                                   {{"NumUsuario", QString::number(n)}, {"Senha1", QStringLiteral("C%1-%2").arg(i).arg(k)}, {"Senha2", "P2"}});
+                    } catch (const ErroVorrelo& e) {
+                        if (e.mensagem().contains(QStringLiteral("ocupado")))
+                            ++ocupado;
+                    }
+                }
+            });
+        }
+        QTest::qWait(2000);
+        fim = true;
+        for (auto& f : fios)
+            f.join();
+        const int checadas = conferidas();
+        QVERIFY2(checadas <= 10, qPrintable(QString::number(checadas)));
+        QVERIFY(ocupado.load() > 0);
+        QCOMPARE(t.resposta(*plano, "T01_USUA", "NovaSenha", {{"NumUsuario", QString::number(n)}, {"Senha1", "P1"}, {"Senha2", "P2"}}),
+                 QStringLiteral("OK"));
+        auto depois = t.novoCliente();
+        QVERIFY(t.login(*depois, "PLANO", "P2"));
+    }
+
+    // A stored hash of another cost than the server's own (a restored backup's, a file changed by hand)
+    // is never run: with 2,000 passes each check would hold a checker for most of a minute. Its user's
+    // logins are refused at once, and the others' go on.
+    void hashDeOutroCustoNaoRoda()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PESADO", "X")}}).toInt() > 1);
+        QString erro;
+        QVERIFY2(t.executaSql("UPDATE T01_USUA SET T01_Senha = replace(T01_Senha, ',t=2,', ',t=2000,') WHERE T01_Usuario = 'PESADO'", &erro),
+                 qPrintable(erro));
+        std::vector<std::thread> fios;
+        std::atomic<int> recusados{0};
+        for (int i = 0; i < 4; ++i) {
+            fios.emplace_back([&, i] {
+                if (AtaqueLogins::login(t.porta(), "127.0.0." + std::to_string(i + 2), "PESADO", "X", 120).resposta == QLatin1String("0"))
+                    ++recusados;
+            });
+        }
+        QTest::qWait(200);
+        const auto admin = AtaqueLogins::login(t.porta(), "127.0.0.1", "ADMIN", "ADMIN", 120);
+        for (auto& f : fios)
+            f.join();
+        QVERIFY2(admin.entrou() && admin.ms < 3000, qPrintable(QStringLiteral("%1 %2 em %3 ms").arg(admin.status).arg(admin.resposta).arg(admin.ms)));
+        QCOMPARE(recusados.load(), 4);
     }
 
     // A login checked while its user gets a new password or is deactivated: the session is created

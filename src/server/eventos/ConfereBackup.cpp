@@ -1,11 +1,13 @@
 #include "server/eventos/ConfereBackup.h"
 #include "server/eventos/Estoque.h"
 #include "platform/dataset/Formatos.h"
+#include "server/Senhas.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace servidor::confere {
@@ -96,6 +98,15 @@ Regras regrasDasColunas(Conexao& c, const QString& tabela, bool autoincremento)
 
 // ---- the rules of the saves ----
 
+// SENHA_DESTE_SERVIDOR(x): whether x is a text in the form of the server's own password hashes.
+void funcaoSenha(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const bool propria = sqlite3_value_type(argv[0]) == SQLITE_TEXT
+                         && Senhas::formaPropria(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                                                  size_t(sqlite3_value_bytes(argv[0]))));
+    sqlite3_result_int(ctx, propria ? 1 : 0);
+}
+
 void faixa(Regras& r, const std::string& x, const char* de, const char* ate)
 {
     r.push_back({x + " NOT BETWEEN " + de + " AND " + ate, numero(x),
@@ -161,6 +172,9 @@ std::map<QString, Regras> regrasDosSalvamentos()
     {
         Regras& r = m[QStringLiteral("T01_USUA")];
         preenchido(r, "T01_Usuario");
+        // Only a hash that this server writes is ever verified (a plain password, another kind or cost
+        // of hash, an oversize text are not): never shown, it is a secret.
+        r.push_back({"NOT SENHA_DESTE_SERVIDOR(T01_Senha)", "", QStringLiteral("T01_Senha não é uma senha cifrada por este servidor")});
         r.push_back({"T01_NumUsuario = 1 AND T01_Desativado <> 0", "",
                      QStringLiteral("o administrador do programa não pode estar desativado")});
     }
@@ -354,6 +368,8 @@ QString problemaDosDados(Conexao& c)
         Conexao& c;
         ~Descarta() { sqlite3_exec(c.bruto(), "DROP TABLE IF EXISTS temp.confere_primeira_entrada", nullptr, nullptr, nullptr); }
     } descarta{c};
+    sqlite3_create_function_v2(c.bruto(), "SENHA_DESTE_SERVIDOR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcaoSenha, nullptr, nullptr, nullptr);
     // The application's tables, the server's own (T00_*) aside: sessions are never restored and the
     // version was checked with the schema.
     std::vector<QString> tabelas, numeradas;

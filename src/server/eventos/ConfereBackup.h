@@ -6,7 +6,8 @@
 // (also where the schema declares no reference: the recording user of an exit, the order of an entry,
 // ...), a live item of a deleted document or lot, an exit or a loss dated before its lot's first entry,
 // a lot whose exits and losses pass its entries (exact sums), no active, unrestricted administrator
-// (user 1), numbering counters out of line with their tables' rows.
+// (user 1), a user's password that is not a hash in this server's own form and cost
+// (Senhas::formaPropria), numbering counters out of line with their tables' rows.
 #include "server/Banco.h"
 
 #include <QString>

@@ -10,7 +10,9 @@
 #include "server/ServidorHttp.h"
 #include "platform/transport/Envelope.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace servidor {
@@ -36,106 +38,140 @@ void apagaSessoes(Conexao& c, qint64 numUsuario, const std::string& tokenMantido
         .liga(1, numUsuario).liga(2, Sessoes::hashDe(tokenMantido)).executa();
 }
 
-// A login waits for its password check in FilaLogins (the brake on failed logins is there), holding
-// no worker: its answer is written when the check is done (ServidorHttp::assumeResposta). A login
-// that could not be checked in time is answered 503 with a sentence the client shows, never "0".
-// The session is created only if the user's password and state are still those just checked, in the
-// transaction that stores it; a change that committed meanwhile makes the login check again.
-void validaUsuario(Contexto& ctx)
+// ---- password checks: in the login queue ----
+
+// The width of the user's name column (T01_Usuario).
+constexpr int tamanhoNome = 20;
+
+// No stored password is longer than this: what the users register and the password change accept,
+// or the initial user's, from the server's settings.
+qsizetype senhaMaisLonga(Servidor& servidor)
 {
-    const QString nome = ctx.texto(u"Usuario").trimmed();
-    if (nome.isEmpty()) {
-        ctx.resposta(QStringLiteral("0"));   // no user has an empty name
-        return;
-    }
-    struct Login {
-        Servidor& servidor;
-        const DefObjetoEventos& objeto;
-        const DefEvento& evento;
-        QString nome, senha;
-        int numero = 0;
-        std::string token;
-        std::shared_ptr<ServidorHttp::RespostaAssumida> resposta;
-        std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
-    };
-    auto login = std::make_shared<Login>(Login{ctx.servidor(), ctx.objeto(), ctx.evento(), nome, ctx.texto(u"Senha")});
+    return std::max<qsizetype>(Senhas::maiorSenha, servidor.config().senhaInicial.size());
+}
+
+// A request whose password is checked in FilaLogins (the brake on failures is there): its connection
+// waits holding no worker, and its answer is written when the check is done (ServidorHttp::
+// assumeResposta). One that could not be checked in time is answered 503 with a sentence the client
+// shows; one whose connection closed first leaves the queue and is only logged.
+struct PelaFila {
+    Servidor& servidor;
+    const DefObjetoEventos& objeto;
+    const DefEvento& evento;
+    std::shared_ptr<ServidorHttp::RespostaAssumida> saida;
+    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+    QString resposta;    // "Resposta", set by the check
+    std::string token;   // the session the check opened, if any
+};
+
+// Queues `confere` for the name from the request's address. A check that ends Aceito, Recusado or
+// Inexistente answers the event with the "Resposta" it set.
+void pelaFila(Contexto& ctx, const QString& nome, std::function<FilaLogins::Resultado(PelaFila&)> confere)
+{
+    auto pedido = std::make_shared<PelaFila>(PelaFila{ctx.servidor(), ctx.objeto(), ctx.evento(), nullptr});
     // The queue answers within its own limit; this one only guards the connection.
-    login->resposta = ServidorHttp::assumeResposta(std::chrono::seconds(60));
-
-    auto confere = [login]() -> FilaLogins::Resultado {
-        Servidor& servidor = login->servidor;
-        Banco& banco = servidor.banco();
-        const auto espera = std::chrono::milliseconds(qint64(servidor.config().esperaManutencaoSegundos) * 1000);
-        if (!banco.portao().entraCompartilhado(espera))
-            throw ErroHttp(503, QStringLiteral("O banco de dados está em manutenção (restauração ou reorganização). "
-                                               "Tente novamente em instantes."));
-        struct Saida {
-            Portao& p;
-            ~Saida() { p.saiCompartilhado(); }
-        } saida{banco.portao()};
-        // A change of the user committed between the check and the session: checked again, a few times.
-        for (int volta = 0; volta < 3; ++volta) {
-            int numero = 0;
-            std::string hash;
-            bool desativado = true;
-            {
-                auto c = banco.leitura();
-                Comando q(*c, "SELECT T01_NumUsuario, T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_Usuario = ?");
-                q.liga(1, login->nome);
-                if (q.passo()) {
-                    numero = int(q.inteiro(0));
-                    hash = q.texto(1).toStdString();
-                    desativado = q.booleano(2);
-                }
-            }
-            bool certo = false;
-            if (numero > 0)
-                certo = Senhas::confere(hash, login->senha) && !desativado;
-            else
-                Senhas::confereFicticio(login->senha);   // an unknown name takes as long as a wrong password
-            if (!certo)
-                return FilaLogins::Resultado::Recusado;
-            login->token = servidor.sessoes().abreSe(numero, [&](Conexao& c) {
-                Comando q(c, "SELECT T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_NumUsuario = ? AND T01_Usuario = ?");
-                q.liga(1, qint64(numero)).liga(2, login->nome);
-                return q.passo() && q.texto(0).toStdString() == hash && !q.booleano(1);
-            });
-            if (!login->token.empty()) {
-                login->numero = numero;
-                return FilaLogins::Resultado::Aceito;
-            }
-        }
-        return FilaLogins::Resultado::Ocupado;
-    };
-
-    auto responde = [login](FilaLogins::Resultado r, std::exception_ptr erro) {
+    pedido->saida = ServidorHttp::assumeResposta(std::chrono::seconds(60));
+    auto responde = [pedido](FilaLogins::Resultado r, std::exception_ptr erro) {
+        using R = FilaLogins::Resultado;
         int status = 200;
-        std::string desfecho = "ok";
+        std::string desfecho = r == R::Aceito ? "ok" : "recusa";
         std::string tipo = Envelope::tipoConteudo;
         std::string corpo;
         ServidorHttp::RespostaAssumida::Cabecalhos cabecalhos;
-        if (r == FilaLogins::Resultado::Aceito || r == FilaLogins::Resultado::Recusado) {
-            Contexto saida(login->servidor, login->objeto, login->evento, QJsonObject(), 0);
-            const bool aceito = r == FilaLogins::Resultado::Aceito;
-            saida.resposta(aceito ? QString::number(login->numero) : QStringLiteral("0"));
+        if (!erro && (r == R::Aceito || r == R::Recusado || r == R::Inexistente)) {
+            Contexto saida(pedido->servidor, pedido->objeto, pedido->evento, QJsonObject(), 0);
+            saida.resposta(pedido->resposta);
             corpo = saida.corpoResposta();
-            if (aceito)
-                cabecalhos.emplace_back(Envelope::cabecalhoSessao, login->token);
+            if (!pedido->token.empty())
+                cabecalhos.emplace_back(Envelope::cabecalhoSessao, pedido->token);
         } else {
             // Not checked in time: busy. The check failed: answered as any event's failure is.
-            Servidor::RespostaErro e{503, QStringLiteral("O servidor está ocupado; tente novamente em instantes."), "ocupado"};
+            Servidor::RespostaErro e{503, QStringLiteral("O servidor está ocupado; tente novamente em instantes."),
+                                     r == R::Abandonado ? "abandonado" : "ocupado"};
             if (erro)
-                e = login->servidor.respostaDeErro(erro);
+                e = pedido->servidor.respostaDeErro(erro);
             status = e.status;
             desfecho = std::move(e.desfecho);
             tipo = "text/plain; charset=utf-8";
             corpo = e.texto.toStdString();
         }
-        login->resposta->responde(status, std::move(tipo), std::move(corpo), std::move(cabecalhos));
-        Servidor::registraLinha(Envelope::caminho(login->objeto.objeto, login->evento.nome).toStdString(), status,
-                                desfecho, login->inicio);
+        pedido->saida->responde(status, std::move(tipo), std::move(corpo), std::move(cabecalhos));
+        Servidor::registraLinha(Envelope::caminho(pedido->objeto.objeto, pedido->evento.nome).toStdString(), status,
+                                desfecho, pedido->inicio);
     };
-    ctx.servidor().logins().entra(nome, ctx.enderecoRemoto, std::move(confere), std::move(responde));
+    FilaLogins& fila = ctx.servidor().logins();
+    const uint64_t numero = fila.entra(nome, ctx.enderecoRemoto, [pedido, confere = std::move(confere)] { return confere(*pedido); },
+                                       std::move(responde));
+    if (numero)
+        pedido->saida->aoFechar([&fila, numero] { fila.abandona(numero); });
+}
+
+// A queued check passes the maintenance gate as an event does.
+template <class F>
+FilaLogins::Resultado passaPortao(Servidor& servidor, F&& f)
+{
+    Banco& banco = servidor.banco();
+    const auto espera = std::chrono::milliseconds(qint64(servidor.config().esperaManutencaoSegundos) * 1000);
+    if (!banco.portao().entraCompartilhado(espera))
+        throw ErroHttp(503, QStringLiteral("O banco de dados está em manutenção (restauração ou reorganização). "
+                                           "Tente novamente em instantes."));
+    struct Saida {
+        Portao& p;
+        ~Saida() { p.saiCompartilhado(); }
+    } saida{banco.portao()};
+    return f(banco);
+}
+
+// A name longer than the column or a password longer than any stored is refused at once ("0"):
+// neither queued nor remembered. The session is created only if the user's password and state are
+// still those just checked, in the transaction that stores it; a change that committed meanwhile
+// makes the login check again.
+void validaUsuario(Contexto& ctx)
+{
+    const QString nome = ctx.texto(u"Usuario").trimmed();
+    const QString senha = ctx.texto(u"Senha");
+    if (nome.isEmpty() || nome.size() > tamanhoNome || senha.size() > senhaMaisLonga(ctx.servidor())) {
+        ctx.resposta(QStringLiteral("0"));   // no user has such a name or password
+        return;
+    }
+    pelaFila(ctx, nome, [nome, senha](PelaFila& login) {
+        return passaPortao(login.servidor, [&](Banco& banco) {
+            using R = FilaLogins::Resultado;
+            login.resposta = QStringLiteral("0");
+            // A change of the user committed between the check and the session: checked again, a few times.
+            for (int volta = 0; volta < 3; ++volta) {
+                int numero = 0;
+                std::string hash;
+                bool desativado = true;
+                {
+                    auto c = banco.leitura();
+                    Comando q(*c, "SELECT T01_NumUsuario, T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_Usuario = ?");
+                    q.liga(1, nome);
+                    if (q.passo()) {
+                        numero = int(q.inteiro(0));
+                        hash = q.texto(1).toStdString();
+                        desativado = q.booleano(2);
+                    }
+                }
+                if (numero <= 0) {
+                    Senhas::confereFicticio(senha);   // an unknown name takes as long as a wrong password
+                    return R::Inexistente;
+                }
+                if (!Senhas::confere(hash, senha) || desativado)
+                    return R::Recusado;
+                login.token = login.servidor.sessoes().abreSe(numero, [&](Conexao& c) {
+                    Comando q(c, "SELECT T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_NumUsuario = ? AND T01_Usuario = ?");
+                    q.liga(1, qint64(numero)).liga(2, nome);
+                    return q.passo() && q.texto(0).toStdString() == hash && !q.booleano(1);
+                });
+                if (!login.token.empty()) {
+                    login.resposta = QString::number(numero);
+                    return R::Aceito;
+                }
+            }
+            return R::Ocupado;
+        });
+    });
 }
 
 void consultaAcessos(Contexto& ctx)
@@ -175,10 +211,10 @@ void grava(Contexto& ctx)
         throw Recusa(QStringLiteral("É necessário informar o nome do usuário."));
     if (senha.trimmed().isEmpty() || (novo && senha == Senhas::mantida))
         throw Recusa(QStringLiteral("É necessário informar a senha do usuário."));
-    limitaTamanho(nome, 20, QStringLiteral("Nome do Usuário"));
+    limitaTamanho(nome, tamanhoNome, QStringLiteral("Nome do Usuário"));
     const bool mantemSenha = senha == Senhas::mantida;
     if (!mantemSenha)
-        limitaTamanho(senha, 20, QStringLiteral("Senha"));
+        limitaTamanho(senha, Senhas::maiorSenha, QStringLiteral("Senha"));
     // A flag absent from the row keeps the stored value; a null one is "not set".
     const bool temDesativado = presente(*t, u"T01_Desativado");
     const bool desativado = temDesativado && t->comoBooleano(u"T01_Desativado");
@@ -252,36 +288,73 @@ void exclui(Contexto& ctx)
     ctx.resposta(QStringLiteral("OK"));
 }
 
+// The current password is checked in the login queue, under the brake of the user's name, as a
+// login's; what is wrong with the new one is told only once the current one was right.
 void novaSenha(Contexto& ctx)
 {
     const QString numTexto = ctx.texto(u"NumUsuario").trimmed();
     if (!somenteDigitos(numTexto) || numTexto.size() > 10 || numTexto.toLongLong() != ctx.numUsuario())
         throw Recusa(QStringLiteral("Usuário inválido."));
     ctx.exigeDireito(Direito::alteraSenha);
-    const QString atual = ctx.texto(u"Senha1");
-    const QString nova = ctx.texto(u"Senha2");
-    std::string hashAtual;
+    const QString naoEncontrado = QStringLiteral("Usuário não encontrado.");
+    const QString naoConfere = QStringLiteral("A senha atual não confere.");
+    QString nome;
     {
-        Comando q(ctx.leitura(), "SELECT T01_Senha FROM T01_USUA WHERE T01_NumUsuario = ? AND NOT T01_Desativado");
+        Comando q(ctx.leitura(), "SELECT T01_Usuario FROM T01_USUA WHERE T01_NumUsuario = ? AND NOT T01_Desativado");
         q.liga(1, qint64(ctx.numUsuario()));
         if (!q.passo())
-            throw Recusa(QStringLiteral("Usuário não encontrado."));
-        hashAtual = q.texto(0).toStdString();
+            throw Recusa(naoEncontrado);
+        nome = q.texto(0);
     }
-    if (!Senhas::confere(hashAtual, atual))
-        throw Recusa(QStringLiteral("A senha atual não confere."));
-    if (nova.trimmed().isEmpty())
-        throw Recusa(QStringLiteral("É necessário informar a nova senha."));
-    limitaTamanho(nova, 20, QStringLiteral("Senha"));
-    const std::string hash = Senhas::hash(nova);
-    // The user's other sessions end with the old password; this one goes on.
-    ctx.escrita([&](Conexao& c) {
-        Comando(c, "UPDATE T01_USUA SET T01_Senha = ? WHERE T01_NumUsuario = ?")
-            .liga(1, std::string_view(hash)).liga(2, qint64(ctx.numUsuario())).executa();
-        apagaSessoes(c, ctx.numUsuario(), ctx.tokenRecebido);
+    const QString atual = ctx.texto(u"Senha1");
+    if (atual.size() > senhaMaisLonga(ctx.servidor()))
+        throw Recusa(naoConfere);   // no stored password is that long
+    QString nova = ctx.texto(u"Senha2");
+    QString recusaNova;
+    try {
+        if (nova.trimmed().isEmpty())
+            throw Recusa(QStringLiteral("É necessário informar a nova senha."));
+        limitaTamanho(nova, Senhas::maiorSenha, QStringLiteral("Senha"));
+    } catch (const Recusa& r) {
+        recusaNova = r.texto;
+        nova.clear();
+    }
+    const int usuario = ctx.numUsuario();
+    const std::string token = ctx.tokenRecebido;
+    pelaFila(ctx, nome, [=](PelaFila& pedido) {
+        return passaPortao(pedido.servidor, [&](Banco& banco) {
+            using R = FilaLogins::Resultado;
+            std::string hashAtual;
+            {
+                auto c = banco.leitura();
+                Comando q(*c, "SELECT T01_Senha FROM T01_USUA WHERE T01_NumUsuario = ? AND NOT T01_Desativado");
+                q.liga(1, qint64(usuario));
+                if (!q.passo()) {
+                    pedido.resposta = naoEncontrado;
+                    return R::Recusado;
+                }
+                hashAtual = q.texto(0).toStdString();
+            }
+            if (!Senhas::confere(hashAtual, atual)) {
+                pedido.resposta = naoConfere;
+                return R::Recusado;
+            }
+            if (!recusaNova.isEmpty()) {
+                pedido.resposta = recusaNova;
+                return R::Aceito;
+            }
+            const std::string hash = Senhas::hash(nova);
+            // The user's other sessions end with the old password; this one goes on.
+            banco.escrita([&](Conexao& c) {
+                Comando(c, "UPDATE T01_USUA SET T01_Senha = ? WHERE T01_NumUsuario = ?")
+                    .liga(1, std::string_view(hash)).liga(2, qint64(usuario)).executa();
+                apagaSessoes(c, usuario, token);
+            });
+            pedido.servidor.sessoes().encerraUsuario(usuario, token);
+            pedido.resposta = QStringLiteral("OK");
+            return R::Aceito;
+        });
     });
-    ctx.servidor().sessoes().encerraUsuario(ctx.numUsuario(), ctx.tokenRecebido);
-    ctx.resposta(QStringLiteral("OK"));
 }
 
 // Tabela: every row of the rights grid (Check, Categoria, Opcao, NumUsuario). The user's rights rows
