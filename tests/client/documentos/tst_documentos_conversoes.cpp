@@ -558,6 +558,7 @@ private:
         return r;
     }
 
+private slots:
     void nomeLongo_data()
     {
         QTest::addColumn<bool>("pedido");
