@@ -4,6 +4,8 @@
 #include "platform/dataset/Formatos.h"
 #include "platform/dataset/TabelaMemoria.h"
 
+#include <cmath>
+
 namespace Relatorios {
 
 QString FonteDados::texto(int linha, int campo, const QString& formato) const {
@@ -44,12 +46,19 @@ bool ehNumero(const QVariant& v) {
     }
 }
 
-double comoDouble(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return 0;
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().paraDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
+Decimal comoDecimal(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
+    switch (v.metaType().id()) {
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? Decimal::deDouble(d) : Decimal();
+    }
+    default:
+        bool ok = false;
+        const qlonglong i = v.toLongLong(&ok);
+        return ok ? Decimal::deInteiro(i) : Decimal();
+    }
 }
 
 }  // namespace Relatorios
