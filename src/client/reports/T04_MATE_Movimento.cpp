@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <optional>
 
 using namespace Relatorios;
 
@@ -89,18 +89,22 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
 
     // 1. One pass over the rows in the report's order: each row before the period goes into its
     //    material's " Saldo" row, found by the material's number. Quantities and values add up exactly;
-    //    the cost is the running value over the running quantity.
+    //    the cost is the running value over the running quantity the last time that was not zero.
     struct Saldo {
         QString numMaterial, material, grupo;
         QVariant validade;
         Decimal qtd, total;
-        QVariant custo;   // null until a running quantity is not zero
+        std::optional<std::pair<Decimal, Decimal>> ultimo;   // value and quantity when last not zero
         void soma(const Decimal& q, const Decimal& t)
         {
             qtd += q;
             total += t;
             if (qtd != Decimal())
-                custo = QVariant::fromValue(total.dividido(qtd.absoluto()));
+                ultimo = {total, qtd};
+        }
+        QVariant custo() const   // null when the quantity never was other than zero
+        {
+            return ultimo ? QVariant::fromValue(ultimo->first.dividido(ultimo->second.absoluto())) : QVariant();
         }
     };
     std::vector<Saldo> saldos;
@@ -147,7 +151,7 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
         rel.defineValor(u"Data", inicio.addDays(-1));
         if (porLote)
             rel.defineValor(u"Validade", s.validade);
-        rel.defineValor(u"MEM_Custo", s.custo);
+        rel.defineValor(u"MEM_Custo", s.custo());
         rel.grava();
     }
     if (!rel.vazia())

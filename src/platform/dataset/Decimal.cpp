@@ -232,6 +232,15 @@ Decimal Decimal::deDouble(double v)
 {
     if (!std::isfinite(v))
         throw ErroVorrelo(QStringLiteral("Valor numérico inválido."));
+    // The usual double: a figure of 6 fraction digits (as stored, or a sum of such), read at once. Below 10^9
+    // the scaled value is exact to within 0.07, so one within a quarter of a whole number is that number, as
+    // the text below would read it too; anything nearer a half goes the long way.
+    if (std::fabs(v) < 1e9) {
+        const double escalado = v * double(Escala);
+        const double k = std::nearbyint(escalado);
+        if (std::fabs(escalado - k) <= 0.25)
+            return deEscalado(int64_t(k));
+    }
     char buf[64];
     int n = DecimalInterno::textoDeDouble(v, buf, sizeof buf);
     Decimal d;
@@ -352,12 +361,24 @@ Decimal Decimal::dividido(const Decimal& divisor) const
     const i128 a = bruto(), b = divisor.bruto();
     if (b == 0)
         throw ErroVorrelo(QStringLiteral("Divisão por zero."));
-    u128 resto = 0;
-    U256 q = divide(multiplica(magnitude(a), u128(kE12)), magnitude(b), resto);
+    // A divisor of at most 6 fraction digits (a quantity) and 13 whole ones: |a| x 10^6 over its integer
+    // scaled by 10^6, on 64-bit limbs; otherwise bit by bit. The quotient and whether it is exact are the same.
+    const u128 mb = magnitude(b);
+    bool exata = true;
+    U256 q;
+    if (mb % u128(kE6) == 0 && mb / u128(kE6) <= UINT64_MAX) {
+        uint64_t resto = 0;
+        q = divide(multiplica(magnitude(a), u128(kE6)), uint64_t(mb / u128(kE6)), resto);
+        exata = resto == 0;
+    } else {
+        u128 resto = 0;
+        q = divide(multiplica(magnitude(a), u128(kE12)), mb, resto);
+        exata = resto == 0;
+    }
     u128 m = 0;
     if (!cabe(q, m))
         foraDoIntervalo();
-    if (resto != 0)
+    if (!exata)
         m |= 1;   // rounding to odd: the digits dropped are never mistaken for a half
     return deBruto((a < 0) != (b < 0) ? -i128(m) : i128(m));
 }

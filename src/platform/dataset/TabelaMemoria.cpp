@@ -664,9 +664,13 @@ void TabelaMemoria::defineTipoCampo(QStringView nome, TipoCampo tipo)
     for (const auto& l : d->linhas) convertidos.push_back(converteValor(l->v[size_t(f)], novo));
     for (size_t i = 0; i < d->linhas.size(); ++i) d->linhas[i]->v[size_t(f)] = std::move(convertidos[i]);
     d->campos[f] = novo;
-    const bool eof = d->eof, bof = d->bof;
-    d->reconstroi(d->atual(), false);
-    if (d->atual()) { d->eof = eof; d->bof = bof; }
+    // The rows keep their places unless the field orders or may filter them.
+    if (std::any_of(d->chaves.begin(), d->chaves.end(), [&](const ChaveOrdem& c) { return c.campo == f; })
+        || (d->filtrado && d->filtro)) {
+        const bool eof = d->eof, bof = d->bof;
+        d->reconstroi(d->atual(), false);
+        if (d->atual()) { d->eof = eof; d->bof = bof; }
+    }
     d->avisaEstruturaNova();
 }
 
@@ -855,7 +859,10 @@ namespace {
 Decimal decimalDe(const QVariant& v, QStringView campo)
 {
     if (!v.isValid()) return {};
-    if (v.metaType().id() == idDecimal) return v.value<Decimal>();
+    const int id = v.metaType().id();
+    if (id == idDecimal) return v.value<Decimal>();
+    if (id == QMetaType::Double) return Decimal::deDouble(v.toDouble());
+    if (id == QMetaType::LongLong) return Decimal::deInteiro(v.toLongLong());
     DefCampo dec;
     dec.nome = campo.toString();
     dec.tipo = TipoCampo::Decimal;

@@ -179,7 +179,7 @@ public:
 
     // ---- aggregates ----
     // "Sum(campo)" over the visible rows; null when there is no row; kept across loads.
-    // Also "Count", "Min", "Max", "Avg". Sum of a Decimal field is a Decimal, of an Inteiro a qlonglong, else double.
+    // Also "Count", "Min", "Max", "Avg". Sum of a Decimal field is an exact Decimal, of an Inteiro a qlonglong, else double.
     // An unknown expression throws; a field the table lacks gives null.
     void adicionaAgregado(const QString& nome, const QString& expressao);
     QVariant agregado(const QString& nome) const;

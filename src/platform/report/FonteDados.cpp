@@ -4,8 +4,6 @@
 #include "platform/dataset/Formatos.h"
 #include "platform/dataset/TabelaMemoria.h"
 
-#include <cmath>
-
 namespace Relatorios {
 
 QString FonteDados::texto(int linha, int campo, const QString& formato) const {
@@ -43,21 +41,6 @@ bool ehNumero(const QVariant& v) {
         return true;
     default:
         return false;
-    }
-}
-
-Decimal comoDecimal(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>();
-    switch (v.metaType().id()) {
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? Decimal::deDouble(d) : Decimal();
-    }
-    default:
-        bool ok = false;
-        const qlonglong i = v.toLongLong(&ok);
-        return ok ? Decimal::deInteiro(i) : Decimal();
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 // The rows a report walks through: the visible rows of an in-memory table in their current order.
-#include "platform/dataset/Decimal.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,8 +37,5 @@ private:
 
 // True for values that print as numbers (integers, floats, exact decimals).
 bool ehNumero(const QVariant& v);
-// A number held in a QVariant as an exact decimal (a double as the figure of 6 fraction digits it stands
-// for); 0 for anything else.
-Decimal comoDecimal(const QVariant& v);
 
 }  // namespace Relatorios

@@ -434,7 +434,7 @@ void Paginador::acumulaSomas(int linha) {
         if (s->funcao == Soma::Funcao::Soma && s->m_campo >= 0) {
             const QVariant v = m_dados->valor(linha, s->m_campo);
             if (ehNumero(v))
-                s->m_valor += comoDecimal(v);
+                s->m_valor += v.value<Decimal>();   // a double as the figure of 6 fraction digits it stands for
         }
     }
 }

@@ -157,6 +157,9 @@ void TstFormatos::decimalAritmetica()
     // 0.0000149999996666...: rounded at the 12th digit first it would read 0.000015000000 and then 0.00002
     QCOMPARE((d("0.000001") * d("44.999999")).dividido(d("3")).arredondado(5).paraTexto(), QString("0.00001"));
     QCOMPARE(d("-7").dividido(d("2")).paraTexto(), QString("-3.5"));
+    QCOMPARE(d("1").dividido(d("0.000001") * d("0.5")).paraTexto(), QString("2000000"));   // a divisor of 12 places
+    QCOMPARE(d("200000000000000").dividido(d("300000000000000")).paraTexto(), QString("0.666666666667"));
+    QCOMPARE(d("100000000000000").dividido(d("300000000000000")).paraTexto(), QString("0.333333333333"));
     QVERIFY_THROWS_EXCEPTION(ErroVorrelo, d("1").dividido(Decimal()));
     QCOMPARE(d("-2.5").arredondado(0), d("-3"));
     QCOMPARE(d("2.4999995").arredondado(6), d("2.5"));   // read at 6 digits: 2.5
@@ -311,6 +314,9 @@ void TstFormatos::decimalDeDouble_data()
     QTest::newRow("abaixo do meio") << 0.00000049 << 0LL;
     QTest::newRow("grande") << 123456789.12345 << 123456789123450LL;
     QTest::newRow("muito grande fica exato") << 5000000000.5 << 5000000000500000LL;
+    QTest::newRow("maximo dos campos") << 999999999.999999 << 999999999999999LL;
+    QTest::newRow("um quarto na 7a casa") << 1.00000025 << 1000000LL;
+    QTest::newRow("tres quartos na 7a casa") << -1.00000075 << -1000001LL;
 }
 
 void TstFormatos::decimalDeDouble()
