@@ -69,6 +69,12 @@ void escolheFornecedor(ComboLookup* combo, const QString& nome)
     combo->escolheLinha(linha);
 }
 
+// Five decimal places for quantities and values while it lives (the tests' own are 2).
+struct CincoCasas {
+    CincoCasas() { DM->vCasasDecQtd = DM->vCasasDecVal = 5; }
+    ~CincoCasas() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+};
+
 // The item boxes filled as a user does: the code (left with Tab, so the picker looks it up), then
 // quantity, value, lot, validity and place.
 void informaItem(TPainelEntrada* p, const QString& codigo, const QString& qtd, const QString& valor,
@@ -714,11 +720,7 @@ private slots:
     // server and the edit panel's grid; a sixth decimal cannot be typed.
     void cincoCasas()
     {
-        struct Restaura {
-            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
-        } restaura;
-        DM->vCasasDecQtd = 5;
-        DM->vCasasDecVal = 5;
+        const CincoCasas cinco;
         const qint64 fornec = m_amb.estoque().fornecedor(QStringLiteral("DELTA DECIMAIS"));
         QVERIFY(fornec > 0);
         auto* j = abre<TFormT12_ENTR_Exclui>();
@@ -770,11 +772,7 @@ private slots:
     // the include panel, and in the edit panel, worked out again from the quantities and unit values kept.
     void totaisExatos()
     {
-        struct Restaura {
-            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
-        } restaura;
-        DM->vCasasDecQtd = 5;
-        DM->vCasasDecVal = 5;
+        const CincoCasas cinco;
         QVERIFY(m_amb.estoque().fornecedor(QStringLiteral("EPSILON GRANDES")) > 0);
         auto* j = abre<TFormT12_ENTR_Exclui>();
         QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
