@@ -117,6 +117,10 @@ int main(int argc, char** argv)
         const double msOrdem = double(cron.nsecsElapsed()) / 1e6;
 
         cron.restart();
+        destino.defineIndiceCampos(QStringLiteral("T04_Saldo;T04_EstqMinimo"));
+        const double msOrdemDecimal = double(cron.nsecsElapsed()) / 1e6;
+
+        cron.restart();
         destino.adicionaAgregado(QStringLiteral("Total"), QStringLiteral("Sum(T04_Saldo)"));
         destino.agregado(QStringLiteral("Total"));
         const double msSoma = double(cron.nsecsElapsed()) / 1e6;
@@ -127,6 +131,7 @@ int main(int argc, char** argv)
         out << QStringLiteral("tabela carregada (RSS):  %1 MB; pico durante a carga: %2 MB\n")
                    .arg(double(rssCarregada) / 1024, 0, 'f', 1).arg(double(picoCarga) / 1024, 0, 'f', 1);
         out << QStringLiteral("ordem T06_Grupo;T04_Material:N: %1 ms\n").arg(msOrdem, 0, 'f', 1);
+        out << QStringLiteral("ordem T04_Saldo;T04_EstqMinimo (decimais): %1 ms\n").arg(msOrdemDecimal, 0, 'f', 1);
         out << QStringLiteral("Sum(T04_Saldo):          %1 ms\n").arg(msSoma, 0, 'f', 1);
     }
     {

@@ -1,5 +1,8 @@
 #include "server/CustoMedio.h"
 
+#include "platform/dataset/Decimal.h"
+#include "platform/dataset/ErroVorrelo.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -10,17 +13,14 @@ namespace servidor::custo {
 
 namespace {
 
-// The material's cost after each day on which something entered, in day order: running sums of the
-// day totals, divided and rounded by SQLite itself (so the rounding is exactly round(x, 5)).
+// The material's live entry items in day order: the sweep sums them exactly (quantities and unit values are
+// stored with at most 6 fraction digits; their products and sums are held whole).
 const char* const sqlVarredura = R"SQL(
-SELECT T12_Data,
-       coalesce(round(sum(sum(T13_Qtd * T13_Valor)) OVER dias / (sum(sum(T13_Qtd)) OVER dias + 0.000001), 5), 0)
+SELECT T12_Data, T13_Qtd, T13_Valor
   FROM T05_LOTE
   JOIN T13_ENT2 ON T13_NumLote = T05_NumLote
   JOIN T12_ENT1 ON T12_NumEntrada = T13_NumEntrada
  WHERE T05_NumMaterial = ?1 AND T05_Exclusao IS NULL AND T13_Exclusao IS NULL AND T12_Exclusao IS NULL
- GROUP BY T12_Data
-WINDOW dias AS (ORDER BY T12_Data ROWS UNBOUNDED PRECEDING)
  ORDER BY T12_Data
 )SQL";
 
@@ -76,6 +76,21 @@ struct Listas {
     }
 };
 
+// A stored figure (a REAL the server wrote with at most 6 fraction digits) as the exact decimal it stands for.
+Decimal figura(sqlite3_stmt* s, int coluna)
+{
+    return sqlite3_column_type(s, coluna) == SQLITE_NULL ? Decimal() : Decimal::deDouble(sqlite3_column_double(s, coluna));
+}
+
+// The cost from running sums: the quantity-weighted average of the unit values, rounded once to 5 fraction
+// digits; 0 while nothing has entered (the only case where the division has no divisor).
+double custoDe(const Decimal& valores, const Decimal& quantidades)
+{
+    if (quantidades == Decimal())
+        return 0.0;
+    return valores.dividido(quantidades).arredondado(5).paraDouble();
+}
+
 // Reads the material's list; answers SQLite's result code.
 int varre(sqlite3* db, sqlite3_int64 material, Varredura& v)
 {
@@ -84,12 +99,28 @@ int varre(sqlite3* db, sqlite3_int64 material, Varredura& v)
     if (rc != SQLITE_OK)
         return rc;
     sqlite3_bind_int64(s, 1, material);
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const int dia = numeroDia(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
-        if (dia == 0)
-            continue;   // the schema admits only dates; anything else never counted as "up to a day"
-        v.dias.push_back(dia);
-        v.custos.push_back(sqlite3_column_double(s, 1));
+    Decimal quantidades, valores;
+    int diaAtual = 0;
+    try {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const int dia = numeroDia(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
+            if (dia == 0)
+                continue;   // the schema admits only dates; anything else never counted as "up to a day"
+            if (dia != diaAtual && diaAtual != 0) {
+                v.dias.push_back(diaAtual);
+                v.custos.push_back(custoDe(valores, quantidades));
+            }
+            diaAtual = dia;
+            const Decimal qtd = figura(s, 1);
+            quantidades += qtd;
+            valores += qtd * figura(s, 2);
+        }
+        if (rc == SQLITE_DONE && diaAtual != 0) {
+            v.dias.push_back(diaAtual);
+            v.custos.push_back(custoDe(valores, quantidades));
+        }
+    } catch (const ErroVorrelo&) {
+        rc = SQLITE_RANGE;   // a stored figure past what any sum of entries can reach
     }
     sqlite3_finalize(s);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -145,7 +176,7 @@ void funcaoCustoMedio(sqlite3_context* ctx, int, sqlite3_value** argv)
         Varredura v;
         const int rc = varre(db, material, v);
         if (rc != SQLITE_OK) {
-            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+            sqlite3_result_error(ctx, rc == SQLITE_RANGE ? "O valor calculado está fora do intervalo aceito." : sqlite3_errmsg(db), -1);
             sqlite3_result_error_code(ctx, rc);
             return;
         }

@@ -466,7 +466,7 @@ private slots:
     void custoMedioNaConsultaEAposGravacoes()
     {
         const qint64 m = novoMaterial(QStringLiteral("CUSTO NA CONSULTA"));
-        // 1 x 0,2999 and 2 x 0,2998: 0,8995 / 3,000001 = 0,29983
+        // 1 x 0,2999 and 2 x 0,2998: 0,8995 / 3 = 0,29983
         Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-10"),
                                         {{m, 1, 0.2999, QStringLiteral("K1")}, {m, 2, 0.2998, QStringLiteral("K1B")}}));
         auto custos = [&](const QString& select) {
@@ -486,17 +486,48 @@ private slots:
         Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-05"), {{m, 10, 0.5, QStringLiteral("K2")}}));
         r = custos(tres);
         QCOMPARE(r.value(QStringLiteral("a")).toDouble(), 0.5);
-        QCOMPARE(r.value(QStringLiteral("b")).toDouble(), 0.45381);   // 5,8995 / 13,000001
+        QCOMPARE(r.value(QStringLiteral("b")).toDouble(), 0.45381);   // 5,8995 / 13
         QCOMPARE(e->custoEm(m, QStringLiteral("10/02/2024")), 0.45381);
         const qint64 apagada =
             Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-02-01"), {{m, 30, 9, QStringLiteral("K3")}}));
-        QCOMPARE(custos(tres).value(QStringLiteral("b")).toDouble(), 6.41627);   // 275,8995 / 43,000001
+        QCOMPARE(custos(tres).value(QStringLiteral("b")).toDouble(), 6.41627);   // 275,8995 / 43
         QCOMPARE(c->exclui(QStringLiteral("T12_ENTR"), 12, QStringLiteral("NumEntrada"), apagada, 1), QStringLiteral("OK"));
         QCOMPARE(custos(tres).value(QStringLiteral("b")).toDouble(), 0.45381);
         QCOMPARE(e->custoEm(m, QStringLiteral("10/02/2024")), 0.45381);
         // a day that is not a date fails the query
         QVERIFY(custos(QStringLiteral("Select CustoMedio(%1, '2024-02-30')")).value(QStringLiteral("erro")).toString()
                     .contains(QStringLiteral("Data inválida.")));
+    }
+
+    // The average cost is the exact quantity-weighted average, rounded once to 5 places; only a material
+    // with nothing entered costs 0 (no divisor). A lathe entered at 2.500.000,00 costs 2.500.000,00, a
+    // unit value at the fields' top costs itself, and an average of exactly half a unit of the fifth place
+    // goes away from zero.
+    void custoMedioSemVies_data()
+    {
+        QTest::addColumn<QList<double>>("itens");   // quantity, unit value, ...
+        QTest::addColumn<double>("custo");
+        QTest::newRow("torno") << QList<double>{1, 2500000} << 2500000.0;
+        QTest::newRow("maximo") << QList<double>{1, 999999999} << 999999999.0;
+        QTest::newRow("maximos") << QList<double>{999999999, 999999999, 999999999, 1} << 500000000.0;
+        QTest::newRow("meio da 5a casa") << QList<double>{1, 0.00001, 1, 0.00002} << 0.00002;
+        QTest::newRow("nada entrou") << QList<double>{} << 0.0;
+    }
+    void custoMedioSemVies()
+    {
+        QFETCH(QList<double>, itens);
+        static int n = 0;
+        const qint64 m = novoMaterial(QStringLiteral("SEM VIES %1").arg(++n));
+        QList<Estoque::ItemEntrada> lista;
+        for (int i = 0; i + 1 < itens.size(); i += 2)
+            lista.append({m, itens[i], itens[i + 1], QStringLiteral("V%1").arg(i)});
+        if (!lista.isEmpty())
+            QVERIFY(Estoque::numero(e->gravaEntrada(0, fornecedor, QStringLiteral("2024-01-10"), lista)) > 0);
+        QTEST(e->custoEm(m, QStringLiteral("10/01/2024")), "custo");
+        QString erro;
+        const Linhas r = c->sql(QStringLiteral("Select CustoMedio(%1, '2024-01-10') as c").arg(m), &erro);
+        QVERIFY2(erro.isEmpty() && r.size() == 1, qPrintable(erro));
+        QTEST(r.first().value(QStringLiteral("c")).toDouble(), "custo");
     }
 
     // Every guard: the refusal text, and the database exactly as it was.

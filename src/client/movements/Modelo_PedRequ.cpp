@@ -286,7 +286,7 @@ void ItensPedRequ::AdicionaItem()
         if (frValor) {
             det.defineValor(m_def.campoValor, QVariant::fromValue(frValor->valorDecimal()));
             if (!m_def.campoTotal.isEmpty())
-                det.defineValor(m_def.campoTotal, frQtd->valorDecimal().paraDouble() * frValor->valorDecimal().paraDouble());
+                det.defineValor(m_def.campoTotal, QVariant::fromValue(frQtd->valorDecimal() * frValor->valorDecimal()));
         }
         det.grava();
     } catch (...) {
@@ -324,7 +324,7 @@ TPedRequ_Inclui::TPedRequ_Inclui(const DefPedRequ& def, FonteDados* lista, QWidg
     if (!m_def.campoValor.isEmpty())
         itens << DefCampo{m_def.campoValor, TipoCampo::Decimal, 0, {}, {}, {}};
     if (!m_def.campoTotal.isEmpty())
-        itens << DefCampo{m_def.campoTotal, TipoCampo::Float, 0, {}, {}, {}};
+        itens << DefCampo{m_def.campoTotal, TipoCampo::Decimal, 0, {}, {}, {}};
     CriaDetalhe(itens, m_def.campoTotal);
 
     frNumero = new EditNumeroZeros(Panel1);
@@ -428,6 +428,9 @@ void TPedRequ_Altera::FormShow()
     p.vTabela = MemTableDet;
     p.vFiltro = vNumero;
     m_def.consultaDetail(p);
+    // the line totals exact, from the quantities and unit values (the server's product is a double)
+    if (!m_def.campoTotal.isEmpty() && MemTableDet->aberta() && MemTableDet->temCampo(m_def.campoTotal))
+        MemTableDet->defineProduto(m_def.campoTotal, m_def.campoQtd, m_def.campoValor);
     if (MemTableDet->aberta() && !MemTableDet->vazia())
         Itens->AplicaFormatos();
 }

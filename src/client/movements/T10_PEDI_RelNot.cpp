@@ -79,14 +79,7 @@ void TFormT10_PEDI_RelNota::CarregaLinhas(qint64 numero)
 
 void TFormT10_PEDI_RelNota::ProcessaLinhas()
 {
-    TabelaMemoria& t = DM->RelMemTable;
-    for (int i = 0; i < t.contaRegistros(); ++i) {
-        t.vaiPara(i);
-        t.edita();
-        t.defineValor(u"T11_Total", t.comoFloat(u"T11_Qtd") * t.comoFloat(u"T11_Valor"));
-        t.grava();
-    }
-    t.primeiro();
+    DM->RelMemTable.defineProduto(u"T11_Total", u"T11_Qtd", u"T11_Valor");
 }
 
 void TFormT10_PEDI_RelNota::AplicaFormatos()

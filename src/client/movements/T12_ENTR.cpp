@@ -57,7 +57,7 @@ QList<DefCampo> camposItens()
     return {c("T05_NumMaterial", TipoCampo::Inteiro), c("T04_Material", TipoCampo::Texto, 60),
             c("T13_Qtd", TipoCampo::Decimal),         c("T13_Valor", TipoCampo::Decimal),
             c("T05_Lote", TipoCampo::Texto, 20),      c("T05_Local", TipoCampo::Texto, 20),
-            c("T05_Validade", TipoCampo::Data),       c("T13_Total", TipoCampo::Float)};
+            c("T05_Validade", TipoCampo::Data),       c("T13_Total", TipoCampo::Decimal)};
 }
 
 QList<DefCampo> camposMestre()
@@ -321,7 +321,7 @@ void TPainelEntrada::adicionaItem(TabelaMemoria& itens)
         itens.defineValor(u"T04_Material", Frame_Material1->frMaterial->text());
         itens.defineValor(u"T13_Qtd", QVariant::fromValue(qtd));
         itens.defineValor(u"T13_Valor", QVariant::fromValue(valor));
-        itens.defineValor(u"T13_Total", qtd.paraDouble() * valor.paraDouble());
+        itens.defineValor(u"T13_Total", QVariant::fromValue(qtd * valor));
         itens.defineValor(u"T05_Lote", frLote->text());
         itens.defineValor(u"T05_Local", frLocal->text());
         itens.defineValor(u"T05_Validade", frValidade->data());
@@ -489,6 +489,9 @@ void TFormT12_ENTR_Altera::FormShow()
     Movimentos::ConfiguraValor(frValor);
     MemTableDet->fecha();
     FuncTAB_ENTR::ConsultaDetail_ENTR({MemTableDet, vNumero, QString(), QString()});
+    // the line totals exact, from the quantities and unit values (the server's product is a double)
+    if (MemTableDet->aberta() && MemTableDet->temCampo(u"T13_Total"))
+        MemTableDet->defineProduto(u"T13_Total", u"T13_Qtd", u"T13_Valor");
     if (MemTableDet->aberta() && !MemTableDet->vazia())
         formataItens(*MemTableDet);
     if (!DM->MemFornec_Alt.aberta())
@@ -512,8 +515,8 @@ void TFormT12_ENTR_Altera::recalculaTotal()
     if (m_recalculando || !temLinha(t) || !t->temCampo(u"T13_Qtd") || !t->temCampo(u"T13_Valor")
         || !t->temCampo(u"T13_Total"))
         return;
-    const double total = t->comoDecimal(u"T13_Qtd").paraDouble() * t->comoDecimal(u"T13_Valor").paraDouble();
-    const bool mudou = t->nulo(u"T13_Total") || qAbs(t->comoFloat(u"T13_Total") - total) >= 1e-9;
+    const Decimal total = t->comoDecimal(u"T13_Qtd") * t->comoDecimal(u"T13_Valor");
+    const bool mudou = t->nulo(u"T13_Total") || t->comoDecimal(u"T13_Total") != total;
     // A value changed in the grid is settled at once: the item's total and the note's total
     // ("Total da Nota", summed over the posted items) always tell the same.
     const bool naGrade = t->estado() == TabelaMemoria::Estado::Edicao;
@@ -522,7 +525,7 @@ void TFormT12_ENTR_Altera::recalculaTotal()
     m_recalculando = true;
     try {
         if (mudou)
-            t->defineValor(u"T13_Total", total);
+            t->defineValor(u"T13_Total", QVariant::fromValue(total));
         if (naGrade)
             t->grava();
     } catch (...) {

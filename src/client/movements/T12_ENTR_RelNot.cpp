@@ -83,14 +83,7 @@ void TFormT12_ENTR_RelNota::CarregaLinhas(qint64 numero)
 
 void TFormT12_ENTR_RelNota::ProcessaLinhas()
 {
-    TabelaMemoria& t = DM->RelMemTable;
-    for (int i = 0; i < t.contaRegistros(); ++i) {
-        t.vaiPara(i);
-        t.edita();
-        t.defineValor(u"T13_Total", t.comoFloat(u"T13_Qtd") * t.comoFloat(u"T13_Valor"));
-        t.grava();
-    }
-    t.primeiro();
+    DM->RelMemTable.defineProduto(u"T13_Total", u"T13_Qtd", u"T13_Valor");
 }
 
 void TFormT12_ENTR_RelNota::AplicaFormatos()

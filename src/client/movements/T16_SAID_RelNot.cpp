@@ -70,14 +70,7 @@ void TFormT16_SAID_RelNota::CarregaLinhas(qint64 numero)
 
 void TFormT16_SAID_RelNota::CalculaTotais()
 {
-    TabelaMemoria& t = DM->RelMemTable;
-    for (int i = 0; i < t.contaRegistros(); ++i) {
-        t.vaiPara(i);
-        t.edita();
-        t.defineValor(u"qTotal", t.comoFloat(u"T05_Custo") * t.comoFloat(u"T17_Qtd"));
-        t.grava();
-    }
-    t.primeiro();
+    DM->RelMemTable.defineProduto(u"qTotal", u"T05_Custo", u"T17_Qtd");
 }
 
 void TFormT16_SAID_RelNota::AplicaFormatos()

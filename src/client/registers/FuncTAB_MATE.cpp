@@ -83,13 +83,7 @@ void CalculaSaldos_MATE(TabelaMemoria& vTabela, bool vTodos)
                 vTabela.defineValor(u"MEM_Saldo", QVariant::fromValue(saldo(vTabela)));
                 vTabela.grava();
             }
-            for (int linha = 0; linha < vTabela.contaRegistros(); ++linha) {
-                vTabela.vaiPara(linha);
-                vTabela.edita();
-                vTabela.defineValor(u"MEM_Total", vTabela.comoFloat(u"MEM_Saldo") * vTabela.comoFloat(u"MEM_CustoMed"));
-                vTabela.grava();
-            }
-            vTabela.primeiro();
+            vTabela.defineProduto(u"MEM_Total", u"MEM_Saldo", u"MEM_CustoMed");   // exact, whatever the size
         }
     } catch (...) {
         if (vTabela.aberta() && vTabela.estado() != TabelaMemoria::Estado::Navegacao)

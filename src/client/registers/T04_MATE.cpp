@@ -374,7 +374,7 @@ const QString kSqlMateriais = QStringLiteral(
     "Select T04_Material, T04_NumMaterial, T04_Unidade, T04_CodBarra, T06_Grupo,  (Select   "
     "Coalesce(Sum(T05_Entradas - T05_Saidas),0.00000)  From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and "
     "        T05_Exclusao is Null) as T04_Saldo,    (Select   Coalesce(Round( Sum(T05_Entradas * T05_Custo) / "
-    "(Sum(T05_Entradas) + 0.000001), 5) ,0.00000)   From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and   "
+    "NullIf(Sum(T05_Entradas), 0), 5) ,0.00000)   From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and   "
     "T05_Exclusao is Null) as T04_CustoMedio     From T04_MATE, T06_GRUP  Where not T04_Desativado and T04_Exclusao "
     "is Null and T04_NumGrupo = T06_NumGrupo ");
 }

@@ -358,7 +358,7 @@ QString TBaseRelatorio::formatoVal()
     return Formatos::formatoCasas(DM ? DM->vCasasDecVal : 0);
 }
 
-QString TBaseRelatorio::numeroRotulo(double valor, int casas)
+QString TBaseRelatorio::numeroRotulo(const Decimal& valor, int casas)
 {
     return Formatos::formataNumero(valor, Formatos::formatoCasas(casas));
 }

@@ -121,8 +121,8 @@ protected:
     QString periodoTitulo() const;
     static QString formatoQtd();   // ",0." + vCasasDecQtd zeros
     static QString formatoVal();   // ",0." + vCasasDecVal zeros
-    // A number as a computed label prints it: thousands separators, `casas` decimals.
-    static QString numeroRotulo(double valor, int casas);
+    // A number as a computed label prints it: thousands separators, `casas` decimals, rounded once.
+    static QString numeroRotulo(const Decimal& valor, int casas);
     void defineFormato(const QString& item, const QString& formato);
 
     // ---- layout helpers ----

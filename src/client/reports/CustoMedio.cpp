@@ -22,25 +22,20 @@ void CalculaCusto(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
         return;
-    const TabelaMemoria::EmLote lote(pMemTable);
-    const int custo = pMemTable.indiceCampo(u"qCusto"), qtd = pMemTable.indiceCampo(u"T17_Qtd");
-    const int total = pMemTable.indiceCampo(u"qTotal");
-    for (int i = 0; i < pMemTable.contaRegistros(); ++i)
-        pMemTable.defineValorEm(i, total, pMemTable.comoFloatEm(i, custo) * pMemTable.comoFloatEm(i, qtd));
-    if (!pMemTable.vazia())
-        pMemTable.primeiro();
+    pMemTable.defineProduto(u"qTotal", u"qCusto", u"T17_Qtd");
 }
 
 void CalculaCustoMov(TabelaMemoria& pMemTable)
 {
     if (!pMemTable.aberta())
         return;
+    pMemTable.defineTipoCampo(u"MEM_Custo", TipoCampo::Decimal);
     const TabelaMemoria::EmLote lote(pMemTable);
     const int operacao = pMemTable.indiceCampo(u"Operacao"), qtd = pMemTable.indiceCampo(u"Qtd");
     const int valor = pMemTable.indiceCampo(u"Valor"), custo = pMemTable.indiceCampo(u"MEM_Custo");
     for (int i = 0; i < pMemTable.contaRegistros(); ++i) {
-        if (pMemTable.valorEm(i, operacao).toString() == QLatin1String("Entrada") || pMemTable.comoFloatEm(i, qtd) == 0)
-            pMemTable.defineValorEm(i, custo, pMemTable.comoFloatEm(i, valor));
+        if (pMemTable.valorEm(i, operacao).toString() == QLatin1String("Entrada") || pMemTable.comoDecimalEm(i, qtd) == Decimal())
+            pMemTable.defineValorEm(i, custo, QVariant::fromValue(pMemTable.comoDecimalEm(i, valor)));
     }
     if (!pMemTable.vazia())
         pMemTable.primeiro();

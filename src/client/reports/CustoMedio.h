@@ -9,7 +9,8 @@
 // whatever the number of rows. The helpers below then finish the rows on the client: nothing is asked
 // of the server row by row.
 //
-// The costs keep the 5 fraction digits the server rounds them to (the reserved columns are floats).
+// The costs keep the 5 fraction digits the server rounds them to (the reserved columns arrive as floats);
+// the line values made of them are exact products.
 #include "platform/dataset/TabelaMemoria.h"
 
 #include <QString>
@@ -23,12 +24,12 @@ namespace CustoMedio {
 QString CusteiaSql(const QString& sql, QStringView coluna, QStringView material, QStringView dia);
 
 // Exit item and loss reports, whose query brought qCusto (CusteiaSql): on every row
-// qTotal := qCusto x T17_Qtd. The table is left on its first row.
+// qTotal := qCusto x T17_Qtd, exactly. The table is left on its first row.
 void CalculaCusto(TabelaMemoria& pMemTable);
 
 // Movement reports, whose query brought MEM_Custo (CusteiaSql): an "Entrada" or a row with Qtd 0 keeps
-// its own Valor as MEM_Custo; any other row keeps the material's cost at its day. The table is left on
-// its first row.
+// its own Valor as MEM_Custo; any other row keeps the material's cost at its day. MEM_Custo becomes an
+// exact Decimal column. The table is left on its first row.
 void CalculaCustoMov(TabelaMemoria& pMemTable);
 
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLocale>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QValueAxis>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Relatorios;
 
@@ -106,6 +108,9 @@ TGraficoSemestre::TGraficoSemestre(const QString& caption, double alturaDetalhe,
     g->setPlotAreaBackgroundVisible(false);
     g->setTitle(QString());
     g->setMargins(QMargins(8, 10, 14, 8));
+    // the axis labels as the other figures read: "1.400.000.000.000"
+    g->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    g->setLocalizeNumbers(true);
     g->legend()->setVisible(false);
     g->legend()->setAlignment(Qt::AlignBottom);
     g->legend()->setFont(fonteGrafico(10));
@@ -119,7 +124,7 @@ TGraficoSemestre::TGraficoSemestre(const QString& caption, double alturaDetalhe,
     g->addAxis(m_eixoMeses, Qt::AlignBottom);
 
     m_eixoValores = new QValueAxis;
-    m_eixoValores->setLabelFormat(QStringLiteral("%.0f"));   // whole numbers
+    m_eixoValores->setLabelFormat(QStringLiteral("%.0f"));   // whole numbers, with thousands separators
     m_eixoValores->setLabelsFont(fonteGrafico(9));
     m_eixoValores->setLabelsColor(Qt::black);
     m_eixoValores->setTickType(QValueAxis::TicksDynamic);
@@ -241,25 +246,27 @@ qint64 TGraficoSemestre::ValorInteiro(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return 0;
-    if (valor.userType() != qMetaTypeId<Decimal>()) {
-        // A month's total beyond what a Decimal holds (whole parts past some 13 digits): the number's
-        // own rounding, which also takes halves to the even number.
+    Decimal d;
+    if (valor.userType() == qMetaTypeId<Decimal>()) {
+        d = valor.value<Decimal>();
+    } else {
         const double v = valor.toDouble();
-        if (std::isfinite(v) && std::fabs(v) >= 1e12)
-            return qint64(std::nearbyint(std::clamp(v, -9.2e18, 9.2e18)));
+        if (!std::isfinite(v) || std::fabs(v) >= 9.2e18)   // no month reaches it; drawn at the chart's edge
+            return std::isfinite(v) && v < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        d = Decimal::deDouble(v);
     }
-    const Decimal d = valor.userType() == qMetaTypeId<Decimal>() ? valor.value<Decimal>() : Decimal::deDouble(valor.toDouble());
-    // halves to the even number, on the exact scaled value
-    const qint64 e = d.escalado();
-    qint64 q = e / Decimal::Escala;
-    qint64 r = e % Decimal::Escala;
+    // halves to the even number, on the exact value
+    constexpr __int128 escala = __int128(Decimal::Escala) * Decimal::Escala;
+    const __int128 e = d.bruto();
+    __int128 q = e / escala;
+    __int128 r = e % escala;
     if (r < 0) {
-        r += Decimal::Escala;
+        r += escala;
         --q;
     }
-    if (2 * r > Decimal::Escala || (2 * r == Decimal::Escala && (q % 2 != 0)))
+    if (2 * r > escala || (2 * r == escala && (q % 2 != 0)))
         ++q;
-    return q;
+    return qint64(std::clamp<__int128>(q, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
 }
 
 // ---------------------------------------------------------------------------------------------

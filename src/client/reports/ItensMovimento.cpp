@@ -219,6 +219,11 @@ bool TRelatorioItens::Validacao()
     });
 }
 
+void TRelatorioItens::Custeia()
+{
+    DM->RelMemTable.defineProduto(u"qTotal", u"T13_Qtd", u"T13_Valor");
+}
+
 void TRelatorioItens::ppReport1HeaderBand1BeforePrint()
 {
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();

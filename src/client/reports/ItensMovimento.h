@@ -50,8 +50,9 @@ public:
     void ppReport1DetailBand1BeforePrint();
 
 protected:
-    // The costing of the exit rows (nothing for entries).
-    virtual void Custeia() {}
+    // The line values: an entry's quantity times its unit value, exactly (the query's own product is a double,
+    // rounded to 5 places); the exits cost their rows.
+    virtual void Custeia();
     const DefItens& m_def;
     const bool m_saida;
     QString campoQtd() const;

@@ -38,7 +38,7 @@ const QString kCusto = QStringLiteral(
     "Select T04_Material, T04_NumMaterial, T04_Unidade, T04_CodBarra, T06_Grupo,  (Select   "
     "Coalesce(Sum(T05_Entradas - T05_Saidas),0.00000)  From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and     "
     "    T05_Exclusao is Null) as T04_Saldo,    (Select   Coalesce(Round( Sum(T05_Entradas * T05_Custo) / "
-    "(Sum(T05_Entradas) + 0.000001), 5) ,0.00000)   From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and   "
+    "NullIf(Sum(T05_Entradas), 0), 5) ,0.00000)   From  T05_LOTE   Where T05_NumMaterial = T04_NumMaterial and   "
     "T05_Exclusao is Null) as T04_CustoMedio,     0.00000 as T04_Total    From T04_MATE, T06_GRUP  Where not "
     "T04_Desativado and T04_Exclusao is Null and T04_NumGrupo = T06_NumGrupo ");
 
@@ -49,6 +49,8 @@ const QString kSemEtq = QStringLiteral(
     "Null and T04_Saldo    = 0     and T04_NumGrupo = T06_NumGrupo ");
 
 const QString kClausulaGrupo = QStringLiteral("and T04_NumGrupo = ");
+// The weight as the materials register shows it: up to 3 decimals, thousands separated.
+const QString kFormatoPeso = QStringLiteral(",0.###");
 const QString kOrdemGrupo = QStringLiteral("T06_Grupo;T04_Material:N");
 
 const Fonte c10 = Fonte::courier(10);
@@ -160,14 +162,20 @@ bool TFormT04_MATE_Ficha1::Validacao()
     if (!materialConfirmado(&material))
         return false;
     const QString sql = TextoSQL();
-    return executaValidacao(BotaoVisualiza, [&] { carrega(sql, QStringLiteral("T04_Material;T05_Lote:N")); });
+    return executaValidacao(BotaoVisualiza, [&] {
+        carrega(sql, QStringLiteral("T04_Material;T05_Lote:N"));
+        // each lot's entered value exact (the query's product is a double): the average below is exact
+        DM->RelMemTable.defineProduto(u"T05_TCusto", u"T05_Entradas", u"T05_Custo");
+    });
 }
 
 void TFormT04_MATE_Ficha1::ppReport1HeaderBand1BeforePrint()
 {
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
-    for (const char* n : {"ppEntradas", "ppSaidas", "ppSaldo", "ppTotEntradas", "ppTotSaidas", "ppTotSaldo"})
+    for (const char* n : {"ppEntradas", "ppSaidas", "ppSaldo", "ppTotEntradas", "ppTotSaidas", "ppTotSaldo", "ppEstqMinimo",
+                          "ppEstqIdeal"})
         defineFormato(QString::fromLatin1(n), formatoQtd());
+    defineFormato(QStringLiteral("ppPeso"), kFormatoPeso);
     defineFormato(QStringLiteral("ppCusto"), formatoVal());
     ppRelator()->texto = QStringLiteral("Ficha do Material");
 }
@@ -187,9 +195,9 @@ void TFormT04_MATE_Ficha1::ppGroupHeaderBand1BeforePrint()
 
 void TFormT04_MATE_Ficha1::ppGroupFooterBand1BeforePrint()
 {
-    const double entradas = ppReport1.item<Soma>(QStringLiteral("ppTotEntradas"))->valor();
-    const double custo = ppReport1.item<Soma>(QStringLiteral("ppTotTCusto"))->valor();
-    const double medio = entradas > 0 ? custo / entradas : 0;
+    const Decimal entradas = ppReport1.item<Soma>(QStringLiteral("ppTotEntradas"))->valorExato();
+    const Decimal custo = ppReport1.item<Soma>(QStringLiteral("ppTotTCusto"))->valorExato();
+    const Decimal medio = entradas > Decimal() ? custo.dividido(entradas) : Decimal();
     ppReport1.item<Rotulo>(QStringLiteral("ppCustoMedio"))->texto = numeroRotulo(medio, DM->vCasasDecVal);
 }
 
@@ -310,7 +318,7 @@ void TFormT04_MATE_Sugest::ppReport1HeaderBand1BeforePrint()
 void TFormT04_MATE_Sugest::ppReport1DetailBand1BeforePrint()
 {
     const TabelaMemoria& t = DM->RelMemTable;
-    const double sugestao = t.comoFloat(u"T04_EstqIdeal") - t.comoFloat(u"T04_Saldo");
+    const Decimal sugestao = t.comoDecimal(u"T04_EstqIdeal") - t.comoDecimal(u"T04_Saldo");
     ppReport1.item<Rotulo>(QStringLiteral("ppSugestao"))->texto = numeroRotulo(sugestao, DM->vCasasDecQtd);
 }
 
@@ -370,15 +378,7 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget* pai) : TRelatorioMateriaisGr
 
 void TFormT04_MATE_Custo1::CalculaTotais()
 {
-    TabelaMemoria& t = DM->RelMemTable;
-    t.primeiro();
-    while (!t.eof()) {
-        t.edita();
-        t.defineValor(u"T04_Total", t.comoFloat(u"T04_Saldo") * t.comoFloat(u"T04_CustoMedio"));
-        t.grava();
-        t.proximo();
-    }
-    t.primeiro();
+    DM->RelMemTable.defineProduto(u"T04_Total", u"T04_Saldo", u"T04_CustoMedio");
 }
 
 void TFormT04_MATE_Custo1::ppReport1HeaderBand1BeforePrint()

@@ -31,7 +31,7 @@ QString entradasPorMaterial(const QString& d)
            + d + QStringLiteral("    and T12_Exclusao is Null               ")
            + QStringLiteral("    and T13_Exclusao is Null               ")
            + QStringLiteral("    and T05_Exclusao is Null) as MEM_Qtd,  ") + QStringLiteral(" (Select                                   ")
-           + QStringLiteral("  Coalesce(Round(Sum(T13_Qtd * T13_Valor) / (Sum(T13_Qtd) + 0.000001), 5) ,0.00000) ")
+           + QStringLiteral("  Coalesce(Round(Sum(T13_Qtd * T13_Valor) / NullIf(Sum(T13_Qtd), 0), 5) ,0.00000) ")
            + QStringLiteral("  From  T12_ENT1, T13_ENT2, T05_LOTE       ") + QStringLiteral("  Where T12_NumEntrada  = T13_NumEntrada   ")
            + QStringLiteral("    and T13_NumLote     = T05_NumLote      ") + QStringLiteral("    and T05_NumMaterial = T04_NumMaterial  ")
            + QStringLiteral("    and T12_Data       <=                  ") + d
@@ -59,7 +59,7 @@ QString saidasPorMaterial(const QString& d)
 QString entradasPorLote(const QString& d)
 {
     return QStringLiteral("Select T13_NumLote as T05_NumLote, Coalesce(Sum(T13_Qtd),0.00000) as MEM_Qtd, "
-                          "Coalesce(Round(Sum(T13_Qtd * T13_Valor) / (Sum(T13_Qtd) + 0.000001), 5) ,0.00000) as MEM_Custo "
+                          "Coalesce(Round(Sum(T13_Qtd * T13_Valor) / NullIf(Sum(T13_Qtd), 0), 5) ,0.00000) as MEM_Custo "
                           "From T12_ENT1, T13_ENT2 Where T12_NumEntrada = T13_NumEntrada and T12_Data <= ")
            + d + QStringLiteral(" and T12_Exclusao is Null and T13_Exclusao is Null Group by T13_NumLote");
 }
@@ -164,6 +164,9 @@ bool TRelatorioInventario::Validacao()
 
 void TRelatorioInventario::ApuraSaldos()
 {
+    // the figures the report fills in, exact (the query reserves them as floats)
+    for (const char* campo : {"MEM_Entradas", "MEM_Saidas", "MEM_Saldo", "MEM_CustoMed", "MEM_Total"})
+        DM->RelMemTable.defineTipoCampo(QString::fromLatin1(campo), TipoCampo::Decimal);
     TabelaMemoria& mov = DM->MemTable1;
     mov.fecha();
     consultaMovimentos(mov, TextoEntradas());
@@ -182,13 +185,14 @@ void TRelatorioInventario::SomaMovimentos(TabelaMemoria& vOrigem, TabelaMemoria&
     vOrigem.primeiro();
     while (!vOrigem.eof()) {
         if (vDestino.localiza(campo, vOrigem.valor(campo))) {
-            const double qtd = vOrigem.comoFloat(u"MEM_Qtd");
+            const Decimal qtd = vOrigem.comoDecimal(u"MEM_Qtd");
             vDestino.edita();
-            if (qtd <= 0) {
-                vDestino.defineValor(u"MEM_Saidas", vDestino.comoFloat(u"MEM_Saidas") + qtd);
+            if (qtd <= Decimal()) {
+                vDestino.defineValor(u"MEM_Saidas", QVariant::fromValue(vDestino.comoDecimal(u"MEM_Saidas") + qtd));
             } else {
-                vDestino.defineValor(u"MEM_Entradas", vDestino.comoFloat(u"MEM_Entradas") + qtd);
-                vDestino.defineValor(u"MEM_CustoMed", vDestino.comoFloat(u"MEM_CustoMed") + vOrigem.comoFloat(u"MEM_Custo"));
+                vDestino.defineValor(u"MEM_Entradas", QVariant::fromValue(vDestino.comoDecimal(u"MEM_Entradas") + qtd));
+                vDestino.defineValor(u"MEM_CustoMed",
+                                     QVariant::fromValue(vDestino.comoDecimal(u"MEM_CustoMed") + vOrigem.comoDecimal(u"MEM_Custo")));
             }
             vDestino.grava();
         }

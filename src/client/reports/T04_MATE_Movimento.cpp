@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <optional>
 
 using namespace Relatorios;
 
@@ -66,12 +66,10 @@ QString TRelatorioMovimento::limitesSql() const
 
 void TRelatorioMovimento::CalculaValores(TabelaMemoria& t)
 {
-    const TabelaMemoria::EmLote lote(t);
-    const int qtd = t.indiceCampo(u"Qtd"), custo = t.indiceCampo(u"MEM_Custo"), total = t.indiceCampo(u"MEM_Total");
-    for (int i = 0; i < t.contaRegistros(); ++i)
-        t.defineValorEm(i, total, t.comoFloatEm(i, qtd) * t.comoFloatEm(i, custo));
-    if (!t.vazia())
-        t.primeiro();
+    // the quantities as exact figures (the view answers a computed column as a float), the line values
+    // their exact products
+    t.defineTipoCampo(u"Qtd", TipoCampo::Decimal);
+    t.defineProduto(u"MEM_Total", u"Qtd", u"MEM_Custo");
 }
 
 void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
@@ -88,46 +86,38 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
         const QDate dia = rel.valorEm(i, cData).toDate();
         dobrada[size_t(i)] = dia.isValid() && dia < inicio;
     }
-    // A figure as the " Saldo" row keeps it (the field's own type), read back as a number.
-    auto comoGuarda = [&](const QString& campo) {
-        const bool real = rel.campo(campo).tipo == TipoCampo::Float;
-        return [&rel, campo, real](double valor) {
-            if (real)
-                return valor;
-            const QVariant guardado = rel.convertido(campo, valor);
-            return guardado.isValid() ? guardado.toDouble() : 0.0;
-        };
-    };
-    const auto qtdGuardada = comoGuarda(QStringLiteral("Qtd"));
-    const auto totalGuardado = comoGuarda(QStringLiteral("MEM_Total"));
-    const auto custoGuardado = comoGuarda(QStringLiteral("MEM_Custo"));
 
     // 1. One pass over the rows in the report's order: each row before the period goes into its
-    //    material's " Saldo" row, found by the material's number. The sums run in the same order and
-    //    with the same steps as posting each row into the " Saldo" row of the table would.
+    //    material's " Saldo" row, found by the material's number. Quantities and values add up exactly;
+    //    the cost is the running value over the running quantity the last time that was not zero.
     struct Saldo {
         QString numMaterial, material, grupo;
         QVariant validade;
-        double qtd = 0, total = 0;
-        QVariant custo;   // null until a running quantity is not zero
+        Decimal qtd, total;
+        std::optional<std::pair<Decimal, Decimal>> ultimo;   // value and quantity when last not zero
+        void soma(const Decimal& q, const Decimal& t)
+        {
+            qtd += q;
+            total += t;
+            if (qtd != Decimal())
+                ultimo = {total, qtd};
+        }
+        QVariant custo() const   // null when the quantity never was other than zero
+        {
+            return ultimo ? QVariant::fromValue(ultimo->first.dividido(ultimo->second.absoluto())) : QVariant();
+        }
     };
     std::vector<Saldo> saldos;
     QHash<qint64, size_t> porMaterial;
     for (int i = 0; i < rel.contaRegistros(); ++i) {
         if (!dobrada[size_t(i)])
             continue;
-        const double qtd = rel.comoFloatEm(i, cQtd);
-        const double total = rel.comoFloatEm(i, cTotal);
+        const Decimal qtd = rel.comoDecimalEm(i, cQtd);
+        const Decimal total = rel.comoDecimalEm(i, cTotal);
         const qint64 chave = rel.valorEm(i, cMaterial).toLongLong();   // the view never answers it empty
         const auto it = porMaterial.constFind(chave);
         if (it != porMaterial.cend()) {
-            Saldo& s = saldos[*it];
-            const double novaQtd = s.qtd + qtd;
-            const double novoTotal = s.total + total;
-            s.qtd = qtdGuardada(novaQtd);
-            s.total = totalGuardado(novoTotal);
-            if (novaQtd != 0)
-                s.custo = custoGuardado(novoTotal / std::fabs(novaQtd));
+            saldos[*it].soma(qtd, total);
             continue;
         }
         rel.vaiPara(i);
@@ -138,10 +128,7 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
             s.grupo = rel.comoTexto(u"T06_Grupo");
         if (porLote)
             s.validade = rel.valor(u"Validade");
-        s.qtd = qtdGuardada(qtd);
-        s.total = totalGuardado(total);
-        if (qtd != 0)
-            s.custo = custoGuardado(total / std::fabs(qtd));
+        s.soma(qtd, total);
         porMaterial.insert(chave, saldos.size());
         saldos.push_back(std::move(s));
     }
@@ -159,12 +146,12 @@ void TRelatorioMovimento::DobraSaldoAnterior(const QString& lote)
         rel.defineValor(u"Material", s.material);
         if (temGrupo)
             rel.defineValor(u"T06_Grupo", s.grupo);
-        rel.defineValor(u"MEM_Total", s.total);
-        rel.defineValor(u"Qtd", s.qtd);
+        rel.defineValor(u"MEM_Total", QVariant::fromValue(s.total));
+        rel.defineValor(u"Qtd", QVariant::fromValue(s.qtd));
         rel.defineValor(u"Data", inicio.addDays(-1));
         if (porLote)
             rel.defineValor(u"Validade", s.validade);
-        rel.defineValor(u"MEM_Custo", s.custo);
+        rel.defineValor(u"MEM_Custo", s.custo());
         rel.grava();
     }
     if (!rel.vazia())
@@ -207,7 +194,7 @@ void TRelatorioMovimento::adicionaMovimentos(Banda& det, const GradeColunas& g)
 
 void TRelatorioMovimento::ppReport1DetailBand1BeforePrint()
 {
-    const double total = std::fabs(DM->RelMemTable.comoFloat(u"MEM_Total"));
+    const Decimal total = DM->RelMemTable.comoDecimal(u"MEM_Total").absoluto();
     ppReport1.item<Rotulo>(QStringLiteral("ppTotal"))->texto = numeroRotulo(total, DM->vCasasDecVal);
 }
 

@@ -3,6 +3,7 @@
 #include "Decimal_p.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,45 +18,52 @@ struct NumeroDecimal {
     int exp10 = 0;
 };
 
-NumeroDecimal deDouble(double v)
+// v * 10^exp10, exactly.
+NumeroDecimal deMagnitude(bool negativo, unsigned __int128 a, int exp10)
 {
     NumeroDecimal n;
-    n.negativo = std::signbit(v);
-    v = std::fabs(v);
-    if (v == 0) return n;
-    // 15 significant digits, as users of the system expect from their reports (binary noise dropped).
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    // d.dddddddddddddde[+-]XX
-    std::string s(buf);
-    auto e = s.find('e');
-    int exp = std::atoi(s.c_str() + e + 1);
-    std::string dig;
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.') dig += s[i];
-    n.exp10 = exp - int(dig.size() - 1);
-    // Trailing zeros are not significant.
-    while (!dig.empty() && dig.back() == '0') { dig.pop_back(); ++n.exp10; }
-    n.digitos = dig;
-    return n;
-}
-
-// v * 10^exp10, exactly (any 64-bit v).
-NumeroDecimal deInteiro(int64_t v, int exp10 = 0)
-{
-    NumeroDecimal n;
-    n.negativo = v < 0;
-    const uint64_t a = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    n.negativo = negativo;
     n.exp10 = exp10;
     if (a == 0) return n;
-    n.digitos = std::to_string(a);
+    char buf[48];
+    n.digitos.assign(buf, size_t(DecimalInterno::escreveDigitos(a, buf)));
     while (!n.digitos.empty() && n.digitos.back() == '0') { n.digitos.pop_back(); ++n.exp10; }
     return n;
 }
 
+NumeroDecimal deInteiro(int64_t v)
+{
+    return deMagnitude(v < 0, v < 0 ? (unsigned __int128)(0) - (unsigned __int128)(v) : (unsigned __int128)(v), 0);
+}
+
+// The exact value, whatever its size and fraction digits.
 NumeroDecimal deDecimal(const Decimal& d)
 {
-    return deInteiro(d.escalado(), -Decimal::Casas);
+    const __int128 b = d.bruto();
+    return deMagnitude(b < 0, b < 0 ? (unsigned __int128)(0) - (unsigned __int128)(b) : (unsigned __int128)(b),
+                       -Decimal::CasasExatas);
+}
+
+// A double is read as the figure it stands for: at 6 fraction digits, as the table keeps a double it is given
+// (15 significant digits below 10^9, which drops the noise of binary arithmetic; the double's own shortest
+// form beyond). Past the range of a Decimal, its shortest form.
+NumeroDecimal deDouble(double v)
+{
+    if (std::fabs(v) < 1e26)
+        return deDecimal(Decimal::deDouble(v));
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const std::string s(buf, r.ptr);
+    const auto e = s.find('e');
+    std::string dig;
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.') dig += s[i];
+    NumeroDecimal n;
+    n.negativo = std::signbit(v);
+    n.exp10 = std::atoi(s.c_str() + e + 1) - int(dig.size() - 1);
+    while (!dig.empty() && dig.back() == '0') { dig.pop_back(); ++n.exp10; }
+    n.digitos = dig;
+    return n;
 }
 
 // A plain decimal text ("-1234.5", "0.000011", "81"; any number of digits) exactly; reading stops at

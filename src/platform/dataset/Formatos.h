@@ -11,6 +11,8 @@ class Decimal;
 namespace Formatos {
 // Format strings as the report and display layer use them: ",0.00" -> "1.234,50"; ",0." -> "1.235";
 // ",0.###" -> "1.234,5"; "000000" -> "000042"; "0.00" -> "1234,50"; "" -> plain shortest form.
+// The exact value is rounded once, half away from zero, to the places shown. A double is taken as the figure
+// of 6 fraction digits it stands for (as the table keeps a double given to a decimal field).
 QString formataNumero(double valor, const QString& formato);
 QString formataNumero(const Decimal& valor, const QString& formato);
 // A figure inside a message (a refusal's quantity, balance or value): Brazilian form, at least

@@ -112,8 +112,8 @@ public:
         case TipoCampo::Inteiro: inteiro(v.toLongLong()); break;
         case TipoCampo::Texto: texto(v.toString()); break;
         case TipoCampo::Decimal: {
-            char b[40];
-            int n = DecimalInterno::escreveAscii(v.value<Decimal>().escalado(), b);
+            char b[64];
+            int n = DecimalInterno::escreveAscii(v.value<Decimal>(), b);
             s.append(b, size_t(n));
             break;
         }
@@ -531,11 +531,11 @@ void leLinhas(Leitor& l, const QList<DefCampo>& campos, std::vector<std::unique_
                         break;
                     }
                     case TipoCampo::Decimal: {
-                        int64_t e = 0;
-                        if (!DecimalInterno::escaladoDeAscii(a, b, e))
+                        Decimal d;
+                        if (!DecimalInterno::deAscii(a, b, d))
                             l.erro(QStringLiteral("linha %1, campo \"%2\": o número %3 está fora do intervalo aceito")
                                        .arg(numLinha).arg(campos[i].nome, QString::fromLatin1(a, b - a)));
-                        v = QVariant::fromValue(Decimal::deEscalado(e));
+                        v = QVariant::fromValue(d);
                         break;
                     }
                     case TipoCampo::Float: {

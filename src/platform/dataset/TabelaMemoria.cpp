@@ -184,7 +184,7 @@ int comparaValores(const QVariant& a, const QVariant& b, TipoCampo tipo, const C
     auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (tipo) {
     case TipoCampo::Inteiro: return cmp(a.toLongLong(), b.toLongLong());
-    case TipoCampo::Decimal: return cmp(a.value<Decimal>().escalado(), b.value<Decimal>().escalado());
+    case TipoCampo::Decimal: return cmp(a.value<Decimal>(), b.value<Decimal>());
     case TipoCampo::Float: return cmp(a.toDouble(), b.toDouble());
     case TipoCampo::Booleano: return cmp(int(a.toBool()), int(b.toBool()));
     case TipoCampo::Data: return cmp(a.toDate().toJulianDay(), b.toDate().toJulianDay());
@@ -378,7 +378,10 @@ struct TabelaMemoria::Impl {
         }
         const size_t n = visiveis.size();
         // Every key becomes a number per row: texts get their collation rank, so the sort compares integers.
-        struct Coluna { std::vector<qint64> i; std::vector<double> d; std::vector<char> nulo; bool real = false; bool desc = false; };
+        struct Coluna {
+            std::vector<qint64> i; std::vector<double> d; std::vector<__int128> w; std::vector<char> nulo;
+            bool real = false, largo = false, desc = false;
+        };
         std::vector<Coluna> cols(chaves.size());
         for (size_t k = 0; k < chaves.size(); ++k) {
             const ChaveOrdem& ch = chaves[k];
@@ -394,6 +397,16 @@ struct TabelaMemoria::Impl {
                     const QVariant& v = visiveis[r]->v[f];
                     col.nulo[r] = !v.isValid();
                     col.d[r] = col.nulo[r] ? 0.0 : v.toDouble();
+                }
+                continue;
+            }
+            if (tipo == TipoCampo::Decimal) {
+                col.largo = true;
+                col.w.resize(n);
+                for (size_t r = 0; r < n; ++r) {
+                    const QVariant& v = visiveis[r]->v[f];
+                    col.nulo[r] = !v.isValid();
+                    col.w[r] = col.nulo[r] ? 0 : v.value<Decimal>().bruto();
                 }
                 continue;
             }
@@ -448,7 +461,6 @@ struct TabelaMemoria::Impl {
                 if (col.nulo[r]) { col.i[r] = 0; continue; }
                 switch (tipo) {
                 case TipoCampo::Inteiro: col.i[r] = v.toLongLong(); break;
-                case TipoCampo::Decimal: col.i[r] = v.value<Decimal>().escalado(); break;
                 case TipoCampo::Booleano: col.i[r] = v.toBool() ? 1 : 0; break;
                 case TipoCampo::Data: col.i[r] = v.toDate().toJulianDay(); break;
                 case TipoCampo::DataHora: col.i[r] = v.toDateTime().toMSecsSinceEpoch(); break;
@@ -466,6 +478,7 @@ struct TabelaMemoria::Impl {
                 const bool na = col.nulo[size_t(a)], nb = col.nulo[size_t(b)];
                 if (na || nb) r = (na == nb) ? 0 : (na ? -1 : 1);
                 else if (col.real) r = col.d[size_t(a)] < col.d[size_t(b)] ? -1 : (col.d[size_t(b)] < col.d[size_t(a)] ? 1 : 0);
+                else if (col.largo) r = col.w[size_t(a)] < col.w[size_t(b)] ? -1 : (col.w[size_t(b)] < col.w[size_t(a)] ? 1 : 0);
                 else r = col.i[size_t(a)] < col.i[size_t(b)] ? -1 : (col.i[size_t(b)] < col.i[size_t(a)] ? 1 : 0);
                 if (r) return col.desc ? r > 0 : r < 0;
             }
@@ -637,6 +650,28 @@ void TabelaMemoria::adicionaCampo(const DefCampo& campo)
     QList<DefCampo> c = d->campos;
     c.append(campo);
     defineCampos(c);
+}
+
+void TabelaMemoria::defineTipoCampo(QStringView nome, TipoCampo tipo)
+{
+    const int f = d->indiceObrigatorio(nome);
+    if (d->campos[f].tipo == tipo) return;
+    verificaModoNavegacao();
+    DefCampo novo = d->campos[f];
+    novo.tipo = tipo;
+    std::vector<QVariant> convertidos;
+    convertidos.reserve(d->linhas.size());
+    for (const auto& l : d->linhas) convertidos.push_back(converteValor(l->v[size_t(f)], novo));
+    for (size_t i = 0; i < d->linhas.size(); ++i) d->linhas[i]->v[size_t(f)] = std::move(convertidos[i]);
+    d->campos[f] = novo;
+    // The rows keep their places unless the field orders or may filter them.
+    if (std::any_of(d->chaves.begin(), d->chaves.end(), [&](const ChaveOrdem& c) { return c.campo == f; })
+        || (d->filtrado && d->filtro)) {
+        const bool eof = d->eof, bof = d->bof;
+        d->reconstroi(d->atual(), false);
+        if (d->atual()) { d->eof = eof; d->bof = bof; }
+    }
+    d->avisaEstruturaNova();
 }
 
 const QList<DefCampo>& TabelaMemoria::campos() const { return d->campos; }
@@ -819,14 +854,39 @@ double TabelaMemoria::comoFloat(QStringView campo) const { return numeroDe(valor
 
 double TabelaMemoria::comoFloatEm(int linha, int indiceCampo) const { return numeroDe(valorEm(linha, indiceCampo)); }
 
-Decimal TabelaMemoria::comoDecimal(QStringView campo) const
+namespace {
+
+Decimal decimalDe(const QVariant& v, QStringView campo)
 {
-    const QVariant v = valor(campo);
     if (!v.isValid()) return {};
+    const int id = v.metaType().id();
+    if (id == idDecimal) return v.value<Decimal>();
+    if (id == QMetaType::Double) return Decimal::deDouble(v.toDouble());
+    if (id == QMetaType::LongLong) return Decimal::deInteiro(v.toLongLong());
     DefCampo dec;
     dec.nome = campo.toString();
     dec.tipo = TipoCampo::Decimal;
     return converteValor(v, dec).value<Decimal>();
+}
+
+}  // namespace
+
+Decimal TabelaMemoria::comoDecimal(QStringView campo) const { return decimalDe(valor(campo), campo); }
+
+Decimal TabelaMemoria::comoDecimalEm(int linha, int indiceCampo) const
+{
+    return decimalDe(valorEm(linha, indiceCampo), indiceCampo >= 0 && indiceCampo < d->campos.size() ? d->campos[indiceCampo].nome : QString());
+}
+
+void TabelaMemoria::defineProduto(QStringView campo, QStringView fatorA, QStringView fatorB)
+{
+    d->exigeAberta();
+    defineTipoCampo(campo, TipoCampo::Decimal);
+    const int c = d->indiceObrigatorio(campo), a = d->indiceObrigatorio(fatorA), b = d->indiceObrigatorio(fatorB);
+    const EmLote lote(*this);
+    for (int i = 0; i < contaRegistros(); ++i)
+        defineValorEm(i, c, QVariant::fromValue(comoDecimalEm(i, a) * comoDecimalEm(i, b)));
+    if (!vazia()) primeiro();
 }
 
 bool TabelaMemoria::comoBooleano(QStringView campo) const

@@ -58,6 +58,10 @@ public:
     const DefCampo& campo(QStringView nome) const;        // throws ErroVorrelo when missing
     DefCampo& campo(QStringView nome);                    // change formato/titulo/valorPadrao/tamanho only
     void defineFormato(QStringView nome, const QString& formato);
+    // Changes the kind of a field, its stored values converted as defineValor converts (a column that a report
+    // fills with exact figures although its query answered it as a float). A pending edit is settled first; a
+    // value that does not convert throws and changes nothing. The cursor stays on its row.
+    void defineTipoCampo(QStringView nome, TipoCampo tipo);
 
     // ---- open / closed ----
     void abre();              // open (empty when it had no rows); keeps fields
@@ -113,7 +117,13 @@ public:
     QVariant valorEm(int linha, int indiceCampo) const;
     QVariant valorEm(int linha, QStringView campo) const;
     double comoFloatEm(int linha, int indiceCampo) const;   // as comoFloat: null -> 0
+    Decimal comoDecimalEm(int linha, int indiceCampo) const;  // as comoDecimal: null -> 0
     QString textoExibicaoEm(int linha, int indiceCampo) const;
+
+    // Line totals: on every visible row `campo` := `fatorA` x `fatorB`, exactly (a null factor counts as 0). A
+    // column of another kind (a query's "0.00000 as qTotal" arrives as a float) becomes a Decimal first.
+    // Change signals are held until the end; the cursor goes to the first row.
+    void defineProduto(QStringView campo, QStringView fatorA, QStringView fatorB);
 
     // ---- values by stored row (load order, filter and sort ignored; the filter predicate gets this index) ----
     int contaLinhasInternas() const;
@@ -169,7 +179,7 @@ public:
 
     // ---- aggregates ----
     // "Sum(campo)" over the visible rows; null when there is no row; kept across loads.
-    // Also "Count", "Min", "Max", "Avg". Sum of a Decimal field is a Decimal, of an Inteiro a qlonglong, else double.
+    // Also "Count", "Min", "Max", "Avg". Sum of a Decimal field is an exact Decimal, of an Inteiro a qlonglong, else double.
     // An unknown expression throws; a field the table lacks gives null.
     void adicionaAgregado(const QString& nome, const QString& expressao);
     QVariant agregado(const QString& nome) const;

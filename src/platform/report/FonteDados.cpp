@@ -44,12 +44,4 @@ bool ehNumero(const QVariant& v) {
     }
 }
 
-double comoDouble(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return 0;
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().paraDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
-}
-
 }  // namespace Relatorios

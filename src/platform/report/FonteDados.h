@@ -37,7 +37,5 @@ private:
 
 // True for values that print as numbers (integers, floats, exact decimals).
 bool ehNumero(const QVariant& v);
-// A number held in a QVariant as a double (exact decimals included); 0 for anything else.
-double comoDouble(const QVariant& v);
 
 }  // namespace Relatorios

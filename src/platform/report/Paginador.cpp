@@ -156,7 +156,7 @@ Paginador::BandaPronta Paginador::instancia(Banda& banda, int linha, bool medind
             auto* s = static_cast<Soma*>(it);
             p.numero = true;
             p.texto = s->funcao == Soma::Funcao::Contagem ? Formatos::formataNumero(double(s->linhas()), s->formato)
-                                                           : Formatos::formataNumero(s->valor(), s->formato);
+                                                           : Formatos::formataNumero(s->valorExato(), s->formato);
             break;
         }
         case Item::Tipo::Variavel: {
@@ -435,10 +435,8 @@ void Paginador::acumulaSomas(int linha) {
         ++s->m_linhas;
         if (s->funcao == Soma::Funcao::Soma && s->m_campo >= 0) {
             const QVariant v = m_dados->valor(linha, s->m_campo);
-            if (ehNumero(v)) {
-                s->m_acumulado += comoDouble(v);
-                s->m_valor = double(s->m_acumulado);
-            }
+            if (ehNumero(v))
+                s->m_valor += v.value<Decimal>();   // a double as the figure of 6 fraction digits it stands for
         }
     }
 }
@@ -499,7 +497,7 @@ void Paginador::abreGrupos(int nivel, int linha) {
     for (int n = nivel; n < k; ++n) {
         Grupo* g = m_grupos[size_t(n)];
         for (Soma* s : m_somas)
-            if (s->m_grupo >= n) { s->m_acumulado = 0; s->m_valor = 0; s->m_linhas = 0; }
+            if (s->m_grupo >= n) { s->m_valor = Decimal(); s->m_linhas = 0; }
         if (g->novaPagina && (!colunaVazia() || m_coluna > 0)) avancaColuna(linha, true);
         if (g->mantemJunto && !colunaVazia()) {
             int fim = linha;
@@ -543,7 +541,7 @@ void Paginador::executa() {
     todosOsItens(m_rel, [&](Item* it) {
         if (it->tipo() != Item::Tipo::Soma) return;
         auto* s = static_cast<Soma*>(it);
-        s->m_acumulado = 0; s->m_valor = 0; s->m_linhas = 0;
+        s->m_valor = Decimal(); s->m_linhas = 0;
         s->m_grupo = -1;
         if (!s->grupo.isEmpty()) {
             for (size_t n = 0; n < m_grupos.size(); ++n)

@@ -26,6 +26,7 @@
 // Sums accumulate over every row walked, also while the detail band is hidden. "Página N de M" is
 // resolved when the page is drawn, so the total is always that of the document.
 #include "Fontes.h"
+#include "platform/dataset/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -110,7 +111,8 @@ public:
 
 // A sum (or count) of a column over the rows of a group (`grupo`, reset when the group starts anew)
 // or of the whole report (`grupo` empty). Sums run over every row walked, also while the detail band
-// is hidden. Handlers may read valor() (also of a hidden sum).
+// is hidden, and are exact (a float value counts as the figure of 6 fraction digits it stands for), so
+// a total is rounded once, when printed. Handlers may read valorExato() (also of a hidden sum).
 class Soma : public ItemTexto {
 public:
     enum class Funcao { Soma, Contagem };
@@ -119,12 +121,12 @@ public:
     QString grupo;
     QString formato;
     Funcao funcao = Funcao::Soma;
-    double valor() const { return m_valor; }
+    const Decimal& valorExato() const { return m_valor; }
+    double valor() const { return m_valor.paraDouble(); }
     int linhas() const { return m_linhas; }
 private:
     friend class Paginador;
-    double m_valor = 0;
-    long double m_acumulado = 0;
+    Decimal m_valor;
     int m_linhas = 0;
     int m_grupo = -1;
     int m_campo = -1;

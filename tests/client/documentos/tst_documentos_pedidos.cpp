@@ -368,6 +368,55 @@ private slots:
                     .sql(QStringLiteral("Select 1 From T10_PED1 Where T10_NumPedido = %1 and T10_Exclusao is Null").arg(pedido))
                     .isEmpty());
     }
+
+    // Line totals of 10^14 and 10^18 and "Total da Nota" are exact, rounded once to the 5 places shown: in
+    // the include panel, and in the edit panel, worked out again from the quantities and unit values kept.
+    void totaisExatos()
+    {
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecQtd = 5;
+        DM->vCasasDecVal = 5;
+        auto b = abreNavegador();
+        b->BotaoInclui->click();
+        auto* p = qobject_cast<TFormT10_PEDI_Inclui*>(b->PainelAtual());
+        QVERIFY(p);
+        ItensPedRequ* it = p->Itens;
+        p->frLookupFornec->defineValorChave(m_outroForn);
+        it->frData->defineData(hoje());
+        const std::pair<qint64, double> itens[] = {{m_lapis, 123456.78901}, {m_caneta, 999999999}};
+        for (const auto& [material, valor] : itens) {
+            digitaESai(it->Frame_Material1->frCodBarras, QString::number(material));
+            it->frQtd->defineValor(999999999.0);
+            it->frValor->defineValor(valor);
+            it->BotaoAdicionaItem->click();
+        }
+        QVERIFY2(textosDialogos().isEmpty(), qPrintable(textosDialogos().join('\n')));
+        auto confere = [](TModeloPainel* painel, ItensPedRequ* i) {
+            QCOMPARE(i->DBGrid2->model()->index(0, 4).data().toString(), QStringLiteral("123.456.788.886.543,21099"));
+            QCOMPARE(i->DBGrid2->model()->index(1, 4).data().toString(), QStringLiteral("999.999.998.000.000.001,00000"));
+            QCOMPARE(i->frTotalNota->text(), QStringLiteral("1.000.123.454.788.886.544,21099"));
+            QCOMPARE(painel->MemTableDet->agregado(QStringLiteral("TotalNota")).value<Decimal>().paraTexto(),
+                     QStringLiteral("1000123454788886544.21099"));
+        };
+        confere(p, it);
+        digita(p->frNome, QStringLiteral("Pedido grande"));
+        p->BotaoOK->click();
+        QCOMPARE(textosDialogos(), QStringList{QStringLiteral("toast: Inclusão realizada com sucesso.")});
+
+        b->BotaoFecharSplit->click();
+        b->BotaoFiltrar->click();
+        const QList<teste::Linha> pedidos =
+            m_amb.cliente().sql(QStringLiteral("Select T10_NumPedido From T10_PED1 Where T10_Obs1 = 'Pedido grande'"));
+        QCOMPARE(pedidos.size(), 1);
+        QVERIFY(b->MemTable1->localiza(QStringLiteral("T10_NumPedido"), pedidos.first().value(QStringLiteral("T10_NumPedido"))));
+        b->DBGrid1->sincronizaComTabela();
+        duploCliqueLinha(b->DBGrid1, b->MemTable1->linhaAtual());
+        auto* a = qobject_cast<TFormT10_PEDI_Altera*>(b->PainelAtual());
+        QVERIFY(a);
+        confere(a, a->Itens);
+    }
 };
 
 QTEST_MAIN(TstDocumentosPedidos)

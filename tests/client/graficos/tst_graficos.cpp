@@ -253,7 +253,7 @@ private slots:
         QTest::newRow("-3,5") << QVariant(-3.5) << qint64(-4);
         QTest::newRow("decimal 0,5") << QVariant::fromValue(Decimal::deTexto(u"0.5")) << qint64(0);
         QTest::newRow("null") << QVariant() << qint64(0);
-        // a month's purchase cost of 15 integer digits, beyond what a Decimal holds
+        // a month's purchase cost of 15 integer digits
         QTest::newRow("975.461.057.887.452,5") << QVariant(975461057887452.5) << qint64(975461057887452);
         QTest::newRow("975.461.057.887.453,5") << QVariant(975461057887453.5) << qint64(975461057887454);
     }

@@ -70,6 +70,12 @@ void escolheFornecedor(ComboLookup* combo, const QString& nome)
     combo->escolheLinha(linha);
 }
 
+// Five decimal places for quantities and values while it lives (the tests' own are 2).
+struct CincoCasas {
+    CincoCasas() { DM->vCasasDecQtd = DM->vCasasDecVal = 5; }
+    ~CincoCasas() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+};
+
 // The item boxes filled as a user does: the code (left with Tab, so the picker looks it up), then
 // quantity, value, lot, validity and place.
 void informaItem(TPainelEntrada* p, const QString& codigo, const QString& qtd, const QString& valor,
@@ -715,11 +721,7 @@ private slots:
     // server and the edit panel's grid; a sixth decimal cannot be typed.
     void cincoCasas()
     {
-        struct Restaura {
-            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
-        } restaura;
-        DM->vCasasDecQtd = 5;
-        DM->vCasasDecVal = 5;
+        const CincoCasas cinco;
         const qint64 fornec = m_amb.estoque().fornecedor(QStringLiteral("DELTA DECIMAIS"));
         QVERIFY(fornec > 0);
         auto* j = abre<TFormT12_ENTR_Exclui>();
@@ -847,6 +849,45 @@ private slots:
         QCOMPARE(dialogos(), QStringList());
         QCOMPARE(itens->contaRegistros(), 1);
         QCOMPARE(itens->comoDecimal(entrada ? u"T13_Valor" : u"T11_Valor"), Decimal::deInteiro(5));
+    }
+
+    // Line totals of 10^14 and 10^18 and "Total da Nota" are exact, rounded once to the 5 places shown: in
+    // the include panel, and in the edit panel, worked out again from the quantities and unit values kept.
+    void totaisExatos()
+    {
+        const CincoCasas cinco;
+        QVERIFY(m_amb.estoque().fornecedor(QStringLiteral("EPSILON GRANDES")) > 0);
+        auto* j = abre<TFormT12_ENTR_Exclui>();
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        auto* p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual());
+        QVERIFY(p);
+        p->BotaoRefreshFornecClick();
+        escolheFornecedor(p->frLookupFornec, QStringLiteral("EPSILON GRANDES"));
+        informaItem(p, QString::number(m_parafuso), QStringLiteral("999999999"), QStringLiteral("123456,78901"),
+                    QStringLiteral("G-1"), hoje());
+        QTest::mouseClick(p->BotaoAdicionaItem, Qt::LeftButton);
+        informaItem(p, QString::number(m_porca), QStringLiteral("999999999"), QStringLiteral("999999999"),
+                    QStringLiteral("G-2"), hoje());
+        QTest::mouseClick(p->BotaoAdicionaItem, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList());
+        auto confere = [](TPainelEntrada* painel) {
+            QCOMPARE(painel->DBGrid2->model()->index(0, 7).data().toString(), QStringLiteral("123.456.788.886.543,21099"));
+            QCOMPARE(painel->DBGrid2->model()->index(1, 7).data().toString(), QStringLiteral("999.999.998.000.000.001,00000"));
+            QCOMPARE(painel->frTotalNota->text(), QStringLiteral("1.000.123.454.788.886.544,21099"));
+        };
+        confere(p);
+        captura(j, QStringLiteral("entrada_totais_exatos"));
+        digita(p->frNF, QStringLiteral("NF-G"));
+        QTest::mouseClick(p->BotaoOK, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kInclusao});
+
+        QTest::mouseClick(j->BotaoFecharSplit, Qt::LeftButton);
+        filtra(j, QStringLiteral("EPSILON"));
+        QCOMPARE(j->MemTable1->contaRegistros(), 1);
+        QTest::mouseClick(j->BotaoAltera, Qt::LeftButton);
+        auto* a = qobject_cast<TFormT12_ENTR_Altera*>(j->PainelAtual());
+        QVERIFY(a);
+        confere(a);
     }
 };
 

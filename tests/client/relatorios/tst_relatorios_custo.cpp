@@ -36,7 +36,7 @@ double custoDaLinha(qint64 material, const QDate& dia)
 {
     TabelaMemoria t;
     FuncSIS_FERR::QueryDinamica_FERR(
-        t, QStringLiteral("Select Coalesce(Round(Sum(T13_Qtd * T13_Valor) / (Sum(T13_Qtd) + 0.000001), 5), 0) as qCustoMedio "
+        t, QStringLiteral("Select Coalesce(Round(Sum(T13_Qtd * T13_Valor) / NullIf(Sum(T13_Qtd), 0), 5), 0) as qCustoMedio "
                           "From T12_ENT1, T13_ENT2, T05_LOTE Where T12_NumEntrada = T13_NumEntrada and T13_NumLote = T05_NumLote "
                           "and T05_NumMaterial = %1 and T12_Data <= '%2' and T12_Exclusao is Null and T13_Exclusao is Null "
                           "and T05_Exclusao is Null")
@@ -256,7 +256,7 @@ private slots:
         caso("material, entrada retroativa e documentos excluídos", Janela::Material, QDate(2024, 2, 5),
              "04/02/2024 27,0000 37,90000");
         caso("lote", Janela::Lote, QDate(2024, 2, 5), "04/02/2024 20,0000 Saldo 1,30000");
-        // PARAFUSO: 37,9 before, less 5 x 1,32162 (48,9 / 37,000001) on 10/02: 22 worth 31,2919; then 7 out
+        // PARAFUSO: 37,9 before, less 5 x 1,32162 (48,9 / 37) on 10/02: 22 worth 31,2919; then 7 out
         // at 1,32162; with LIXA 6,00000 and PREGO 23,99999
         caso("grupo", Janela::Grupo, QDate(2024, 3, 1), "Saldo do Material: 15,0000 22,04056");
         caso("todos os grupos", Janela::TodosOsGrupos, QDate(2024, 1, 1), "Total Geral: 87,34035");
@@ -266,7 +266,7 @@ private slots:
         caso("saídas no último dia do período", Janela::SaidasNoUltimoDia, QDate(2023, 7, 1), "Valor Total: 60,43072");
         caso("saídas por número", Janela::SaidasPorNumero, QDate(2024, 1, 1), "Total Geral: 44,54784");
         caso("perdas", Janela::Perdas, QDate(2024, 1, 1), "5,30991");
-        // 3 x 2,35 dated 08/02: the exits of 10/02 and 02/05 now cost 55,95 / 40,000001 = 1,39875; what the
+        // 3 x 2,35 dated 08/02: the exits of 10/02 and 02/05 now cost 55,95 / 40 = 1,39875; what the
         // server kept for PARAFUSO follows the new entry
         caso("material, depois de outra entrada retroativa", Janela::Material, QDate(2024, 2, 5),
              "000004 10/02/2024 P2 -5,0000 6,99375", true);

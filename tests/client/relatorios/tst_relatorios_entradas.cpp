@@ -1,7 +1,7 @@
 // The entry item reports against the real server: the SQL text of each window with its optional
 // clause, its order and groups (a new page per supplier), the item lines and totals worked out by
-// hand, the item total nudged and rounded (0,0015 x 3,3333 = 0,005) except in the report by invoice,
-// deleted entries left out, the observation lines, an empty period.
+// hand, the item total the exact product in every report (0,0015 x 3,3333 = 0,00499995, rounded only
+// when printed), deleted entries left out, the observation lines, an empty period.
 #include "ApoioRelatorios.h"
 
 #include "reports/T12_ENTR_Itens.h"
@@ -71,8 +71,8 @@ private slots:
         QVERIFY(l.contains(QStringLiteral("%1 NF 10 L1 10,00 PREGO").arg(n6(h().e1))));
         QCOMPARE(l.at(l.indexOf(QStringLiteral("%1 NF 10 L1 10,00 PREGO").arg(n6(h().e1))) + 1), QStringLiteral("30/06/2025 2,00"));
         QVERIFY(com(l, QStringLiteral("ARAME")).isEmpty());   // the deleted entry
-        // 20 + 50 + 20 + 6 + 0,005
-        QCOMPARE(com(l, QStringLiteral("Valor Total:")), QStringList{QStringLiteral("Valor Total: 96,01")});
+        // 20 + 50 + 20 + 6 + 0,00499995
+        QCOMPARE(com(l, QStringLiteral("Valor Total:")), QStringList{QStringLiteral("Valor Total: 96,00")});
         QVERIFY(com(l, QStringLiteral("Total Geral")).isEmpty());
         QVERIFY(com(l, QStringLiteral("SEGUNDA LINHA")).isEmpty());   // observations only when asked
     }
@@ -80,14 +80,12 @@ private slots:
     void totalDoItem_data()
     {
         QTest::addColumn<bool>("porNota");
-        QTest::addColumn<double>("total");
-        QTest::newRow("arredondado") << false << 0.005;
-        QTest::newRow("por nota, o produto") << true << 0.00499995;
+        QTest::newRow("por lote") << false;
+        QTest::newRow("por nota") << true;
     }
     void totalDoItem()
     {
         QFETCH(bool, porNota);
-        QFETCH(double, total);
         std::unique_ptr<TRelatorioItens> j;
         if (porNota)
             j = janela<TFormT12_ENTR_Notas1>();
@@ -96,7 +94,7 @@ private slots:
         QVERIFY(!gera(*j).isEmpty());
         TabelaMemoria& t = DM->RelMemTable;
         QVERIFY(t.localiza(QStringLiteral("T12_NumEntrada"), e4));
-        QVERIFY2(qAbs(t.comoFloat(u"qTotal") - total) < 1e-9, qPrintable(QString::number(t.comoFloat(u"qTotal"), 'g', 12)));
+        QCOMPARE(t.comoDecimal(u"qTotal").paraTexto(), QStringLiteral("0.00499995"));
     }
 
     void observacoes()
@@ -123,7 +121,7 @@ private slots:
         QCOMPARE(com(l, QStringLiteral("Valor Total:")).first(), QStringLiteral("Valor Total: 70,00"));
         QCOMPARE(com(l, QStringLiteral("============")).size(), 4);
         QVERIFY(l.contains(QStringLiteral("%1 SEGUNDA LINHA").arg(n6(e4))) || l.contains(QStringLiteral("SEGUNDA LINHA")));
-        QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 96,01")});
+        QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 96,00")});
     }
 
     void porFornecedor()
@@ -134,8 +132,8 @@ private slots:
         QCOMPARE(doc->contaPaginas(), 2);   // every supplier on a new page
         QVERIFY(doc->textoDaPagina(0).contains(QStringLiteral("ACME")));
         QVERIFY(doc->textoDaPagina(1).contains(QStringLiteral("BETA")));
-        QCOMPARE(com(l, QStringLiteral("Valor Total:")), (QStringList{QStringLiteral("Valor Total: 76,00"), QStringLiteral("Valor Total: 20,01")}));
-        QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 96,01")});
+        QCOMPARE(com(l, QStringLiteral("Valor Total:")), (QStringList{QStringLiteral("Valor Total: 76,00"), QStringLiteral("Valor Total: 20,00")}));
+        QCOMPARE(com(l, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 96,00")});
         const QStringList pdf = textoPdf(*doc, arquivoPdf(dir, QStringLiteral("entradas-fornecedor.pdf")));
         QCOMPARE(pdf.size(), 2);
         QVERIFY(pdf[0].contains(QStringLiteral("Relação das Entradas por Fornecedor de 01/01/2024 a 15/06/2024")));
@@ -146,7 +144,7 @@ private slots:
         QVERIFY(j->TextoSQL().endsWith(QStringLiteral("and T12_Data <= '2024-06-15' and T12_NumFornec = %1").arg(h().beta)));
         const QStringList b = gera(*j);
         QVERIFY(com(b, QStringLiteral("ACME")).isEmpty());
-        QCOMPARE(com(b, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 20,01")});
+        QCOMPARE(com(b, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 20,00")});
     }
 
     void porMaterial()

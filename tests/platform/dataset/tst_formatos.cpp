@@ -15,6 +15,9 @@ private slots:
     void numeroDouble();
     void numeroDecimal_data();
     void numeroDecimal();
+    void cifrasHostis_data();
+    void cifrasHostis();
+    void decimalAritmetica();
     void formatoCasas();
     void valor_data();
     void valor();
@@ -97,6 +100,80 @@ void TstFormatos::numeroDecimal()
     QFETCH(QString, valor);
     QFETCH(QString, formato);
     QTEST(Formatos::formataNumero(Decimal::deTexto(valor), formato), "esperado");
+}
+
+// A line's total (quantity x unit value, each with up to 6 fraction digits) shown with 2 and with 5 decimal
+// places: the exact product rounded once, half away from zero, whatever its size up to 10^18.
+void TstFormatos::cifrasHostis_data()
+{
+    QTest::addColumn<QString>("qtd");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("duas");
+    QTest::addColumn<QString>("cinco");
+    QTest::newRow("10^14: 999999999 x 123456.78901") << "999999999" << "123456.78901" << "123.456.788.886.543,21" << "123.456.788.886.543,21099";
+    QTest::newRow("10^8: 170.056773 x 2340209.116212") << "170.056773" << "2340209.116212" << "397.968.410,45" << "397.968.410,44819";
+    QTest::newRow("10^8: 126.229881 x 1964886.747051") << "126.229881" << "1964886.747051" << "248.027.420,26" << "248.027.420,25872";
+    QTest::newRow("10^11: 295333681.871888 x 3226.921764") << "295333681.871888" << "3226.921764" << "953.018.685.674,65" << "953.018.685.674,64765";
+    QTest::newRow("10^17: 123456789.123456 x 987654321.987654") << "123456789.123456" << "987654321.987654" << "121.932.631.356.499.712,46" << "121.932.631.356.499.712,45831";
+    QTest::newRow("10^18: 999999999 x 999999999") << "999999999" << "999999999" << "999.999.998.000.000.001,00" << "999.999.998.000.000.001,00000";
+    QTest::newRow("10^18: maximos") << "999999999.999999" << "999999999.999999" << "999.999.999.999.998.000,00" << "999.999.999.999.998.000,00000";
+    QTest::newRow("10^18: negativo") << "-999999999.999999" << "999999999.999995" << "-999.999.999.999.994.000,00" << "-999.999.999.999.994.000,00000";
+    QTest::newRow("meio na 5a casa") << "3" << "0.333335" << "1,00" << "1,00001";
+    QTest::newRow("meio na 5a casa negativo") << "-3" << "0.333335" << "-1,00" << "-1,00001";
+    QTest::newRow("meio na 7a casa nao sobe") << "1.5" << "0.666667" << "1,00" << "1,00000";
+    QTest::newRow("meio na 6a casa") << "0.5" << "0.00001" << "0,00" << "0,00001";
+    QTest::newRow("meio na 3a casa") << "0.5" << "0.01" << "0,01" << "0,00500";
+    QTest::newRow("meio na 3a casa negativo") << "1" << "-0.125" << "-0,13" << "-0,12500";
+    QTest::newRow("2,675") << "2.675" << "1" << "2,68" << "2,67500";
+    QTest::newRow("1,005") << "1.005" << "1" << "1,01" << "1,00500";
+    QTest::newRow("vai-um ate o milhar") << "999999999.5" << "0.00001" << "10.000,00" << "10.000,00000";
+    QTest::newRow("12a casa") << "0.000001" << "0.000005" << "0,00" << "0,00000";
+    QTest::newRow("negativo que vira zero") << "-0.000001" << "1" << "0,00" << "0,00000";
+    QTest::newRow("abaixo do meio") << "4.999999" << "0.001" << "0,00" << "0,00500";
+}
+
+void TstFormatos::cifrasHostis()
+{
+    QFETCH(QString, qtd);
+    QFETCH(QString, valor);
+    const Decimal total = Decimal::deTexto(qtd) * Decimal::deTexto(valor);
+    QTEST(Formatos::formataNumero(total, Formatos::formatoCasas(2)), "duas");
+    QTEST(Formatos::formataNumero(total, Formatos::formatoCasas(5)), "cinco");
+    QTEST(Formatos::formataValor(QVariant::fromValue(total), Formatos::formatoCasas(5)), "cinco");
+}
+
+// Products beyond 12 fraction digits, quotients, rounding and the range.
+void TstFormatos::decimalAritmetica()
+{
+    const auto d = [](const char* t) { return Decimal::deTexto(QString::fromLatin1(t)); };
+    // a product of figures that were themselves products: rounded half away from zero at the 12th digit
+    QCOMPARE((d("0.000001") * d("0.000001") * d("0.5")).paraTexto(), QString("0.000000000001"));
+    QCOMPARE((d("0.000001") * d("0.000001") * d("-0.5")).paraTexto(), QString("-0.000000000001"));
+    QCOMPARE((d("0.000001") * d("0.000001") * d("0.499999")).paraTexto(), QString("0"));
+    // quotients: the 12th digit made odd when inexact, so that a second rounding is the quotient's own
+    QCOMPARE(d("1").dividido(d("3")).paraTexto(), QString("0.333333333333"));
+    QCOMPARE(d("2").dividido(d("3")).paraTexto(), QString("0.666666666667"));
+    QCOMPARE(d("0.00003").dividido(d("2")).arredondado(5).paraTexto(), QString("0.00002"));   // exactly a half
+    // 0.0000149999996666...: rounded at the 12th digit first it would read 0.000015000000 and then 0.00002
+    QCOMPARE((d("0.000001") * d("44.999999")).dividido(d("3")).arredondado(5).paraTexto(), QString("0.00001"));
+    QCOMPARE(d("-7").dividido(d("2")).paraTexto(), QString("-3.5"));
+    QCOMPARE(d("1").dividido(d("0.000001") * d("0.5")).paraTexto(), QString("2000000"));   // a divisor of 12 places
+    QCOMPARE(d("200000000000000").dividido(d("300000000000000")).paraTexto(), QString("0.666666666667"));
+    QCOMPARE(d("100000000000000").dividido(d("300000000000000")).paraTexto(), QString("0.333333333333"));
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, d("1").dividido(Decimal()));
+    QCOMPARE(d("-2.5").arredondado(0), d("-3"));
+    QCOMPARE(d("2.4999995").arredondado(6), d("2.5"));   // read at 6 digits: 2.5
+    // the range: 10^26 holds; past it a sum or a product refuses instead of wrapping around
+    const Decimal grande = d("100000000000000000000000000");
+    QCOMPARE(grande.paraTexto(), QString("100000000000000000000000000"));
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, grande * d("2"));
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, grande + grande);
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, (grande * d("-1")) - grande);
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, grande.escalado());
+    // the nearest double, also for a value with 12 fraction digits and for whole parts past 2^53
+    QCOMPARE((d("0.1") * d("0.3")).paraDouble(), 0.03);
+    QCOMPARE((d("999999999") * d("999999999")).paraDouble(), 999999998000000001.0);
+    QCOMPARE(d("123456789.123456").paraDouble(), 123456789.123456);
 }
 
 void TstFormatos::formatoCasas()
@@ -195,8 +272,8 @@ void TstFormatos::decimalDeTexto_data()
     QTest::newRow("1.234567499 desce") << "1.234567499" << true << 1234567LL;
     QTest::newRow("grande exato") << "1234567890123.456789" << true << 1234567890123456789LL;
     QTest::newRow("maximo") << "9223372036854.775807" << true << std::numeric_limits<qlonglong>::max();
-    QTest::newRow("acima do maximo") << "9223372036854.775808" << false << 0LL;
-    QTest::newRow("muito grande") << "1e20" << false << 0LL;
+    QTest::newRow("acima do maximo") << "170141183460469231731687303.715885" << false << 0LL;
+    QTest::newRow("muito grande") << "1e27" << false << 0LL;
     QTest::newRow("muito pequeno") << "1e-400" << true << 0LL;
     QTest::newRow("zeros a esquerda") << "000012.50" << true << 12500000LL;
     QTest::newRow("sinal mais") << "+5" << true << 5000000LL;
@@ -237,6 +314,9 @@ void TstFormatos::decimalDeDouble_data()
     QTest::newRow("abaixo do meio") << 0.00000049 << 0LL;
     QTest::newRow("grande") << 123456789.12345 << 123456789123450LL;
     QTest::newRow("muito grande fica exato") << 5000000000.5 << 5000000000500000LL;
+    QTest::newRow("maximo dos campos") << 999999999.999999 << 999999999999999LL;
+    QTest::newRow("um quarto na 7a casa") << 1.00000025 << 1000000LL;
+    QTest::newRow("tres quartos na 7a casa") << -1.00000075 << -1000001LL;
 }
 
 void TstFormatos::decimalDeDouble()
@@ -266,7 +346,7 @@ void TstFormatos::decimalParaTexto()
 
 void TstFormatos::decimalNoQVariant()
 {
-    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, Decimal::deDouble(1e20));
+    QVERIFY_THROWS_EXCEPTION(ErroVorrelo, Decimal::deDouble(1e27));
     QVERIFY_THROWS_EXCEPTION(ErroVorrelo, Decimal::deDouble(std::nan("")));
     const QVariant v = QVariant::fromValue(Decimal::deTexto(u"1.5"));
     QCOMPARE(v.toDouble(), 1.5);

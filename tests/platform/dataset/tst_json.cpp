@@ -282,7 +282,7 @@ void TstJson::rejeita_data()
     QTest::newRow("data inexistente") << QByteArray(R"({"fields":[{"name":"D","type":"date"}],"rows":[["2025-02-30"]]})") << "uma data";
     QTest::newRow("hora invalida") << QByteArray(R"({"fields":[{"name":"D","type":"datetime"}],"rows":[["2025-01-31T25:00:00"]]})") << "data e hora";
     QTest::newRow("texto em decimal") << QByteArray(R"({"fields":[{"name":"D","type":"decimal"}],"rows":[["1.5"]]})") << "o valor deve ser um número";
-    QTest::newRow("decimal fora do intervalo") << QByteArray(R"({"fields":[{"name":"D","type":"decimal"}],"rows":[[1e20]]})") << "fora do intervalo";
+    QTest::newRow("decimal fora do intervalo") << QByteArray(R"({"fields":[{"name":"D","type":"decimal"}],"rows":[[1e27]]})") << "fora do intervalo";
 }
 
 void TstJson::rejeita()

@@ -92,6 +92,7 @@ private slots:
     void filtro();
     void filtroPorPredicado();
     void agregados();
+    void totaisExatos();
     void copias();
     void estrutura();
     void sinaisEAtualizacaoEmLote();
@@ -750,6 +751,38 @@ void TstTabela::agregados()
     QCOMPARE(t.agregado("TotalNota"), QVariant(0.75));
     t.removeAgregados();
     QVERIFY(!t.agregado("TotalNota").isValid());
+}
+
+// Line totals of up to 10^18 with 12 fraction digits in a column the server answered as a float: retyped, filled
+// with the exact products, summed, sorted and written without losing a digit.
+void TstTabela::totaisExatos()
+{
+    TabelaMemoria t;
+    t.adicionaAgregado("TotalNota", "Sum(Total)");
+    t.carregaJson(R"({"fields":[{"name":"Qtd","type":"decimal"},{"name":"Valor","type":"decimal"},{"name":"Total","type":"float"}],
+                     "rows":[[999999999.999999,999999999.999999,0],[999999999,123456.78901,0],[-0.000001,0.5,0]]})");
+    t.defineFormato(u"Total", QStringLiteral(",0.00000"));
+    t.vaiPara(1);
+    t.defineTipoCampo(u"Total", TipoCampo::Decimal);
+    QCOMPARE(t.campo(u"Total").tipo, TipoCampo::Decimal);
+    QCOMPARE(t.campo(u"Total").formato, QString(",0.00000"));
+    QCOMPARE(t.linhaAtual(), 1);
+    QCOMPARE(t.valorEm(0, u"Total"), QVariant::fromValue(Decimal()));
+    for (int i = 0; i < t.contaRegistros(); ++i)
+        t.defineValorEm(i, t.indiceCampo(u"Total"),
+                        QVariant::fromValue(t.valorEm(i, u"Qtd").value<Decimal>() * t.valorEm(i, u"Valor").value<Decimal>()));
+    for (int i = 0; i < 6; ++i) {   // six more lines of the largest total
+        t.adiciona();
+        t.defineValor(u"Total", QVariant::fromValue(t.valorEm(0, u"Total").value<Decimal>()));
+        t.grava();
+    }
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().paraTexto(), QString("7000123456788872543.210989500007"));
+    QCOMPARE(t.textoExibicaoEm(1, t.indiceCampo(u"Total")), QString("123.456.788.886.543,21099"));
+    QCOMPARE(Formatos::formataValor(t.agregado("TotalNota"), QStringLiteral(",0.00")), QString("7.000.123.456.788.872.543,21"));
+    t.defineIndiceCampos(QStringLiteral("Total"));
+    QCOMPARE(t.valorEm(0, u"Total").value<Decimal>().paraTexto(), QString("-0.0000005"));
+    QCOMPARE(t.valorEm(1, u"Total").value<Decimal>().paraTexto(), QString("123456788886543.21099"));
+    QVERIFY(t.paraJson().contains("999999999999998000.000000000001"));
 }
 
 // ---------------------------------------------------------------- copies

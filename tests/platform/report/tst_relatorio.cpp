@@ -143,6 +143,35 @@ private slots:
         QVERIFY(texto.contains(QStringLiteral("Total Geral: ") + formata(soma(1, 67))));
     }
 
+    // Group and report sums are exact: line totals of 10^18 with 12 fraction digits (quantity x unit value)
+    // add up without a lost digit and are rounded once, when printed.
+    void somasExatas() {
+        const Decimal grande = Decimal::deTexto(u"999999999.999999") * Decimal::deTexto(u"999999999.999999");
+        std::vector<amostra::Linha> l;
+        for (qint64 n = 1; n <= 7; ++n)
+            l.push_back({QStringLiteral("A"), QStringLiteral("M"), n, grande, {}});
+        l.push_back({QStringLiteral("B"), QStringLiteral("M"), 8, Decimal::deTexto(u"999999999") * Decimal::deTexto(u"123456.78901"), {}});
+        l.push_back({QStringLiteral("B"), QStringLiteral("M"), 9, Decimal::deTexto(u"-0.000001") * Decimal::deTexto(u"0.5"), {}});
+        auto t = tabela(l);
+        Relatorio r;
+        monta(r, t.get());
+        r.item<Campo>(QStringLiteral("ppQtd"))->formato = QStringLiteral(",0.00000");
+        for (const char* nome : {"ppTotGrupo", "ppTotGeral"})
+            r.item<Soma>(QString::fromLatin1(nome))->formato = QStringLiteral(",0.00000");
+        const Documento doc = r.gera();
+        QStringList totais;
+        for (int p = 0; p < doc.contaPaginas(); ++p)
+            for (const QString& x : doc.textoDaPagina(p))
+                if (x.startsWith(QStringLiteral("Total")) || x.contains(QStringLiteral("000008")))
+                    totais << simplifica(x);
+        QCOMPARE(totais, QStringList({QStringLiteral("Total do Grupo: 6.999.999.999.999.986.000,00000"),
+                                      QStringLiteral("M 000008 123.456.788.886.543,21099"),
+                                      QStringLiteral("Total do Grupo: 123.456.788.886.543,21099"),
+                                      QStringLiteral("Total Geral: 7.000.123.456.788.872.543,21099")}));
+        QCOMPARE(r.item<Soma>(QStringLiteral("ppTotGeral"))->valorExato().paraTexto(),
+                 QStringLiteral("7000123456788872543.210989500007"));
+    }
+
     void mantemJuntoLevaOGrupoParaAProximaPagina_data() {
         QTest::addColumn<bool>("mantemJunto");
         QTest::newRow("mantém junto") << true;
