@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -159,6 +160,18 @@ bool mesmoNome(const char* a, size_t n, const char* b)
     return std::strlen(b) == n && ::strncasecmp(a, b, n) == 0;
 }
 
+// The value of a field line whose colon is at `dp` and whose CRLF is at `e`, without the blanks around it.
+std::string_view valorDoCampo(const char* dp, const char* e)
+{
+    const char* v = dp + 1;
+    const char* ve = e;
+    while (v < ve && ehEspaco(*v))
+        ++v;
+    while (ve > v && ehEspaco(ve[-1]))
+        --ve;
+    return {v, size_t(ve - v)};
+}
+
 // The request target of a head's first line, without its query, for the log ("" while unknown).
 std::string alvoDe(const char* p, size_t n)
 {
@@ -210,12 +223,9 @@ Quadro leQuadro(char* p, size_t n)
         const char* dp = static_cast<const char*>(std::memchr(l, ':', size_t(e - l)));
         if (!dp || dp == l || !std::all_of(l, dp, [](char c) { return ehToken(static_cast<unsigned char>(c)); }))
             return recusa(textoLinha);
-        const char* v = dp + 1;
-        const char* ve = e;
-        while (v < ve && ehEspaco(*v))
-            ++v;
-        while (ve > v && ehEspaco(ve[-1]))
-            --ve;
+        const std::string_view valor = valorDoCampo(dp, e);
+        const char* v = valor.data();
+        const char* ve = v + valor.size();
         const size_t nome = size_t(dp - l);
         if (mesmoNome(l, nome, "Content-Length")) {
             if (v == ve || !std::all_of(v, ve, [](char c) { return c >= '0' && c <= '9'; }))
@@ -352,15 +362,8 @@ std::string ServidorHttp::CabecalhoPedido::campo(const char* nome) const
         if (!e)
             break;
         const char* dp = static_cast<const char*>(std::memchr(l, ':', size_t(e - l)));
-        if (dp && mesmoNome(l, size_t(dp - l), nome)) {
-            const char* v = dp + 1;
-            const char* ve = e;
-            while (v < ve && ehEspaco(*v))
-                ++v;
-            while (ve > v && ehEspaco(ve[-1]))
-                --ve;
-            return std::string(v, ve);
-        }
+        if (dp && mesmoNome(l, size_t(dp - l), nome))
+            return std::string(valorDoCampo(dp, e));
         l = e;
     }
     return {};

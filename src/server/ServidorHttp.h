@@ -3,10 +3,13 @@
 // connections themselves. A worker serves a connection only while a whole request (head and body) is
 // in memory and never waits on its socket; a connection waiting for bytes, or for room to send them,
 // waits in the watcher (one epoll thread, the one that calls escuta()) holding no worker.
-//  - Accepting: the watcher accepts new connections itself and gathers their heads as the bytes
-//    arrive, so a connection costs no worker before its head is whole. Out of file descriptors, the
-//    waiting connection nearest its deadline gives way to the new one; with none waiting, the
-//    listening socket rests until the next sweep (200 ms) instead of being asked again at once.
+//  - Accepting: the watcher accepts new connections itself and gathers their heads (plain HTTP) as
+//    the bytes arrive, so a connection costs no worker before its head is whole. With `maxEsperando`
+//    connections waiting, or no file descriptor left, a waiting connection that has sent nothing for
+//    100 ms (or only lingers after its end) gives way to each new one; with none, the listening
+//    socket rests for 100 ms instead of being asked again at once, and new connections wait in the
+//    system's queue, where their first bytes gather. A connection with part of a request, a body, an
+//    answer or a login under way never gives way.
 //  - Heads: a head must arrive whole within `prazoCabecalho` of the connection's start (or of the
 //    first byte of a kept-alive connection's next request), or the connection is closed (408). A head
 //    over 64 KB is refused (431), whole or not; one with a line ended by a bare LF is refused (400) as
