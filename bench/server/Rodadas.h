@@ -1,6 +1,8 @@
 #pragma once
-// Figures of the server benchmarks: percentiles of call times, and calls spread over concurrent clients.
+// Figures of the server benchmarks: percentiles of call times, calls spread over concurrent clients,
+// and the server process's memory.
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -17,6 +19,20 @@ inline double percentil(std::vector<double> v, double p)
 }
 
 inline double mediana(std::vector<double> v) { return percentil(std::move(v), 0.5); }
+
+// A field of /proc/<pid>/status in MB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline double campoMb(qint64 pid, const char* campo)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray chave = QByteArray(campo) + ':';
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (l.startsWith(chave))
+            return l.mid(chave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
 
 struct Resultado {
     std::vector<double> tempos;   // milliseconds of each call
