@@ -1,4 +1,4 @@
-// bench_conexao [chamadas=2000] [clientes=8]: the client's connection to the real ServerVorrelo1 (the
+// bench_conexao [chamadas=2000] [clientes=8] [outras compilações]: the client's connection to the real ServerVorrelo1 (the
 // tests' fixture starts it on a free loopback port), plain HTTP against HTTPS (a P-256 certificate
 // verified by the client), one connection per event against one connection kept for all of them,
 // end to end through the client's event transport:
@@ -7,10 +7,14 @@
 //     machine's load weighs on all alike), and spread over `clientes` concurrent clients;
 //  2. "QueryDinamica" of 1,000, 10,000 and 100,000 rows (six columns) into the client's in-memory
 //     table, median of 5 (the four ways taking turns).
+// With a third argument (folders of other builds' ServerVorrelo1, separated by commas), it compares
+// the builds instead, over plain HTTP: the small event of 1 above, every build and both ways taking
+// turns call by call, then three rounds of `clientes` concurrent clients, the builds taking turns.
 #include "Rodadas.h"
 #include "ServidorTeste.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -53,6 +57,72 @@ bool consulta(ServidorTeste& s, ClienteREST& rest)
     return erro.isEmpty();
 }
 
+// `chamadas` small events spread over `clientes` concurrent clients of one way.
+rodadas::Resultado concorrentes(const Modo& m, int clientes, int chamadas)
+{
+    std::vector<std::unique_ptr<ClienteREST>> rests;
+    for (int c = 0; c < clientes; ++c)
+        rests.push_back(cliente(m));
+    return rodadas::concorrentes(clientes, chamadas, [&](int c) { return consulta(*m.servidor, *rests[size_t(c)]); });
+}
+
+// The small event on this build's server and on those of `pastas`, plain HTTP.
+int comparaCompilacoes(int chamadas, int clientes, const QStringList& pastas)
+{
+    std::vector<std::unique_ptr<ServidorTeste>> servidores;
+    QStringList nomes{QStringLiteral("esta compilação")};
+    servidores.push_back(std::make_unique<ServidorTeste>());
+    for (const QString& pasta : pastas) {
+        ServidorTeste::Opcoes o;
+        o.programa = QDir(pasta).absoluteFilePath(QStringLiteral("ServerVorrelo1"));
+        servidores.push_back(std::make_unique<ServidorTeste>(o));
+        nomes << pasta;
+    }
+    for (auto& s : servidores) {
+        if (!s->inicia()) {
+            std::fprintf(stderr, "servidor: %s\n", qPrintable(s->erro()));
+            return 1;
+        }
+    }
+    std::vector<Modo> modos;
+    std::vector<QByteArray> rotulos;
+    for (size_t k = 0; k < servidores.size(); ++k) {
+        for (const bool manter : {false, true}) {
+            rotulos.push_back((nomes[int(k)] + (manter ? ", conexão mantida" : ", conexão por chamada")).toUtf8());
+            modos.push_back({nullptr, servidores[k].get(), manter});
+        }
+    }
+    for (size_t k = 0; k < modos.size(); ++k)
+        modos[k].nome = rotulos[k].constData();
+    {
+        std::vector<std::unique_ptr<ClienteREST>> rests;
+        for (const Modo& m : modos)
+            rests.push_back(cliente(m));
+        std::vector<std::vector<double>> tempos(modos.size());
+        for (int i = 0; i < chamadas; ++i) {
+            for (size_t k = 0; k < modos.size(); ++k) {
+                QElapsedTimer t;
+                t.start();
+                consulta(*modos[k].servidor, *rests[k]);
+                tempos[k].push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        for (size_t k = 0; k < modos.size(); ++k)
+            std::printf("evento pequeno, %s, 1 cliente: p50 %.3f ms, p99 %.3f ms\n", modos[k].nome, percentil(tempos[k], 0.5),
+                        percentil(tempos[k], 0.99));
+    }
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        for (const Modo& m : modos) {
+            const rodadas::Resultado r = concorrentes(m, clientes, chamadas);
+            std::printf("rodada %d, evento pequeno, %s, %d clientes: p50 %.3f ms, p99 %.3f ms, %.0f chamadas/s%s\n", rodada,
+                        m.nome, clientes, percentil(r.tempos, 0.5), percentil(r.tempos, 0.99), r.porSegundo(),
+                        r.falhas ? ", com falhas" : "");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +131,8 @@ int main(int argc, char** argv)
     const QStringList a = app.arguments();
     const int chamadas = a.size() > 1 ? a[1].toInt() : 2000;
     const int clientes = a.size() > 2 ? a[2].toInt() : 8;
+    if (a.size() > 3)
+        return comparaCompilacoes(chamadas, clientes, a[3].split(QLatin1Char(','), Qt::SkipEmptyParts));
 
     ServidorTeste simples;
     ServidorTeste::Opcoes o;
@@ -95,12 +167,7 @@ int main(int argc, char** argv)
                         percentil(tempos[k], 0.5), percentil(tempos[k], 0.99), falhas[k] ? ", com falhas" : "");
     }
     for (const Modo& m : modos) {
-        std::vector<std::unique_ptr<ClienteREST>> rests;
-        for (int c = 0; c < clientes; ++c)
-            rests.push_back(cliente(m));
-        const rodadas::Resultado r = rodadas::concorrentes(clientes, chamadas, [&](int c) {
-            return consulta(*m.servidor, *rests[size_t(c)]);
-        });
+        const rodadas::Resultado r = concorrentes(m, clientes, chamadas);
         std::printf("evento pequeno, %s, %d clientes, %d chamadas: p50 %.3f ms, p99 %.3f ms, %.0f chamadas/s%s\n", m.nome,
                     clientes, int(r.tempos.size()), percentil(r.tempos, 0.5), percentil(r.tempos, 0.99), r.porSegundo(),
                     r.falhas ? ", com falhas" : "");

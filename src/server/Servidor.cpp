@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -114,6 +115,37 @@ bool credenciaisConferem(const std::string& recebido, const std::string& esperad
     crypto_hash_sha256(a, reinterpret_cast<const unsigned char*>(recebido.data()), recebido.size());
     crypto_hash_sha256(b, reinterpret_cast<const unsigned char*>(esperado.data()), esperado.size());
     return sodium_memcmp(a, b, sizeof a) == 0;
+}
+
+// What a request's head alone refuses: a method other than POST, or not the transport credentials
+// (`esperada`: "Basic <base64(user:password)>").
+struct RecusaDeAcesso {
+    int status;
+    std::string texto;
+    std::vector<std::pair<std::string, std::string>> cabecalhos;
+};
+
+std::optional<RecusaDeAcesso> recusaDeAcesso(const std::string& metodo, const std::string& autorizacao,
+                                             const std::string& esperada)
+{
+    if (metodo != "POST")
+        return RecusaDeAcesso{405, "Método não permitido: os eventos são enviados por POST.", {{"Allow", "POST"}}};
+    if (!credenciaisConferem(autorizacao, esperada))
+        return RecusaDeAcesso{401, "Usuário ou senha de acesso ao servidor inválidos.",
+                              {{"WWW-Authenticate", "Basic realm=\"Vorrelo\""}}};
+    return std::nullopt;
+}
+
+// The one event sent without a session.
+bool ehLogin(const QString& objeto, const QString& evento)
+{
+    return objeto == QLatin1String("TDM.DWServerEventsT01_USUA") && evento == QLatin1String(Envelope::eventoLogin);
+}
+
+bool ehLogin(const QString& caminho)
+{
+    QString objeto, evento;
+    return Envelope::separaCaminho(caminho, objeto, evento) && ehLogin(objeto, evento);
 }
 
 // Small answers go as "application/json" and the library gzips them when the client accepts it. A
@@ -491,25 +523,15 @@ int Servidor::prepara()
 
 void Servidor::escuta()
 {
-    if (!m_parar && m_http->svr)
-        m_http->svr->listen_after_bind();
-    m_terminou = true;
+    if (m_http->svr)
+        m_http->svr->escuta();
 }
 
-// A stop asked for before the listening loop began (SIGTERM right after start) waits for it to begin,
-// since the library ignores a stop while it is not running yet.
+// Also before escuta() began (SIGTERM right after start): it then returns at once.
 void Servidor::para()
 {
-    m_parar = true;
-    if (!m_http->svr)
-        return;
-    while (!m_terminou) {
-        if (m_http->svr && m_http->svr->is_running()) {
-            m_http->svr->stop();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (m_http->svr)
+        m_http->svr->para();
 }
 
 void Servidor::reiniciaAposRestauracao()
@@ -547,19 +569,14 @@ void Servidor::configuraHttp()
     // Bodies and answers have no read or write time-out: no worker ever waits on a socket, and the
     // connection layer drops peers that do not keep up (ServidorHttp).
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
-    svr.limiteCorpoDoAlvo = [this](const std::string& alvo) { return uint64_t(limiteCorpoDe(alvo, m_config)); };
 
     // Every request starts its log line afresh, also one the library refuses before any handler runs.
     svr.aoIniciarPedido = [] { registroAtual = Registro{std::chrono::steady_clock::now(), ""}; };
     svr.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.method != "POST") {
-            res.set_header("Allow", "POST");
-            recusaSemCorpo(res, 405, QStringLiteral("Método não permitido: os eventos são enviados por POST."));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!credenciaisConferem(req.get_header_value("Authorization"), m_http->autorizacaoEsperada)) {
-            res.set_header("WWW-Authenticate", "Basic realm=\"Vorrelo\"");
-            recusaSemCorpo(res, 401, QStringLiteral("Usuário ou senha de acesso ao servidor inválidos."));
+        if (const auto r = recusaDeAcesso(req.method, req.get_header_value("Authorization"), m_http->autorizacaoEsperada)) {
+            for (const auto& [nome, valor] : r->cabecalhos)
+                res.set_header(nome, valor);
+            recusaSemCorpo(res, r->status, QString::fromStdString(r->texto));
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.has_header("Content-Encoding")) {
@@ -578,6 +595,26 @@ void Servidor::configuraHttp()
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+
+    // A request whose body is still coming is judged from its head first, so that nobody without the
+    // transport credentials (or, but for a login, a session) makes the server gather a body. A login
+    // needs no session; a login's or a password change's body is a name and passwords, held to
+    // limiteCorpoDe before it is gathered.
+    svr.admite = [this](const ServidorHttp::CabecalhoPedido& cabecalho) {
+        ServidorHttp::Admissao a;
+        if (auto r = recusaDeAcesso(cabecalho.metodo(), cabecalho.campo("Authorization"), m_http->autorizacaoEsperada)) {
+            a.status = r->status;
+            a.texto = std::move(r->texto);
+            a.cabecalhos = std::move(r->cabecalhos);
+        } else if (!ehLogin(QString::fromStdString(cabecalho.alvo()))
+                   && !m_sessoes->valida(cabecalho.campo(Envelope::cabecalhoSessao))) {
+            a.status = 401;
+            a.texto = textoSessao;
+        } else {
+            a.limiteCorpo = limiteCorpoDe(cabecalho.alvo(), m_config);
+        }
+        return a;
+    };
 
     svr.Post(R"(/[^/]+/[^/]+)", [this](const httplib::Request& req, httplib::Response& res,
                                         const httplib::ContentReader& leitor) { atende(req, res, leitor); });
@@ -648,8 +685,7 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
     }
 
     // Session.
-    const bool login = objeto->objeto == QLatin1String("TDM.DWServerEventsT01_USUA")
-                       && evento->nome == QLatin1String(Envelope::eventoLogin);
+    const bool login = ehLogin(objeto->objeto, evento->nome);
     int usuario = 0;
     if (!login) {
         const auto u = m_sessoes->valida(req.get_header_value(Envelope::cabecalhoSessao));

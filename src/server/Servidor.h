@@ -11,7 +11,6 @@
 #include "server/FilaLogins.h"
 #include "server/Sessoes.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -75,8 +74,6 @@ private:
     RegistroEventos m_eventos;
     std::unique_ptr<Http> m_http;
     int m_porta = 0;
-    std::atomic<bool> m_parar{false};
-    std::atomic<bool> m_terminou{false};
 };
 
 } // namespace servidor

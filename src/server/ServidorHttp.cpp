@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -38,7 +39,10 @@ constexpr int porVez = 16;                          // pipelined requests served
 constexpr size_t pedidoGrande = 256 * 1024;         // a request or answer this large gives its memory back
 constexpr auto prazoEncerramento = std::chrono::seconds(2);   // lingering close: input read and dropped
 constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
-constexpr auto esperaCurta = std::chrono::milliseconds(10);   // a worker waits this long for a head or body at most
+constexpr int aceitesPorVez = 64;                   // connections the watcher accepts before it looks at the others
+constexpr auto graca = std::chrono::milliseconds(100);   // a new connection is never made to give way sooner
+constexpr size_t descartePorVez = 256 * 1024;       // input of a closing connection dropped before the others' turn
+constexpr size_t semFim = SIZE_MAX;                 // Conexao::fimCabecalho: a line ends in a bare LF
 
 // What this layer answers when it refuses a request itself (before any handler).
 const char* const textoCabecalhoGrande = "O cabeçalho do pedido passa de 64 KB.";
@@ -65,6 +69,7 @@ const char* motivoStatus(int status)
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 405: return "Method Not Allowed";
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
@@ -101,12 +106,10 @@ void confirmaJa(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &um, sizeof um);
 }
 
-// Waits until the socket can be read (POLLIN) or written (POLLOUT); false after `ms` or on error.
-bool espera(int fd, short evento, int ms)
+// Waits until the socket can be written; false after `ms` or on error.
+bool esperaEscrita(int fd, int ms)
 {
-    if (evento == POLLIN)
-        confirmaJa(fd);
-    pollfd p{fd, evento, 0};
+    pollfd p{fd, POLLOUT, 0};
     for (;;) {
         const int r = ::poll(&p, 1, ms);
         if (r > 0)
@@ -157,6 +160,18 @@ bool mesmoNome(const char* a, size_t n, const char* b)
     return std::strlen(b) == n && ::strncasecmp(a, b, n) == 0;
 }
 
+// The value of a field line whose colon is at `dp` and whose CRLF is at `e`, without the blanks around it.
+std::string_view valorDoCampo(const char* dp, const char* e)
+{
+    const char* v = dp + 1;
+    const char* ve = e;
+    while (v < ve && ehEspaco(*v))
+        ++v;
+    while (ve > v && ehEspaco(ve[-1]))
+        --ve;
+    return {v, size_t(ve - v)};
+}
+
 // The request target of a head's first line, without its query, for the log ("" while unknown).
 std::string alvoDe(const char* p, size_t n)
 {
@@ -183,8 +198,10 @@ struct Quadro {
 
 // `p`, `n`: a whole head, from its request line to its blank line. Every line must end in CRLF and
 // hold no bare CR, LF or NUL; a field line is a token name, a colon (no blank before it) and a value;
-// a line that begins with a blank (an obsolete folded line) is refused.
-Quadro leQuadro(const char* p, size_t n)
+// a line that begins with a blank (an obsolete folded line) is refused. Content-Encoding values are
+// put in lower case where they stand: codings are case-insensitive, and the library takes "gzip" only
+// as written so.
+Quadro leQuadro(char* p, size_t n)
 {
     Quadro q;
     auto recusa = [&](const char* texto) {
@@ -206,12 +223,9 @@ Quadro leQuadro(const char* p, size_t n)
         const char* dp = static_cast<const char*>(std::memchr(l, ':', size_t(e - l)));
         if (!dp || dp == l || !std::all_of(l, dp, [](char c) { return ehToken(static_cast<unsigned char>(c)); }))
             return recusa(textoLinha);
-        const char* v = dp + 1;
-        const char* ve = e;
-        while (v < ve && ehEspaco(*v))
-            ++v;
-        while (ve > v && ehEspaco(ve[-1]))
-            --ve;
+        const std::string_view valor = valorDoCampo(dp, e);
+        const char* v = valor.data();
+        const char* ve = v + valor.size();
         const size_t nome = size_t(dp - l);
         if (mesmoNome(l, nome, "Content-Length")) {
             if (v == ve || !std::all_of(v, ve, [](char c) { return c >= '0' && c <= '9'; }))
@@ -229,6 +243,9 @@ Quadro leQuadro(const char* p, size_t n)
             temCodificacao = true;
         } else if (mesmoNome(l, nome, "Expect")) {
             q.continua = mesmoNome(v, size_t(ve - v), "100-continue");
+        } else if (mesmoNome(l, nome, "Content-Encoding")) {
+            std::transform(p + (v - p), p + (ve - p), p + (v - p),
+                           [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
         }
         l = e + 2;
     }
@@ -250,10 +267,19 @@ struct Partes {
     Fase fase = Fase::Tamanho;
     size_t pos = 0;        // the next byte of the body to look at
     uint64_t resta = 0;    // data bytes of the current chunk still to come
+    int64_t resultado = incompleto;   // once decided, every later call answers it
 
     // `b`, `n`: the body so far. Its whole length once complete; incompleto, malformado, or
     // grandeDemais when it would pass `limite` bytes.
     int64_t avanca(const char* b, size_t n, uint64_t limite)
+    {
+        if (resultado == incompleto)
+            resultado = segue(b, n, limite);
+        return resultado;
+    }
+
+private:
+    int64_t segue(const char* b, size_t n, uint64_t limite)
     {
         for (;;) {
             if (pos > limite)
@@ -317,6 +343,33 @@ struct Partes {
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
+// A request's head for the admission (a whole head, already found well framed by leQuadro).
+
+std::string ServidorHttp::CabecalhoPedido::metodo() const
+{
+    const char* e = static_cast<const char*>(std::memchr(m_p, ' ', m_n));
+    return e ? std::string(m_p, e) : std::string();
+}
+
+std::string ServidorHttp::CabecalhoPedido::alvo() const { return alvoDe(m_p, m_n); }
+
+std::string ServidorHttp::CabecalhoPedido::campo(const char* nome) const
+{
+    const char* const fim = m_p + m_n;
+    const char* l = static_cast<const char*>(::memmem(m_p, m_n, "\r\n", 2));
+    while (l && (l += 2) < fim) {
+        const char* e = static_cast<const char*>(::memmem(l, size_t(fim - l), "\r\n", 2));
+        if (!e)
+            break;
+        const char* dp = static_cast<const char*>(std::memchr(l, ':', size_t(e - l)));
+        if (dp && mesmoNome(l, size_t(dp - l), nome))
+            return std::string(valorDoCampo(dp, e));
+        l = e;
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------------------------------------
 // A connection: its socket, the bytes read and not yet consumed, the request being gathered, the
 // answer bytes not yet sent.
 
@@ -338,19 +391,19 @@ struct ServidorHttp::Conexao {
     Estado estado = Estado::Cabecalho;
     std::shared_ptr<RespostaAssumida> assumida;   // Adiada: the answer another thread finishes
     Relogio::time_point inicioCabecalho;   // the connection's start, or the first byte of its next request
-    Relogio::time_point inicioFase;        // Corpo: the head's end; Enviando: when the socket first took no more
-    size_t progresso = 0;                  // Corpo: body bytes received; Enviando: bytes sent since inicioFase
+    Relogio::time_point prazoFase;         // Corpo, Enviando: the deadline the bytes moved so far earned
     Relogio::time_point prazo;             // while waiting in the watcher
     size_t pedidos = 0;
+    size_t descartado = 0;                 // Encerrando: input read and dropped
     bool fecharAposEnvio = false;          // Adiada, Enviando: the connection ends once the answer is sent
     bool querLer = false;                  // Enviando over TLS: the write waits for input
     // The request being gathered.
     size_t tamCabecalho = 0;               // its head, once whole
-    uint64_t limiteCorpo = 0;              // its body's limit (limiteCorpoDoAlvo), once the head is whole
     Quadro quadro;
     Partes partes;
+    uint64_t limite = 0;                   // Corpo: the most its body may take
+    size_t recebido = 0;                   // Corpo: body bytes counted so far
     bool continuaEnviado = false;          // "100 Continue" went out from here
-    bool esperouCabecalho = false;         // a worker already waited a moment for this head
     bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
     // Input counted against the server's memoriaCorpos.
     std::atomic<size_t>* memoriaTotal = nullptr;
@@ -393,7 +446,7 @@ struct ServidorHttp::Conexao {
             errno = EAGAIN;
             return -1;
         case SSL_ERROR_WANT_WRITE:   // handshake bytes wait for room in the socket: a moment, then again
-            errno = espera(fd, POLLOUT, 1000) ? EINTR : ETIMEDOUT;
+            errno = esperaEscrita(fd, 1000) ? EINTR : ETIMEDOUT;
             return -1;
         case SSL_ERROR_ZERO_RETURN:
             return 0;
@@ -404,18 +457,39 @@ struct ServidorHttp::Conexao {
         }
     }
 
-    // The length of the head waiting in `entrada` (its blank line included), 0 while it is not whole.
+    // The length of the head waiting in `entrada` (its blank line included), 0 while it is not whole,
+    // semFim once a line of it ends in a bare LF (it would never end as a head must).
     size_t fimCabecalho()
     {
-        const size_t n = pendente();
         if (tamCabecalho > 0)
             return tamCabecalho;
+        const size_t n = pendente();
         const char* p = entrada.data() + consumido;
-        const void* f = n > buscaFim ? ::memmem(p + buscaFim, n - buscaFim, "\r\n\r\n", 4) : nullptr;
-        if (f)
-            return size_t(static_cast<const char*>(f) - p) + 4;
-        buscaFim = n > 3 ? n - 3 : 0;
+        for (size_t i = buscaFim; i < n;) {
+            const char* lf = static_cast<const char*>(std::memchr(p + i, '\n', n - i));
+            if (!lf)
+                break;
+            const size_t k = size_t(lf - p);
+            if (k == 0 || p[k - 1] != '\r')
+                return semFim;
+            if (k >= 3 && p[k - 2] == '\n')
+                return k + 1;
+            i = k + 1;
+        }
+        buscaFim = n;
         return 0;
+    }
+
+    // Reads what has arrived of the next head, without waiting (an idle connection has a head under
+    // way from its first byte); false when the peer closed or the socket failed.
+    bool leCabecalho()
+    {
+        const bool aberta = le([&] { return fimCabecalho() != 0 || pendente() > maxCabecalho; });
+        if (estado == Estado::Ociosa && pendente() > 0) {
+            estado = Estado::Cabecalho;
+            inicioCabecalho = Relogio::now();
+        }
+        return aberta;
     }
 
     // The request's whole length (head and body) once its body is in memory; Partes::incompleto
@@ -485,8 +559,8 @@ struct ServidorHttp::Conexao {
         tamCabecalho = 0;
         quadro = Quadro{};
         partes = Partes{};
+        recebido = 0;
         continuaEnviado = false;
-        esperouCabecalho = false;
     }
 
     // Answer bytes, copied after those waiting.
@@ -582,11 +656,11 @@ struct ServidorHttp::Conexao {
     }
 
     // A short answer of the connection layer itself, before closing; offered to the socket once.
-    void responde(int status, const std::string& texto = {})
+    void responde(int status, const std::string& texto = {}, const RespostaAssumida::Cabecalhos& cabecalhos = {})
     {
         if (ssl && !seguro)
             return;   // no answer before the handshake is done
-        acrescenta(respostaEmBytes(status, texto.empty() ? std::string() : "text/plain; charset=utf-8", texto, {}, true));
+        acrescenta(respostaEmBytes(status, texto.empty() ? std::string() : "text/plain; charset=utf-8", texto, cabecalhos, true));
         enviaSemEsperar();
     }
 };
@@ -666,24 +740,6 @@ private:
 };
 
 // ------------------------------------------------------------------------------------------------
-// The library's task queue: a fixed pool of workers, and the watcher's life tied to the listening.
-
-class ServidorHttp::Fila : public httplib::TaskQueue {
-public:
-    Fila(ServidorHttp& servidor, size_t n) : m_servidor(servidor), m_pool(n) { m_servidor.iniciaVigia(this); }
-    void enqueue(std::function<void()> fn) override { m_pool.enqueue(std::move(fn)); }
-    void shutdown() override
-    {
-        m_servidor.paraVigia();
-        m_pool.shutdown();
-    }
-
-private:
-    ServidorHttp& m_servidor;
-    httplib::ThreadPool m_pool;
-};
-
-// ------------------------------------------------------------------------------------------------
 
 ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), m_tls(tls)
 {
@@ -707,8 +763,6 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
         if (lim.rlim_cur != RLIM_INFINITY)
             m_limites.maxEsperando = std::max<size_t>(16, std::min<size_t>(m_limites.maxEsperando, size_t(lim.rlim_cur / 2)));
     }
-    const size_t n = std::max<size_t>(1, m_limites.trabalhadores);
-    new_task_queue = [this, n] { return new Fila(*this, n); };
     // The library calls this just before it writes an answer: the body it is about to write is the
     // one Fluxo::write may take over instead of copying.
     httplib::Server::set_post_routing_handler(
@@ -717,7 +771,7 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
 
 ServidorHttp::~ServidorHttp()
 {
-    paraVigia();
+    para();
     if (m_aviso >= 0)
         ::close(m_aviso);
     if (m_epoll >= 0)
@@ -804,44 +858,12 @@ bool ServidorHttp::ativo() const
     return svr_sock_ != INVALID_SOCKET && !m_parandoAtomico.load();
 }
 
-bool ServidorHttp::process_and_close_socket(socket_t sock)
-{
-    auto c = std::make_shared<Conexao>();
-    c->fd = sock;
-    c->memoriaTotal = &m_memoriaCorpos;
-    int sim = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
-    // The system queues at most this much of an answer the peer has no room for; the rest waits here,
-    // where it counts as the connection's pending answer.
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &naoEnviadoMax, sizeof naoEnviadoMax);
-    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
-    sockaddr_storage a{};
-    socklen_t n = sizeof a;
-    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        endereco(a, c->ipRemoto, c->portaRemota);
-    n = sizeof a;
-    if (::getsockname(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        endereco(a, c->ipLocal, c->portaLocal);
-    if (m_tls) {
-        c->ssl = SSL_new(m_tls);
-        if (!c->ssl || SSL_set_fd(c->ssl, sock) != 1) {
-            fecha(*c);
-            return true;
-        }
-        SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    }
-    c->inicioCabecalho = Relogio::now();
-    atende(std::move(c));
-    return true;
-}
-
 // Serves the connection's requests while whole ones are in memory; otherwise hands it to the watcher.
 void ServidorHttp::atende(std::shared_ptr<Conexao> c)
 {
     using Estado = Conexao::Estado;
     const uint64_t limiteCorpo = payload_max_length_;
     const size_t limiteMemoria = std::max(m_limites.memoriaCorpos, 2 * size_t(std::min<uint64_t>(limiteCorpo, SIZE_MAX / 4)));
-    bool esperou = false;
     int seguidos = 0;
     for (;;) {
         if (!ativo()) {
@@ -849,15 +871,14 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             return;
         }
         bool aberta = true;
-        bool cabecalhoAgora = false;   // the head was completed in this pass
         size_t tamPedido = 0;          // head and body, once whole
         if (c->estado != Estado::Corpo) {
-            aberta = c->le([&] { return c->fimCabecalho() > 0 || c->pendente() > maxCabecalho; });
-            if (c->estado == Estado::Ociosa && c->pendente() > 0) {
-                c->estado = Estado::Cabecalho;
-                c->inicioCabecalho = Relogio::now();
-            }
+            aberta = c->leCabecalho();   // over TLS the handshake advances here too
             const size_t fim = c->fimCabecalho();
+            if (fim == semFim) {
+                recusa(std::move(c), 400, textoLinha);
+                return;
+            }
             if (fim == 0 || fim > maxCabecalho) {
                 if (!aberta && c->pendente() <= maxCabecalho) {
                     fecha(*c);
@@ -867,15 +888,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                     if (c->pendente() > 0)
                         c->responde(408);
                     fecha(*c);
-                } else if (c->estado == Estado::Cabecalho && !esperou && !c->esperouCabecalho) {
-                    // A head usually follows the connection (or its own first part) at once: a short
-                    // wait here saves the trip through the watcher (once a head: never for the next
-                    // bytes of one already waited for).
-                    esperou = true;
-                    c->esperouCabecalho = true;
-                    if (espera(c->fd, POLLIN, int(esperaCurta.count())))
-                        continue;
-                    aguarda(std::move(c));
                 } else {
                     if (c->pendente() > 0)
                         confirmaJa(c->fd);
@@ -885,12 +897,6 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             }
             c->tamCabecalho = fim;
             c->quadro = leQuadro(c->entrada.data() + c->consumido, fim);
-            c->limiteCorpo = limiteCorpo;
-            if (limiteCorpoDoAlvo) {
-                const uint64_t doAlvo = limiteCorpoDoAlvo(alvoDe(c->entrada.data() + c->consumido, fim));
-                if (doAlvo > 0)
-                    c->limiteCorpo = std::min(limiteCorpo, doAlvo);
-            }
             if (c->quadro.recusa) {
                 recusa(std::move(c), 400, c->quadro.recusa);
                 return;
@@ -898,21 +904,23 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             // A declared length over the limit is never read: the pre-routing handler refuses it (and
             // the library would too, past its payload limit), and the connection ends.
             if (c->quadro.corpo == Quadro::Corpo::Nenhum
-                || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > c->limiteCorpo)) {
+                || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
                 tamPedido = fim;
             } else {
                 c->estado = Estado::Corpo;
-                c->inicioFase = Relogio::now();
-                cabecalhoAgora = true;
+                c->limite = limiteCorpo;
+                c->prazoFase = Relogio::now() + m_limites.prazoCabecalho;
+                if (c->corpoCompleto(c->limite) == Partes::incompleto && !admiteCorpo(c))
+                    return;
             }
         }
 
         if (c->estado == Estado::Corpo) {
-            int64_t r = c->corpoCompleto(c->limiteCorpo);
+            int64_t r = c->corpoCompleto(c->limite);
             bool semMemoria = false;
             if (r == Partes::incompleto && aberta)
                 aberta = c->le([&] {
-                    r = c->corpoCompleto(c->limiteCorpo);
+                    r = c->corpoCompleto(c->limite);
                     semMemoria = r == Partes::incompleto && !c->contaMemoria(limiteMemoria);
                     return r != Partes::incompleto || semMemoria;
                 });
@@ -925,7 +933,9 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 return;
             }
             if (r == Partes::incompleto) {
-                c->progresso = c->pendente() - c->tamCabecalho;
+                const size_t tem = c->pendente() - c->tamCabecalho;
+                avanca(*c, tem - c->recebido);
+                c->recebido = tem;
                 if (!aberta) {
                     fecha(*c);
                 } else if (semMemoria || !c->contaMemoria(limiteMemoria)) {
@@ -942,13 +952,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                             return;
                         }
                     }
-                    // A body usually follows its head at once: a short wait then saves the trip through
-                    // the watcher (never for the next bytes of a body already waited for).
-                    if (!esperou && cabecalhoAgora) {
-                        esperou = true;
-                        if (espera(c->fd, POLLIN, int(esperaCurta.count())))
-                            continue;
-                    }
+                    confirmaJa(c->fd);
                     aguarda(std::move(c));
                 }
                 return;
@@ -1023,8 +1027,7 @@ bool ServidorHttp::despacha(std::shared_ptr<Conexao>& c, bool fechar)
     case Conexao::Envio::Pendente:
         c->fecharAposEnvio = fechar;
         c->estado = Conexao::Estado::Enviando;
-        c->inicioFase = Relogio::now();
-        c->progresso = 0;
+        c->prazoFase = Relogio::now() + m_limites.prazoEnvio;
         aguarda(std::move(c));
         return false;
     case Conexao::Envio::Feito:
@@ -1065,7 +1068,7 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
         fecha(*c);
         return;
     case Conexao::Envio::Pendente:
-        c->progresso += n;
+        avanca(*c, n);
         aguarda(std::move(c));
         return;
     case Conexao::Envio::Feito:
@@ -1103,21 +1106,43 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
     auto it = m_esperando.find(fd);
     if (m_parando || !m_fila || it == m_esperando.end() || it->second != c)
         return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
-    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
-    m_esperando.erase(it);
+    tiraDaEspera(it);
     m_fila->enqueue([this, c] { retoma(c); });
 }
 
 // A request refused by this layer once its head was in memory (it still is, at `consumido`): logged, a
 // short answer, and the end.
-void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const char* texto)
+void ServidorHttp::recusa(std::shared_ptr<Conexao> c, int status, const std::string& texto,
+                          const RespostaAssumida::Cabecalhos& cabecalhos)
 {
     if (aoRecusar)
         aoRecusar(alvoDe(c->entrada.data() + c->consumido, c->pendente()), status,
                   std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - c->inicioCabecalho));
-    c->responde(status, texto);
+    c->responde(status, texto, cabecalhos);
     c->novoPedido();
     encerra(std::move(c));
+}
+
+// The head of a request whose body is not all here yet is judged before more of the body is gathered
+// (and before "100 Continue"): a refusal is answered at once, the body never read. false when the
+// request was refused (the connection is gone).
+bool ServidorHttp::admiteCorpo(std::shared_ptr<Conexao>& c)
+{
+    if (!admite)
+        return true;
+    const Admissao a = admite(CabecalhoPedido(c->entrada.data() + c->consumido, c->tamCabecalho));
+    if (a.status != 0) {
+        recusa(std::move(c), a.status, a.texto, a.cabecalhos);
+        return false;
+    }
+    if (a.limiteCorpo > 0 && a.limiteCorpo < c->limite) {
+        c->limite = a.limiteCorpo;
+        if (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > c->limite) {
+            recusa(std::move(c), 413, textoGrande);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Puts a connection at the end of the workers' queue; false while stopping.
@@ -1140,7 +1165,7 @@ void ServidorHttp::encerra(std::shared_ptr<Conexao> c)
     ::shutdown(c->fd, SHUT_WR);
     c->estado = Conexao::Estado::Encerrando;
     c->prazo = Relogio::now() + prazoEncerramento;
-    c->entrada.clear();
+    std::string().swap(c->entrada);
     c->consumido = 0;
     aguarda(std::move(c));
 }
@@ -1159,16 +1184,25 @@ void ServidorHttp::fecha(Conexao& c)
 // The watcher: connections waiting for bytes, or for room to send them, each with its deadline.
 
 // How long a connection may take over its head (Cabecalho), its body (Corpo) or the peer over its
-// answer (Enviando): the phase's own time, plus a second for every `taxaMinima` bytes that came or went.
+// answer (Enviando). A head has its fixed time; a body or an answer has what its bytes earned (avanca).
 ServidorHttp::Relogio::time_point ServidorHttp::prazoDe(const Conexao& c) const
 {
-    const auto porTaxa = std::chrono::seconds(c.progresso / std::max<size_t>(1, m_limites.taxaMinima));
     switch (c.estado) {
     case Conexao::Estado::Cabecalho: return c.inicioCabecalho + m_limites.prazoCabecalho;
-    case Conexao::Estado::Corpo: return c.inicioFase + m_limites.prazoCabecalho + porTaxa;
-    case Conexao::Estado::Enviando: return c.inicioFase + m_limites.prazoEnvio + porTaxa;
+    case Conexao::Estado::Corpo:
+    case Conexao::Estado::Enviando: return c.prazoFase;
     default: return c.prazo;
     }
+}
+
+// `bytes` of a body came, or of an answer went: each earns 1/taxaMinima s, but the deadline never lies
+// more than the phase's own time ahead, so what moved fast earns no long silence afterwards: the rate
+// is judged over the last few seconds, not from the start.
+void ServidorHttp::avanca(Conexao& c, size_t bytes) const
+{
+    const auto janela = c.estado == Conexao::Estado::Enviando ? m_limites.prazoEnvio : m_limites.prazoCabecalho;
+    const auto ganho = std::chrono::nanoseconds(std::chrono::seconds(1)) * double(bytes) / double(std::max<size_t>(1, m_limites.taxaMinima));
+    c.prazoFase = std::min(c.prazoFase + std::chrono::duration_cast<Relogio::duration>(ganho), Relogio::now() + janela);
 }
 
 void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
@@ -1185,73 +1219,203 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
     case Conexao::Estado::Adiada: eventos = EPOLLRDHUP | EPOLLONESHOT; break;   // only the peer's close
     case Conexao::Estado::Encerrando: break;   // set by the one who put it there
     }
-    std::shared_ptr<Conexao> excedente;
     {
         std::lock_guard<std::mutex> t(m_mutex);
-        if (!m_parando && m_esperando.size() >= m_limites.maxEsperando) {
-            // The one nearest its deadline gives way.
-            auto menor = m_esperando.begin();
-            for (auto it = m_esperando.begin(); it != m_esperando.end(); ++it) {
-                if (it->second->prazo < menor->second->prazo)
-                    menor = it;
-            }
-            excedente = menor->second;
-            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, menor->first, nullptr);
-            m_esperando.erase(menor);
-        }
         if (!m_parando) {
+            const int fd = c->fd;
             epoll_event ev{};
             ev.events = eventos;
-            ev.data.fd = c->fd;
-            m_esperando[c->fd] = c;
-            if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, c->fd, &ev) == 0)
-                c.reset();
-            else
-                m_esperando.erase(c->fd);
+            ev.data.fd = fd;
+            if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0) {
+                m_prazos.emplace(c->prazo, fd);
+                m_esperando[fd] = std::move(c);
+            }
         }
-    }
-    if (excedente) {
-        if (auto a = std::move(excedente->assumida))
-            a->abandonada();
-        fecha(*excedente);
     }
     if (c)
         fecha(*c);
 }
 
-void ServidorHttp::iniciaVigia(Fila* fila)
+void ServidorHttp::tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it)
 {
-    std::lock_guard<std::mutex> t(m_mutex);
-    m_fila = fila;
-    m_parando = false;
-    m_parandoAtomico = false;
-    if (!m_vigia.joinable())
-        m_vigia = std::thread([this] { vigia(); });
+    m_prazos.erase({it->second->prazo, it->first});
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+    m_esperando.erase(it);
 }
 
-void ServidorHttp::paraVigia()
+std::shared_ptr<ServidorHttp::Conexao> ServidorHttp::cedeLugar()
 {
-    {
-        std::lock_guard<std::mutex> t(m_mutex);
-        m_parando = true;
-        m_parandoAtomico = true;
-        if (m_aviso >= 0) {
-            const uint64_t um = 1;
-            [[maybe_unused]] const auto r = ::write(m_aviso, &um, sizeof um);
+    // The nearest deadlines: silent new connections in the order they came, then the idle ones.
+    const auto agora = Relogio::now();
+    int vistas = 0;
+    for (auto p = m_prazos.begin(); p != m_prazos.end() && vistas < 16; ++p, ++vistas) {
+        auto it = m_esperando.find(p->second);
+        const Conexao& c = *it->second;
+        const bool calada = (c.estado == Conexao::Estado::Cabecalho || c.estado == Conexao::Estado::Ociosa)
+                            && c.pendente() == 0 && (!c.ssl || c.estado == Conexao::Estado::Ociosa || SSL_in_before(c.ssl))
+                            && agora - c.inicioCabecalho >= graca;
+        if (calada || c.estado == Conexao::Estado::Encerrando) {
+            auto cedida = it->second;
+            tiraDaEspera(it);
+            return cedida;
         }
     }
-    if (m_vigia.joinable())
-        m_vigia.join();
+    return nullptr;
+}
+
+bool ServidorHttp::escuta()
+{
+    const socket_t ouvinte = svr_sock_;
+    if (ouvinte == INVALID_SOCKET || m_epoll < 0 || m_aviso < 0)
+        return false;
+    ::fcntl(ouvinte, F_SETFL, ::fcntl(ouvinte, F_GETFL) | O_NONBLOCK);
+    httplib::ThreadPool trabalhadores(std::max<size_t>(1, m_limites.trabalhadores));
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (!m_parando) {
+            m_fila = &trabalhadores;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = ouvinte;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, ouvinte, &ev);
+        }
+    }
+    if (m_fila)
+        vigia();
+    // No new connection; the waiting ones close, and the workers finish what they hold (what they
+    // would hand back to the watcher closes).
+    svr_sock_ = INVALID_SOCKET;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, ouvinte, nullptr);
+    ::close(ouvinte);
     std::map<int, std::shared_ptr<Conexao>> restantes;
     {
         std::lock_guard<std::mutex> t(m_mutex);
         restantes.swap(m_esperando);
-        m_fila = nullptr;
+        m_prazos.clear();
     }
     for (auto& [fd, c] : restantes) {
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
         fecha(*c);
     }
+    trabalhadores.shutdown();
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_fila = nullptr;
+    return true;
+}
+
+void ServidorHttp::para()
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_parando = true;
+    m_parandoAtomico = true;
+    if (m_aviso >= 0) {
+        const uint64_t um = 1;
+        [[maybe_unused]] const auto r = ::write(m_aviso, &um, sizeof um);
+    }
+}
+
+// New connections, as many as wait (up to aceitesPorVez, then the others get their turn). With the
+// watcher full, or no descriptor left, a waiting connection that has sent nothing for a moment gives
+// way to each; with none, the listening socket rests for that moment and the new ones wait in the
+// system's queue, where their first bytes gather meanwhile.
+void ServidorHttp::aceita()
+{
+    for (int i = 0; i < aceitesPorVez; ++i) {
+        bool cheio = false;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            cheio = m_esperando.size() >= m_limites.maxEsperando;
+        }
+        if (cheio) {
+            pollfd p{svr_sock_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return;   // nobody is waiting to be let in
+        }
+        int fd = -1;
+        sockaddr_storage a{};
+        socklen_t n = sizeof a;
+        if (!cheio)
+            fd = ::accept4(svr_sock_, reinterpret_cast<sockaddr*>(&a), &n, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (!cheio && (errno == EINTR || errno == ECONNABORTED))
+                continue;
+            if (!cheio && errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM)
+                return;   // none waiting
+            std::shared_ptr<Conexao> cedida;
+            {
+                std::lock_guard<std::mutex> t(m_mutex);
+                cedida = cedeLugar();
+                if (!cedida) {
+                    m_retomaEscuta = Relogio::now() + graca;
+                    epoll_event ev{};
+                    ev.data.fd = svr_sock_;
+                    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, svr_sock_, &ev);
+                    return;
+                }
+            }
+            fecha(*cedida);
+            continue;
+        }
+        auto c = std::make_shared<Conexao>();
+        c->fd = fd;
+        c->memoriaTotal = &m_memoriaCorpos;
+        c->inicioCabecalho = Relogio::now();
+        int sim = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
+        // The system queues at most this much of an answer the peer has no room for; the rest waits
+        // here, where it counts as the connection's pending answer.
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &naoEnviadoMax, sizeof naoEnviadoMax);
+        endereco(a, c->ipRemoto, c->portaRemota);
+        n = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            endereco(a, c->ipLocal, c->portaLocal);
+        if (m_tls) {
+            c->ssl = SSL_new(m_tls);
+            if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+                fecha(*c);
+                continue;
+            }
+            SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+            aguarda(std::move(c));
+        } else {
+            recebeCabecalho(std::move(c));   // its head may be here already
+        }
+    }
+}
+
+// A plain connection's head, gathered by the watcher as its bytes come: a worker gets the connection
+// only once there is something to serve or refuse (or the peer closed after sending something).
+void ServidorHttp::recebeCabecalho(std::shared_ptr<Conexao> c)
+{
+    const bool aberta = c->leCabecalho();
+    if (!aberta && c->pendente() == 0) {
+        fecha(*c);
+    } else if (!aberta || c->fimCabecalho() != 0 || c->pendente() > maxCabecalho) {
+        if (!enfileira(c))
+            fecha(*c);
+    } else {
+        if (c->pendente() > 0)
+            confirmaJa(c->fd);
+        aguarda(std::move(c));
+    }
+}
+
+// A connection that ends after a refusal: what the peer still sends is read and dropped (a little at a
+// time, so the others get their turn), and the end of its input, an error, or the payload limit's worth
+// of input ends it.
+void ServidorHttp::descarta(std::shared_ptr<Conexao> c)
+{
+    char buf[16384];
+    size_t agora = 0;
+    ssize_t r = 0;
+    while (agora < descartePorVez && (r = ::recv(c->fd, buf, sizeof buf, 0)) > 0)
+        agora += size_t(r);
+    c->descartado += agora;
+    const bool espera = agora >= descartePorVez || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    if (espera && c->descartado <= payload_max_length_ && Relogio::now() < c->prazo)
+        aguarda(std::move(c));
+    else
+        fecha(*c);
 }
 
 void ServidorHttp::vigia()
@@ -1259,14 +1423,29 @@ void ServidorHttp::vigia()
     epoll_event eventos[64];
     auto varredura = Relogio::now();
     for (;;) {
-        const int n = ::epoll_wait(m_epoll, eventos, 64, int(intervaloVarredura.count()));
+        auto espera = intervaloVarredura;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            if (m_retomaEscuta != Relogio::time_point{})
+                espera = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(m_retomaEscuta - Relogio::now()),
+                                    std::chrono::milliseconds(0), intervaloVarredura);
+        }
+        const int n = ::epoll_wait(m_epoll, eventos, 64, int(espera.count()));
         std::vector<std::shared_ptr<Conexao>> prontas, vencidas, retomadas;
-        Fila* fila = nullptr;
+        bool novas = false;
+        httplib::ThreadPool* fila = nullptr;
         {
             std::lock_guard<std::mutex> t(m_mutex);
             if (m_parando)
                 return;
             fila = m_fila;
+            if (m_retomaEscuta != Relogio::time_point{} && Relogio::now() >= m_retomaEscuta) {
+                m_retomaEscuta = {};
+                epoll_event ev{};
+                ev.events = EPOLLIN;
+                ev.data.fd = svr_sock_;
+                ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, svr_sock_, &ev);
+            }
             for (int i = 0; i < n; ++i) {
                 const int fd = eventos[i].data.fd;
                 if (fd == m_aviso) {
@@ -1274,55 +1453,49 @@ void ServidorHttp::vigia()
                     [[maybe_unused]] const auto r = ::read(m_aviso, &v, sizeof v);
                     continue;
                 }
+                if (fd == svr_sock_) {
+                    novas = true;
+                    continue;
+                }
                 auto it = m_esperando.find(fd);
                 if (it == m_esperando.end())
                     continue;
-                ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
-                prontas.push_back(std::move(it->second));
-                m_esperando.erase(it);
+                prontas.push_back(it->second);
+                tiraDaEspera(it);
             }
             const auto agora = Relogio::now();
             if (agora - varredura >= intervaloVarredura) {
                 varredura = agora;
-                for (auto it = m_esperando.begin(); it != m_esperando.end();) {
-                    if (it->second->prazo <= agora) {
-                        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
-                        if (it->second->estado == Conexao::Estado::Adiada)
-                            retomadas.push_back(std::move(it->second));
-                        else
-                            vencidas.push_back(std::move(it->second));
-                        it = m_esperando.erase(it);
-                    } else {
-                        ++it;
-                    }
+                while (!m_prazos.empty() && m_prazos.begin()->first <= agora) {
+                    auto it = m_esperando.find(m_prazos.begin()->second);
+                    auto& destino = it->second->estado == Conexao::Estado::Adiada ? retomadas : vencidas;
+                    destino.push_back(it->second);
+                    tiraDaEspera(it);
                 }
             }
         }
         for (auto& c : prontas) {
-            if (c->estado == Conexao::Estado::Adiada) {
+            switch (c->estado) {
+            case Conexao::Estado::Adiada:
                 // The peer closed while its answer was being made: nobody is left to take it.
                 if (auto a = std::move(c->assumida))
                     a->abandonada();
                 fecha(*c);
-                continue;
-            }
-            if (c->estado == Conexao::Estado::Encerrando) {
-                // Read and drop; the end of input, or an error, ends the connection.
-                char buf[16384];
-                ssize_t r;
-                while ((r = ::recv(c->fd, buf, sizeof buf, 0)) > 0) {
+                break;
+            case Conexao::Estado::Encerrando: descarta(std::move(c)); break;
+            case Conexao::Estado::Enviando: fila->enqueue([this, c] { continuaEnvio(c); }); break;
+            case Conexao::Estado::Cabecalho:
+            case Conexao::Estado::Ociosa:
+                if (!c->ssl) {
+                    recebeCabecalho(std::move(c));
+                    break;
                 }
-                if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && Relogio::now() < c->prazo)
-                    aguarda(std::move(c));
-                else
-                    fecha(*c);
-                continue;
+                [[fallthrough]];
+            default: fila->enqueue([this, c] { atende(c); }); break;
             }
-            if (c->estado == Conexao::Estado::Enviando)
-                fila->enqueue([this, c] { continuaEnvio(c); });
-            else
-                fila->enqueue([this, c] { atende(c); });
         }
+        if (novas)
+            aceita();
         for (auto& c : retomadas)
             fila->enqueue([this, c] { retoma(c); });
         for (auto& c : vencidas) {

@@ -2,43 +2,59 @@
 // The server's connections: cpp-httplib parses requests and writes answers, this class keeps the
 // connections themselves. A worker serves a connection only while a whole request (head and body) is
 // in memory and never waits on its socket; a connection waiting for bytes, or for room to send them,
-// waits in the watcher (one epoll thread) holding no worker.
-//  - Heads: bytes are read as they arrive, without waiting. A head must arrive whole within
-//    `prazoCabecalho` of the connection's start (or of the first byte of a kept-alive connection's
-//    next request), or the connection is closed (408). A head over 64 KB is refused (431), whole or not.
+// waits in the watcher (one epoll thread, the one that calls escuta()) holding no worker.
+//  - Accepting: the watcher accepts new connections itself and gathers their heads (plain HTTP) as
+//    the bytes arrive, so a connection costs no worker before its head is whole. With `maxEsperando`
+//    connections waiting, or no file descriptor left, a waiting connection that has sent nothing for
+//    100 ms (or only lingers after its end) gives way to each new one; with none, the listening
+//    socket rests for 100 ms instead of being asked again at once, and new connections wait in the
+//    system's queue, where their first bytes gather. A connection with part of a request, a body, an
+//    answer or a login under way never gives way.
+//  - Heads: a head must arrive whole within `prazoCabecalho` of the connection's start (or of the
+//    first byte of a kept-alive connection's next request), or the connection is closed (408). A head
+//    over 64 KB is refused (431), whole or not; one with a line ended by a bare LF is refused (400) as
+//    soon as that line is there.
 //  - Framing: this class reads the length of a request's body from its head, and the library sees
 //    exactly that request and then the end of its input, never the socket. A head whose framing is
 //    ambiguous or malformed (Content-Length together with Transfer-Encoding, two different lengths, a
 //    length that is not all digits, a coding other than chunked, a malformed field line or chunk) is
 //    refused with 400 and the connection closed, so no bytes of one request can pass for another.
-//  - Bodies arrive under the head's rule: gathered as they come while the connection waits in the
-//    watcher, within `prazoCabecalho` of the head's end plus one second for every `taxaMinima` bytes
-//    received (408 otherwise). A declared length over the library's payload limit (or the smaller
-//    one of its target, limiteCorpoDoAlvo) is left to the pre-routing handler (413) and never read;
-//    a chunked body over it is refused here (413). The
-//    memory bodies being gathered take beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
+//    Content codings are case-insensitive: a Content-Encoding value reaches the library in lower case.
+//  - Admission: a request whose body is not in memory with its head is judged from its head
+//    (`admite`) before more of it is gathered and before "100 Continue" is sent; a refusal is answered
+//    at once, its body never read. A request admitted with a `limiteCorpo` may carry at most that.
+//  - Bodies are gathered as they come while the connection waits in the watcher. A body must keep up
+//    `taxaMinima` bytes a second: each one received earns 1/taxaMinima s of time, starting from
+//    `prazoCabecalho` at the head's end, but the deadline never lies more than `prazoCabecalho`
+//    ahead, so one that stops arriving is dropped within that (408) whatever it sent before. A
+//    declared length over the library's payload limit is left to the pre-routing handler (413) and
+//    never read; a chunked body over it is refused here (413). The memory bodies being gathered take
+//    beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
 //  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
 //  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay,
 //    and without waiting: what the socket does not take (the system keeps at most 128 KB of it unsent)
 //    waits in the watcher, and no further request of that connection is read or served until it is
-//    gone. A peer that makes room for none of it within `prazoEnvio`, or for less than `taxaMinima`
-//    bytes a second after that, is dropped. A large body is never copied on its way: it moves from
-//    the answer into the connection's output whole and is sent, and freed, from its own buffer (the
-//    post-routing handler is this class's own: it points Fluxo at the body about to be written).
-//    After a request or answer of 256 KiB or more, the memory it took goes back to the system
-//    (malloc_trim), again once its answer has gone when that had to wait.
+//    gone. A peer must take it under the body's rule: within `prazoEnvio`, then `taxaMinima` bytes a
+//    second with at most `prazoEnvio` of credit; otherwise it is dropped. A large body is never copied
+//    on its way: it moves from the answer into the connection's output whole and is sent, and freed,
+//    from its own buffer (the post-routing handler is this class's own: it points Fluxo at the body
+//    about to be written). After a request or answer of 256 KiB or more, the memory it took goes back
+//    to the system (malloc_trim), again once its answer has gone when that had to wait.
 //  - The connection of an answer another thread finishes (assumeResposta) waits in the watcher. That
 //    is not the peer's delay: the body was read whole before, and the answer's own deadlines (above)
 //    begin only when it is ready and offered to the socket. If the peer closes it meanwhile, the one
 //    making the answer is told at once (RespostaAssumida::aoFechar).
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
 //    every few requests, so others get their turn.
-//  - Requests refused here with a whole head are reported through `aoRecusar` (for the log).
+//  - Requests refused here with a whole head are reported through `aoRecusar` (for the log). After a
+//    refusal, what the peer still sends is read and dropped for 2 s (at most the payload limit), so
+//    that it gets the answer rather than a reset.
 //  - The listening backlog is the system's maximum, not the library's 5.
-//  - HTTPS: with a TLS context every connection speaks TLS. Its handshake advances as bytes arrive,
-//    like a head (one that is not done waits in the watcher, holding no worker), and `prazoCabecalho`
-//    covers the handshake and the first head together; bodies and answers go as above.
+//  - HTTPS: with a TLS context every connection speaks TLS. Its handshake and reads are done by a
+//    worker whenever bytes arrive (never waiting for more: one that is not done waits in the watcher,
+//    holding no worker), not by the watcher, which never does cryptography; `prazoCabecalho` covers
+//    the handshake and the first head together; bodies and answers go as above.
 #include <httplib.h>
 
 #include <atomic>
@@ -48,8 +64,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,7 +78,7 @@ public:
     struct Limites {
         size_t trabalhadores = 32;
         std::chrono::milliseconds prazoCabecalho{5000};
-        size_t maxEsperando = 2000;   // connections waiting in the watcher; the nearest their deadline go beyond it
+        size_t maxEsperando = 2000;   // connections waiting in the watcher; a new one beyond it waits to be let in
         size_t taxaMinima = 16 * 1024;                      // bytes a second a body or an answer must keep up
         std::chrono::milliseconds prazoEnvio{5000};         // a peer that takes no more of an answer, this long at most
         size_t memoriaCorpos = size_t(256) << 20;           // bodies being gathered, beyond each one's first 128 KB
@@ -73,15 +89,37 @@ public:
 
     // After bind_to_port: the listening backlog raised to the system's maximum.
     void ampliaFilaDeEscuta();
+    // Serves the bound port until para(), on the calling thread (the watcher); the library's own
+    // listening loop (listen_after_bind) is not used. false when nothing is bound.
+    bool escuta();
+    // Stops escuta() (from any thread; also before it began, which it then does not).
+    void para();
+
+    // A request's head as it came, for `admite`.
+    class CabecalhoPedido {
+    public:
+        CabecalhoPedido(const char* p, size_t n) : m_p(p), m_n(n) {}
+        std::string metodo() const;
+        std::string alvo() const;                    // the request target without its query
+        std::string campo(const char* nome) const;   // the first field of that name, trimmed; "" when none
+    private:
+        const char* m_p;
+        size_t m_n;
+    };
+    struct Admissao {
+        int status = 0;                 // 0: admitted; otherwise refused with this status and text
+        std::string texto;
+        std::vector<std::pair<std::string, std::string>> cabecalhos;   // of the refusal
+        uint64_t limiteCorpo = 0;       // admitted with a body of at most this many bytes (0: the payload limit)
+    };
+    // From the head of a request whose body is not whole in memory yet, before any more of it is
+    // gathered or "100 Continue" is sent (on a worker). Unset: every request is admitted.
+    std::function<Admissao(const CabecalhoPedido&)> admite;
     // Called before each request is handed to the library (resets per-request state of the caller).
     std::function<void()> aoIniciarPedido;
     // A request refused by this class once its head was whole (framing, size, a body that did not
     // arrive): its target, the status answered and how long it had taken.
     std::function<void(const std::string& alvo, int status, std::chrono::milliseconds duracao)> aoRecusar;
-    // The largest body a request for `alvo` (its path) may carry when that is less than the library's
-    // payload limit; 0 for that limit. A declared length over it is never read (the pre-routing handler
-    // must refuse it, as one over the payload limit), a chunked body over it is refused here (413).
-    std::function<uint64_t(const std::string& alvo)> limiteCorpoDoAlvo;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
 
@@ -122,10 +160,8 @@ public:
 
 private:
     class Fluxo;
-    class Fila;
     using Relogio = std::chrono::steady_clock;
 
-    bool process_and_close_socket(socket_t sock) override;
     void atende(std::shared_ptr<Conexao> c);
     bool despacha(std::shared_ptr<Conexao>& c, bool fechar);
     bool concluiPedido(std::shared_ptr<Conexao>& c, bool fechar);
@@ -133,17 +169,25 @@ private:
     void retoma(std::shared_ptr<Conexao> c);
     void desperta(const std::shared_ptr<Conexao>& c, int fd);   // an assumed answer is ready
     std::string keepAlive() const;
-    void recusa(std::shared_ptr<Conexao> c, int status, const char* texto);
+    void recusa(std::shared_ptr<Conexao> c, int status, const std::string& texto,
+                const RespostaAssumida::Cabecalhos& cabecalhos = {});
+    bool admiteCorpo(std::shared_ptr<Conexao>& c);
     bool enfileira(std::shared_ptr<Conexao> c);
     Relogio::time_point prazoDe(const Conexao& c) const;   // while its head, body or answer is under way
+    void avanca(Conexao& c, size_t bytes) const;           // body or answer bytes moved: the deadline moves
     void aguarda(std::shared_ptr<Conexao> c);   // into the watcher
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);
     bool ativo() const;
 
-    void iniciaVigia(Fila* fila);
-    void paraVigia();
+    // The watcher's own work.
     void vigia();
+    void aceita();
+    void recebeCabecalho(std::shared_ptr<Conexao> c);
+    void descarta(std::shared_ptr<Conexao> c);
+    // Under m_mutex: a waiting connection that gives way to a new one leaves the watcher (nullptr: none).
+    std::shared_ptr<Conexao> cedeLugar();
+    void tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it);   // under m_mutex
 
     Limites m_limites;
     SSL_CTX* m_tls = nullptr;
@@ -151,11 +195,12 @@ private:
     int m_aviso = -1;   // eventfd that wakes the watcher
     std::mutex m_mutex;
     std::map<int, std::shared_ptr<Conexao>> m_esperando;   // fd -> connection in the watcher
+    std::set<std::pair<Relogio::time_point, int>> m_prazos;   // the same, by deadline
     std::atomic<size_t> m_memoriaCorpos{0};                // bytes counted against Limites::memoriaCorpos
-    Fila* m_fila = nullptr;
+    httplib::ThreadPool* m_fila = nullptr;                 // the workers, while escuta() runs
     bool m_parando = false;
     std::atomic<bool> m_parandoAtomico{false};
-    std::thread m_vigia;
+    Relogio::time_point m_retomaEscuta{};                  // the listening socket rests until then (none: epoch)
 };
 
 } // namespace servidor

@@ -23,6 +23,13 @@ int main(int argc, char** argv)
     // to the system when freed. glibc would otherwise raise that threshold after the first large block
     // and keep the following ones in its per-thread arenas long after the peak.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Setting that threshold also fixes the trim threshold at its initial 128 KiB: the free top of an
+    // arena then goes back to the system at almost every answer (the compressor's state alone is about
+    // 256 KiB) and is faulted in again at the next one, which slowed down every small event. At the
+    // mapping threshold itself, an arena keeps less than 1 MiB of free top (what any block that is not
+    // mapped on its own may need again); after a large request or answer the free pages inside the
+    // arenas still go back (ServidorHttp: malloc_trim).
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
 
     QCoreApplication app(argc, argv);
     servidor::Configuracao config;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,10 +23,12 @@
 #include <netinet/in.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -623,6 +626,143 @@ private slots:
         QVERIFY(srv.rodando());
     }
 
+    // Bodies pushed fast and then stalled. Nobody without the transport credentials (or, but for a
+    // login, a session) makes the server gather a body or gets "100 Continue": each is answered from
+    // its head at once, and a logged-in client's 3 MB save goes through meanwhile (before, 320 such
+    // peers pushing 1 MB each took all the memory the server lets bodies take, and the save got 503).
+    // A login's body past 64 KB is refused too. A logged-in body that stops arriving is dropped
+    // within seconds, whatever it sent before.
+    void corposParados()
+    {
+        const QByteArray dados(4 << 20, 'x');
+        const QByteArray grava = "/TDM.DWServerEventsT06_GRUP/Grava";
+        auto cabecalho = [&](const QByteArray& caminho, const QByteArray& campos) {   // of a 60 MB body
+            return "POST " + caminho + " HTTP/1.1\r\nHost: x\r\n" + campos
+                   + "Content-Type: application/json\r\nContent-Length: 62914560\r\n\r\n";
+        };
+        struct Par {
+            QByteArray cabecalho;
+            qsizetype corpo;        // how much of its body it pushes before it stalls
+            QByteArray resposta;    // the status line's start it must get
+            std::unique_ptr<Bruta> b;
+            qsizetype enviado = 0;
+            QByteArray lido;
+            qint64 respondido = -1, ultimoByte = 0;   // ms from the start
+        };
+        std::vector<Par> pares;
+        for (int i = 0; i < 320; ++i)
+            pares.push_back({cabecalho(grava, {}), 1 << 20, "HTTP/1.1 401"});
+        pares.push_back({cabecalho("/TDM.DWServerEventsT01_USUA/ValidaUsuario", autorizacao()), 1 << 20, "HTTP/1.1 413"});
+        pares.push_back({cabecalho(grava, autorizacao() + "X-Vorrelo-Sessao: inventada\r\n"), 1 << 20, "HTTP/1.1 401"});
+        pares.push_back({cabecalho(grava, "Expect: 100-continue\r\n"), 0, "HTTP/1.1 401"});
+        pares.push_back({cabecalho(grava, autorizacao() + "X-Vorrelo-Sessao: " + s.sessao() + "\r\n"), dados.size(), "HTTP/1.1 408"});
+        QElapsedTimer t;
+        t.start();
+        for (Par& p : pares) {
+            p.b = std::make_unique<Bruta>(s.porta(), nullptr);
+            QVERIFY(p.b->ok());
+            QCOMPARE(p.b->enviaSemEsperar(p.cabecalho), p.cabecalho.size());
+        }
+        // Each pushes its body until it has pushed it or is answered.
+        auto passo = [&] {
+            bool empurrando = false;
+            for (Par& p : pares) {
+                if (p.respondido < 0) {
+                    p.b->ateOFim(0, &p.lido);
+                    if (p.lido.contains("\r\n\r\n"))
+                        p.respondido = t.elapsed();
+                }
+                if (p.respondido < 0 && p.enviado < p.corpo) {
+                    p.enviado += p.b->enviaSemEsperar(QByteArray::fromRawData(dados.constData() + p.enviado, p.corpo - p.enviado));
+                    p.ultimoByte = t.elapsed();
+                    empurrando = true;
+                }
+            }
+            return empurrando;
+        };
+        while (passo() && t.elapsed() < 10000)
+            QTest::qWait(5);
+        // The save, while they stall.
+        const QJsonObject tabela = ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"}, {QJsonArray{0, "SALVO NO ATAQUE"}});
+        Pedido salva;
+        salva.caminho = grava;
+        salva.corpo = QJsonDocument(QJsonObject{{"Tabela", tabela}, {"Preenchimento", QString(3 << 20, QLatin1Char('x'))}})
+                          .toJson(QJsonDocument::Compact);
+        const auto r = s.http(salva);
+        QCOMPARE(r.status, 200);
+        QVERIFY2(r.json()["params"].toObject()["Resposta"].toString().toInt() > 0, r.corpo.constData());
+        while (t.elapsed() < 15000 && std::any_of(pares.begin(), pares.end(), [](const Par& p) { return p.respondido < 0; })) {
+            passo();
+            QTest::qWait(20);
+        }
+        for (const Par& p : pares) {
+            QVERIFY2(p.lido.startsWith(p.resposta), p.lido.left(200).constData());
+            if (p.resposta == "HTTP/1.1 408")   // within seconds of its last byte, not 5 s plus a second per 16 KB sent
+                QVERIFY2(p.respondido - p.ultimoByte < 9000, qPrintable(QString::number(p.respondido - p.ultimoByte) + " ms"));
+            else   // from the head, the body not awaited
+                QVERIFY2(p.respondido < 3000, qPrintable(QString::number(p.respondido) + " ms"));
+        }
+        QVERIFY(s.rodando());
+    }
+
+    // Out of file descriptors (its limit lowered to what it has open plus 100, against 300 idle
+    // connections that come back as soon as they are ended), the server still answers a logged-in
+    // client at once, on a kept connection and on new ones: a waiting connection gives way to a new one.
+    void descritoresEsgotados()
+    {
+        ServidorTeste t;   // a server of its own: the limit is not raised again
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        Vitima mantida(t, false);
+        QVERIFY(mantida.chama());
+        httplib::Client nova(t.host().toStdString(), t.porta());
+        nova.set_keep_alive(false);
+        nova.set_basic_auth("vorrelo", "pomvak5063");
+        nova.set_default_headers({{"X-Vorrelo-Sessao", t.sessao().toStdString()}});
+        nova.set_read_timeout(std::chrono::seconds(3));
+        const int abertos = int(QDir(QStringLiteral("/proc/%1/fd").arg(t.pid())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+        rlimit lim{};
+        QVERIFY(::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, nullptr, &lim) == 0);
+        lim.rlim_cur = rlim_t(abertos + 100);
+        if (::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, &lim, nullptr) != 0)
+            QSKIP("o limite de descritores do servidor não pôde ser baixado");
+        std::atomic<bool> fim{false};
+        std::thread ociosas([&] {
+            std::vector<pollfd> fds;
+            for (int i = 0; i < 300; ++i)
+                fds.push_back({conecta(t.porta()), POLLIN, 0});
+            char buf[4096];
+            while (!fim) {
+                ::poll(fds.data(), fds.size(), 50);
+                for (pollfd& p : fds) {
+                    if (p.fd >= 0 && p.revents != 0 && ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) {
+                        ::close(p.fd);
+                        p.fd = conecta(t.porta());
+                    }
+                    p.revents = 0;
+                }
+            }
+            for (pollfd& p : fds)
+                ::close(p.fd);
+        });
+        const auto termina = qScopeGuard([&] {
+            fim = true;
+            ociosas.join();
+        });
+        QTest::qWait(1000);
+        QElapsedTimer relogio;
+        relogio.start();
+        int novas = 0;
+        while (relogio.elapsed() < 4000) {
+            QVERIFY2(mantida.chama(), qPrintable(mantida.resumo()));
+            const auto r = nova.Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+            QVERIFY2(r && r->status == 200, qPrintable(QStringLiteral("nova conexão %1 sem resposta").arg(novas)));
+            ++novas;
+            QTest::qWait(50);
+        }
+        qInfo("conexão mantida: %s; %d novas conexões", qPrintable(mantida.resumo()), novas);
+        QVERIFY(t.rodando());
+    }
+
     // Peers that pipeline requests with large answers and never read them hold no worker: a
     // logged-in client is answered at once, and each of them is dropped within seconds, with only the
     // few answers that fit the network's buffers ever served.
@@ -661,10 +801,11 @@ private slots:
         QVERIFY(srv.rodando());
     }
 
-    // A request's framing must be unambiguous (RFC 9112, 6.3), and its head at most 64 KB, whole or
-    // not: otherwise 400 (or 431, 413) with a Portuguese sentence, the connection ends, and nothing
-    // after the head runs, such as a request smuggled in as a body. Forms that are only unusual
-    // still work, and so does the request pipelined after them.
+    // A request's framing must be unambiguous (RFC 9112, 6.3), its lines end in CRLF and its head be
+    // at most 64 KB, whole or not: otherwise 400 (or 431, 413) with a Portuguese sentence, at once,
+    // the connection ends, and nothing after the head runs, such as a request smuggled in as a body.
+    // Forms that are only unusual (a coding in capitals among them) still work, and so does the
+    // request pipelined after them.
     void enquadramento_data()
     {
         QTest::addColumn<QByteArray>("campos");   // header lines after the fixed ones
@@ -690,6 +831,7 @@ private slots:
         QTest::newRow("espaço antes dos dois-pontos") << QByteArray("Content-Length : @@\r\n") << QByteArray("{}@") << 400;
         QTest::newRow("linha dobrada") << QByteArray("Content-Length: 2\r\n @@\r\n") << QByteArray("{}@") << 400;
         QTest::newRow("LF sem CR") << QByteArray("X-Nada: 1\nContent-Length: 2\r\n") << QByteArray("{}@") << 400;
+        QTest::newRow("cabeçalho terminado em LF sem CR") << QByteArray("Content-Length: 2\n\n") << QByteArray("{}") << 400;
         QTest::newRow("parte sem CRLF depois dos dados") << QByteArray("Transfer-Encoding: chunked\r\n")
                                                          << QByteArray("2\r\n{}XX0\r\n\r\n@") << 400;
         QTest::newRow("parte com sinal") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray("+2\r\n{}\r\n0\r\n\r\n@")
@@ -706,6 +848,8 @@ private slots:
         QTest::newRow("Content-Length com zeros") << QByteArray("Content-Length: 0002\r\n") << QByteArray("{}") << 200;
         QTest::newRow("chunked") << QByteArray("Transfer-Encoding: Chunked\r\n") << QByteArray("1;x=y\r\n{\r\n1\r\n}\r\n0\r\n\r\n")
                                  << 200;
+        QTest::newRow("Content-Encoding em maiúsculas") << QByteArray("Content-Encoding: GZIP\r\nContent-Length: @@\r\n")
+                                                        << ServidorTeste::gzip("{}") << 200;
         QTest::newRow("cabeçalho inteiro de 59 KB") << linhas.left(66 * 900) + "Content-Length: 2\r\n"
                                                     << QByteArray("{}") << 200;
     }
