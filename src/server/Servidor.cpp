@@ -625,7 +625,7 @@ void Servidor::configuraHttp()
                                                                         : "-";
         registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
-    // Requests the connection layer refused itself (framing, size, a body that did not arrive).
+    // Requests the connection layer refused itself (framing, size, the head's admission, a body that did not arrive).
     svr.aoRecusar = [](const std::string& alvo, int status, std::chrono::milliseconds ms) {
         registraPedido(alvo, status, "recusado", ms);
     };
