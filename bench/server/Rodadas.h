@@ -1,10 +1,7 @@
 #pragma once
-// Figures of the server benchmarks: percentiles of call times, calls spread over concurrent clients,
-// and the server process's memory (Memoria.h).
-#include "Memoria.h"
-
+// Figures of the server benchmarks: percentiles of call times, and calls spread over concurrent clients.
+// The server process's memory: Memoria.h.
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -21,8 +18,6 @@ inline double percentil(std::vector<double> v, double p)
 }
 
 inline double mediana(std::vector<double> v) { return percentil(std::move(v), 0.5); }
-
-using memoria::campoMb;
 
 struct Resultado {
     std::vector<double> tempos;   // milliseconds of each call

@@ -13,6 +13,7 @@
 //     (4 s, then 6 s): its status and time.
 // Each attack runs `segundos` seconds after a warm-up of 6 s (so that the server's 5 s deadlines have
 // begun ending connections). The attacking connections live on one epoll thread of this program.
+#include "Memoria.h"
 #include "Rodadas.h"
 #include "ServidorTeste.h"
 
@@ -42,7 +43,7 @@ namespace {
 
 using rodadas::percentil;
 
-double rssMb(qint64 pid) { return rodadas::campoMb(pid, "VmRSS"); }
+double rssMb(qint64 pid) { return memoria::campoMb(pid, "VmRSS"); }
 
 // A swarm of connections on one epoll thread: each connects, sends `envio` (a shared payload, as
 // fast as the server takes it), then waits; when the server ends it, it is counted and, with

@@ -41,16 +41,23 @@ const char* const textoGrande = "O pedido é grande demais.";
 // characters unless the initial password in the settings is longer, even written as \u escapes).
 constexpr size_t limiteCorpoSenhas = 64 * 1024;
 
-// The largest body of a request for `caminho`: a login or a password change carries a name and
-// passwords, and is held to a few KB before it is read, so that nobody makes the server gather and
-// parse megabytes in their place; any other request, the configured limit.
-size_t limiteCorpoDe(const std::string& caminho, const Configuracao& cfg)
+// Whether `caminho` (a request's path, "/<object>/<event>") is the login's: the one event sent
+// without a session.
+bool ehLogin(const std::string& caminho)
 {
     static const std::string login = Envelope::caminho(QStringLiteral("TDM.DWServerEventsT01_USUA"),
                                                        QString::fromLatin1(Envelope::eventoLogin)).toStdString();
+    return caminho == login;
+}
+
+// The largest body of a request for `caminho`: a login or a password change carries a name and
+// passwords, and is held to limiteCorpoSenhas before it is read, so that nobody makes the server
+// gather and parse megabytes in their place; any other request, the configured limit.
+size_t limiteCorpoDe(const std::string& caminho, const Configuracao& cfg)
+{
     static const std::string novaSenha = Envelope::caminho(QStringLiteral("TDM.DWServerEventsT01_USUA"),
                                                            QStringLiteral("NovaSenha")).toStdString();
-    return caminho == login || caminho == novaSenha ? std::min(limiteCorpoSenhas, size_t(cfg.limiteCorpoBytes))
+    return ehLogin(caminho) || caminho == novaSenha ? std::min(limiteCorpoSenhas, size_t(cfg.limiteCorpoBytes))
                                                     : size_t(cfg.limiteCorpoBytes);
 }
 
@@ -134,18 +141,6 @@ std::optional<RecusaDeAcesso> recusaDeAcesso(const std::string& metodo, const st
         return RecusaDeAcesso{401, "Usuário ou senha de acesso ao servidor inválidos.",
                               {{"WWW-Authenticate", "Basic realm=\"Vorrelo\""}}};
     return std::nullopt;
-}
-
-// The one event sent without a session.
-bool ehLogin(const QString& objeto, const QString& evento)
-{
-    return objeto == QLatin1String("TDM.DWServerEventsT01_USUA") && evento == QLatin1String(Envelope::eventoLogin);
-}
-
-bool ehLogin(const QString& caminho)
-{
-    QString objeto, evento;
-    return Envelope::separaCaminho(caminho, objeto, evento) && ehLogin(objeto, evento);
 }
 
 // Small answers go as "application/json" and the library gzips them when the client accepts it. A
@@ -602,16 +597,16 @@ void Servidor::configuraHttp()
     // limiteCorpoDe before it is gathered.
     svr.admite = [this](const ServidorHttp::CabecalhoPedido& cabecalho) {
         ServidorHttp::Admissao a;
+        const std::string alvo = cabecalho.alvo();
         if (auto r = recusaDeAcesso(cabecalho.metodo(), cabecalho.campo("Authorization"), m_http->autorizacaoEsperada)) {
             a.status = r->status;
             a.texto = std::move(r->texto);
             a.cabecalhos = std::move(r->cabecalhos);
-        } else if (!ehLogin(QString::fromStdString(cabecalho.alvo()))
-                   && !m_sessoes->valida(cabecalho.campo(Envelope::cabecalhoSessao))) {
+        } else if (!ehLogin(alvo) && !m_sessoes->valida(cabecalho.campo(Envelope::cabecalhoSessao))) {
             a.status = 401;
             a.texto = textoSessao;
         } else {
-            a.limiteCorpo = limiteCorpoDe(cabecalho.alvo(), m_config);
+            a.limiteCorpo = limiteCorpoDe(alvo, m_config);
         }
         return a;
     };
@@ -630,7 +625,7 @@ void Servidor::configuraHttp()
                                                                         : "-";
         registraLinha(req.path, res.status, desfecho, registroAtual.inicio);
     });
-    // Requests the connection layer refused itself (framing, size, a body that did not arrive).
+    // Requests the connection layer refused itself (framing, size, the head's admission, a body that did not arrive).
     svr.aoRecusar = [](const std::string& alvo, int status, std::chrono::milliseconds ms) {
         registraPedido(alvo, status, "recusado", ms);
     };
@@ -685,7 +680,7 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
     }
 
     // Session.
-    const bool login = ehLogin(objeto->objeto, evento->nome);
+    const bool login = ehLogin(req.path);
     int usuario = 0;
     if (!login) {
         const auto u = m_sessoes->valida(req.get_header_value(Envelope::cabecalhoSessao));

@@ -901,8 +901,8 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 recusa(std::move(c), 400, c->quadro.recusa);
                 return;
             }
-            // A declared length over the limit is never read: the pre-routing handler refuses it (and
-            // the library would too, past its payload limit), and the connection ends.
+            // A declared length over the payload limit is never read: the pre-routing handler refuses it
+            // (and the library would too), and the connection ends.
             if (c->quadro.corpo == Quadro::Corpo::Nenhum
                 || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
                 tamPedido = fim;

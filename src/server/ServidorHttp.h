@@ -22,7 +22,8 @@
 //    Content codings are case-insensitive: a Content-Encoding value reaches the library in lower case.
 //  - Admission: a request whose body is not in memory with its head is judged from its head
 //    (`admite`) before more of it is gathered and before "100 Continue" is sent; a refusal is answered
-//    at once, its body never read. A request admitted with a `limiteCorpo` may carry at most that.
+//    at once, its body never read. A request admitted with a `limiteCorpo` may carry at most that:
+//    one that declares more is refused here at once (413), a chunked one as soon as it passes it.
 //  - Bodies are gathered as they come while the connection waits in the watcher. A body must keep up
 //    `taxaMinima` bytes a second: each one received earns 1/taxaMinima s of time, starting from
 //    `prazoCabecalho` at the head's end, but the deadline never lies more than `prazoCabecalho`
@@ -117,8 +118,8 @@ public:
     std::function<Admissao(const CabecalhoPedido&)> admite;
     // Called before each request is handed to the library (resets per-request state of the caller).
     std::function<void()> aoIniciarPedido;
-    // A request refused by this class once its head was whole (framing, size, a body that did not
-    // arrive): its target, the status answered and how long it had taken.
+    // A request refused by this class once its head was whole (framing, size, `admite`, a body that
+    // did not arrive): its target, the status answered and how long it had taken.
     std::function<void(const std::string& alvo, int status, std::chrono::milliseconds duracao)> aoRecusar;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
@@ -128,8 +129,8 @@ public:
     // dropped, and the connection waits in the watcher, holding no worker, until `responde` is called
     // (from any thread, once) or until the time given to assumeResposta passes, when it answers 503
     // "O servidor está ocupado; tente novamente em instantes.". When the peer closes the connection
-    // (or the connection must give way to others) before the answer is ready, `aoFechar` is called
-    // once, at once, and the answer goes nowhere.
+    // before the answer is ready, `aoFechar` is called once, at once, and the answer goes nowhere (a
+    // connection waiting for its answer never gives way to new ones).
     class RespostaAssumida {
     public:
         using Cabecalhos = std::vector<std::pair<std::string, std::string>>;

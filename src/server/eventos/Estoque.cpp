@@ -4,8 +4,6 @@
 #include "platform/dataset/Formatos.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -75,27 +73,10 @@ std::set<qint64> lotesDe(Conexao& c, const char* sql, qint64 numero)
     return r;
 }
 
-// A sum as a plain decimal text, exactly ("-12.5", "10000000000.000001").
-std::string textoExato(Milionesimos m)
+// A sum as the exact Decimal it is (whole millionths; a Decimal holds 12 fraction digits).
+Decimal comoDecimal(Milionesimos m)
 {
-    using Sem = unsigned __int128;
-    Sem a = m < 0 ? Sem(0) - Sem(m) : Sem(m);
-    const unsigned fracao = unsigned(a % 1000000);
-    a /= 1000000;
-    std::string inteiro;
-    do {
-        inteiro.insert(inteiro.begin(), char('0' + int(a % 10)));
-        a /= 10;
-    } while (a);
-    std::string r = (m < 0 ? "-" : "") + inteiro;
-    if (fracao) {
-        char f[8];
-        std::snprintf(f, sizeof f, ".%06u", fracao);
-        r += f;
-        while (r.back() == '0')
-            r.pop_back();
-    }
-    return r;
+    return Decimal::deBruto(m * Decimal::Escala);
 }
 
 // The fraction digits a sum has (0 to 6).
@@ -114,15 +95,12 @@ int casasDe(Milionesimos m)
 
 QString paraTexto(Milionesimos m)
 {
-    return QString::fromLatin1(textoExato(m));
+    return comoDecimal(m).paraTexto();
 }
 
 double paraReal(Milionesimos m)
 {
-    const std::string t = textoExato(m);
-    double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);   // the nearest double, whatever the locale
-    return v;
+    return comoDecimal(m).paraDouble();
 }
 
 std::map<qint64, Figuras> figurasDeTodos(Conexao& c)
