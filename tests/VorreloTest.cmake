@@ -9,7 +9,7 @@ function(vorrelo_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8")
 endfunction()
 
 # vorrelo_add_x11_test(<name>): the test executable <name> run once more, as <name>_x11, on a real X
@@ -24,5 +24,5 @@ function(vorrelo_add_x11_test name)
     TIMEOUT 300
     SKIP_RETURN_CODE 77
     RESOURCE_LOCK xvfb
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;VORRELO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8")
 endfunction()
