@@ -218,11 +218,10 @@ int escreveAscii(const Decimal& valor, char* buf)
 int textoDeDouble(double v, char* buf, int tamanho)
 {
     static_assert(Decimal::Casas == 6, "15 significant digits hold the fraction digits below 10^9");
-    if (std::fabs(v) < 1e9) {
-        int n = std::snprintf(buf, size_t(tamanho), "%.15g", v);
-        return n;
-    }
-    auto r = std::to_chars(buf, buf + tamanho, v);
+    // to_chars writes as printf would in the C locale, whatever LC_NUMERIC the program runs under (a user's
+    // pt_BR desktop would give "1,5" through printf, which no reader of data takes).
+    auto r = std::fabs(v) < 1e9 ? std::to_chars(buf, buf + tamanho, v, std::chars_format::general, 15)
+                                : std::to_chars(buf, buf + tamanho, v);
     return int(r.ptr - buf);
 }
 
