@@ -478,6 +478,61 @@ private slots:
         QCOMPARE(g.largura(1), w[1] * Metricas::de(Fonte::courier(10)).larguraCaractere());
     }
 
+    // A name narrower than its heading gives way before the figures do: the figures take their largest figure
+    // whole while the line has room, the name (its heading with it) takes the rest down to its minimum, and the
+    // columns never run past the line.
+    void oNomeCedeAntesDasFiguras_data() {
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QList<int>>("larguras");
+        QTest::newRow("folga: o título do nome inteiro") << 60 << QList<int>{7, 17, 34};
+        QTest::newRow("justa: o nome cede, a figura inteira") << 40 << QList<int>{7, 17, 14};
+        QTest::newRow("apertada: o nome no mínimo, a figura no piso") << 35 << QList<int>{7, 14, 12};
+    }
+    void oNomeCedeAntesDasFiguras() {
+        QFETCH(int, caracteres);
+        QFETCH(QList<int>, larguras);
+        const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::figura(QStringLiteral("Quantidade"), 17),
+                              Coluna::nome(QStringLiteral("Fornecedor/Centro de Custo"), 12)},
+                             caracteres);
+        QList<int> w;
+        for (int k = 0; k < g.contaColunas(); ++k)
+            w << g.caracteres(k);
+        QCOMPARE(w, larguras);
+        QVERIFY(g.regua().size() <= caracteres);
+    }
+
+    // The heading's lines: a second heading line for the fields of a row's second line (at the right over
+    // figures), a name's heading wrapped within its column (after a "/" or at a blank) when it is narrower.
+    void titulosEmVariasLinhas_data() {
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::newRow("folga") << 60
+                               << QStringList{QStringLiteral("No.Nota         Quantidade Fornecedor/Centro de Custo"),
+                                              QStringLiteral("Operação       Valor Unit.")};
+        QTest::newRow("justa") << 40
+                               << QStringList{QStringLiteral("No.Nota         Quantidade Fornecedor/"),
+                                              QStringLiteral("Operação       Valor Unit. Centro de"), QString(27, QLatin1Char(' ')) + QStringLiteral("Custo")};
+        QTest::newRow("apertada") << 36
+                                  << QStringList{QStringLiteral("No.Nota      Quantidade Fornecedor/"),
+                                                 QStringLiteral("Operação    Valor Unit. Centro de"), QString(24, QLatin1Char(' ')) + QStringLiteral("Custo")};
+    }
+    void titulosEmVariasLinhas() {
+        QFETCH(int, caracteres);
+        QFETCH(QStringList, titulos);
+        const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7).comSegundoTitulo(QStringLiteral("Operação")),
+                              Coluna::figura(QStringLiteral("Quantidade"), 17).comSegundoTitulo(QStringLiteral("Valor Unit."), true),
+                              Coluna::nome(QStringLiteral("Fornecedor/Centro de Custo"), 12)},
+                             caracteres);
+        QStringList linhas;
+        for (int i = 0; i < g.contaLinhasTitulos(); ++i)
+            linhas << g.linhaTitulos(i);
+        QCOMPARE(linhas, titulos);
+        QCOMPARE(g.titulos(), titulos.first());
+        QCOMPARE(g.caracteres(0), 8);   // the column holds its second heading whole
+        for (const QString& t : linhas)
+            QVERIFY(t.size() <= g.regua().size());
+    }
+
     // Where a layout cuts a text (here to 15 characters, or two lines of them), the cut shows: it ends in the mark
     // (a cut place "B1" would read as a real, other shelf). What fits, or loses only blanks, prints as it is.
     void corteComMarca_data() {
