@@ -226,14 +226,16 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     v->addWidget(Frame_Material1, 0, Qt::AlignHCenter);
     v->addStretch(1);
 
-    // One group per material, kept together on a page: the name, the column heading and its rule;
-    // a line per lot; the material's total balance under it.
-    // The lot code whole and the three figures as wide as their largest; the storage place wraps.
+    // One group per material, kept together on a page: the name, the column headings and their rule;
+    // two lines per lot (the exits under the entries); the material's total balance under it.
+    // The lot code whole and the figures, a lot's sums of entries and exits, as wide as their largest; the
+    // storage place wraps.
     const Fonte c10 = Fonte::courier(10);
     using Relatorios::Coluna;
     const GradeColunas g({Coluna::fixa(QStringLiteral("Lote"), 20), Coluna::fixa(QStringLiteral("Validade"), 10),
-                          Coluna::nome(QStringLiteral("Local"), 10), ColunaQtd(QStringLiteral("Entradas")),
-                          ColunaQtd(QStringLiteral("Saídas")), ColunaQtd(QStringLiteral("Saldo"))},
+                          Coluna::nome(QStringLiteral("Local"), 10),
+                          ColunaSomaQtd(QStringLiteral("Entradas")).comSegundoTitulo(QStringLiteral("Saídas"), true),
+                          ColunaSomaQtd(QStringLiteral("Saldo"))},
                          CaracteresLinha, c10);
     const double l = g.alturaLinha();
     Grupo& grupo = ppReport1.adicionaGrupo(QStringLiteral("ppGroup1"), QStringLiteral("T04_Material"));
@@ -243,23 +245,24 @@ TFormT05_LOTE_Relat1::TFormT05_LOTE_Relat1(QWidget* pai) : TModeloRelatorio(pai)
     cab.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 2, LarguraUtil, 5), QStringLiteral("T04_Material"),
                       Fonte::courier(11, true));
     const double t = 7.5;
-    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l), g.titulos(), c10);
-    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + l, LarguraUtil, l), g.regua(), c10);
-    cab.altura = t + 2 * l + 0.5;
+    cab.adicionaRotulo(QStringLiteral("ppCabecalho"), QRectF(0, t, LarguraUtil, l), g.linhaTitulos(0), c10);
+    cab.adicionaRotulo(QStringLiteral("ppCabecalho2"), QRectF(0, t + l, LarguraUtil, l), g.linhaTitulos(1), c10);
+    cab.adicionaRotulo(QStringLiteral("ppRegua"), QRectF(0, t + 2 * l, LarguraUtil, l), g.regua(), c10);
+    cab.altura = t + 3 * l + 0.5;
 
     Banda* det = ppReport1DetailBand1();
-    det->altura = l + 0.3;
+    det->altura = 2 * l + 0.3;
     det->adicionaMemo(QStringLiteral("ppLote"), g.area(0), QStringLiteral("T05_Lote"), c10);
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(1), QStringLiteral("T05_Validade"), c10);
     det->adicionaMemo(QStringLiteral("ppLocal"), g.area(2), QStringLiteral("T05_Local"), c10);
     det->adicionaCampo(QStringLiteral("ppEntradas"), g.area(3), QStringLiteral("T05_Entradas"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppSaidas"), g.area(4), QStringLiteral("T05_Saidas"), c10, Alinhamento::Direita);
-    det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(5), QStringLiteral("T05_Saldo"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppSaidas"), g.area(3, 1), QStringLiteral("T05_Saidas"), c10, Alinhamento::Direita);
+    det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(4), QStringLiteral("T05_Saldo"), c10, Alinhamento::Direita);
 
     Banda& rod = grupo.rodape;
-    rod.adicionaLinha(QStringLiteral("ppLineTotal"), QRectF(g.esquerda(5), 0.5, g.largura(5), 0), 0.75);
-    // the material's balance under the lots', over the exits' column too, which is empty on this line
-    rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.areaDe(4, 5, 0, 1), QStringLiteral("T05_Saldo"),
+    rod.adicionaLinha(QStringLiteral("ppLineTotal"), QRectF(g.esquerda(4), 0.5, g.largura(4), 0), 0.75);
+    // the material's balance under the lots', over the entries' column too, which is empty on this line
+    rod.adicionaSoma(QStringLiteral("ppTotSaldo"), g.areaDe(3, 4, 0, 1), QStringLiteral("T05_Saldo"),
                      QStringLiteral("ppGroup1"), Fonte::courier(10, true), Alinhamento::Direita);
     rod.altura = 1 + l + 2;
 }

@@ -77,7 +77,7 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     adicionaMaterial(QStringLiteral(" No. Material ou Cód. de Barras (opcional)"));
 
     ppReport1.item<Linha>(QStringLiteral("ppLine2"))->visivel = false;
-    // the lot code whole, the figures as wide as their largest; the place gives way
+    // the lot code whole, the figures as wide as their largest; the place gives way (it wraps)
     const GradeColunas g({Coluna::fixa(QStringLiteral("Lote"), 20), Coluna::fixa(QStringLiteral("Validade"), 10),
                           Coluna::nome(QStringLiteral("Local"), 10), ColunaSomaQtd(QStringLiteral("Entradas/Saídas")),
                           Coluna::figura(QStringLiteral("Saldo/Custo Médio"), std::max(CaracteresSomaQtd(), CaracteresValor()))},
@@ -131,7 +131,8 @@ TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget* pai) : TBaseRelatorio(pai)
     det->altura = 2 * l + 0.4;
     det->adicionaCampo(QStringLiteral("ppLote"), g.area(0), QStringLiteral("T05_Lote"), c10n);
     det->adicionaCampo(QStringLiteral("ppValidade"), g.area(1), QStringLiteral("T05_Validade"), c10);
-    det->adicionaCampo(QStringLiteral("ppLocal"), g.area(2), QStringLiteral("T05_Local"), c10);
+    // the place whole: it wraps onto the lot's second line (and further, the band growing) rather than being cut
+    det->adicionaMemo(QStringLiteral("ppLocal"), g.area(2), QStringLiteral("T05_Local"), c10);
     det->adicionaCampo(QStringLiteral("ppEntradas"), g.area(3), QStringLiteral("T05_Entradas"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppSaldo"), g.area(4), QStringLiteral("T05_Saldo"), c10, Alinhamento::Direita);
     det->adicionaCampo(QStringLiteral("ppSaidas"), g.area(3, 1), QStringLiteral("T05_Saidas"), c10, Alinhamento::Direita);

@@ -39,12 +39,17 @@ const QString kSemLote = QStringLiteral("É necessário informar o lote do mater
 
 double l() { return Metricas::de(c10).alturaLinha(); }
 
-// The headings (and the rule under them) at `topo`; answers their bottom.
-double titulos(Banda& b, double topo, const QString& texto, const QString& regua, const QString& n1, const QString& n2)
+// The column headings, every line of them, and the rule under them at `topo`; answers their bottom. The first
+// heading line is ppReport1Label2, the rule ppReport1Label3, further heading lines ppReport1Label4, 5...
+double titulos(Banda& b, double topo, const GradeColunas& g)
 {
-    b.adicionaRotulo(n1, QRectF(0, topo, TModeloRelatorio::LarguraUtil, l()), texto, c10);
-    b.adicionaRotulo(n2, QRectF(0, topo + l(), TModeloRelatorio::LarguraUtil, l()), regua, c10);
-    return topo + 2 * l();
+    const int n = g.contaLinhasTitulos();
+    for (int i = 0; i < n; ++i)
+        b.adicionaRotulo(QStringLiteral("ppReport1Label") + QString::number(i == 0 ? 2 : i + 3),
+                         QRectF(0, topo + i * l(), TModeloRelatorio::LarguraUtil, l()), g.linhaTitulos(i), c10);
+    b.adicionaRotulo(QStringLiteral("ppReport1Label3"), QRectF(0, topo + n * l(), TModeloRelatorio::LarguraUtil, l()),
+                     g.regua(), c10);
+    return topo + (n + 1) * l();
 }
 
 }
@@ -167,13 +172,18 @@ void TRelatorioMovimento::adicionaValorLinha(Banda& banda, const QRectF& area)
 GradeColunas TRelatorioMovimento::gradeMovimentos()
 {
     // The lot code whole and the three figures as wide as their largest, which takes the line: the unit value
-    // under the quantity, the operation under the document's number, the supplier or cost centre under the
-    // row value.
-    Coluna total = ColunaTotal(QStringLiteral("Valor Total"));
-    total.elastica = true;
-    return GradeColunas({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::fixa(QStringLiteral("Data/Doc."), 10),
-                         Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
-                         Coluna::figura(QStringLiteral("Qtd./Unit."), std::max(CaracteresQtd(true), CaracteresValor())), total},
+    // under the quantity, the operation under the document's number, the supplier, cost centre or loss's note
+    // under the row value, each with its heading on the second heading line.
+    const Coluna total = [] {
+        Coluna c = ColunaTotal(QStringLiteral("Valor Total")).comSegundoTitulo(QStringLiteral("Fornecedor/Centro de Custo"));
+        c.elastica = true;
+        return c;
+    }();
+    return GradeColunas({Coluna::fixa(QStringLiteral("No.Nota"), 7).comSegundoTitulo(QStringLiteral("Operação")),
+                         Coluna::fixa(QStringLiteral("Data/Doc."), 10), Coluna::fixa(QStringLiteral("Lote / Validade"), 20),
+                         Coluna::figura(QStringLiteral("Quantidade"), std::max(CaracteresQtd(true), CaracteresValor()))
+                             .comSegundoTitulo(QStringLiteral("Valor Unit."), true),
+                         total},
                         CaracteresLinha, c10);
 }
 
@@ -189,7 +199,8 @@ void TRelatorioMovimento::adicionaMovimentos(Banda& det, const GradeColunas& g)
     det.adicionaCampo(QStringLiteral("ppDocumento"), g.area(1, 1), QStringLiteral("Documento"), c10);
     det.adicionaCampo(QStringLiteral("ppValidade"), g.area(2, 1), QStringLiteral("Validade"), c10);
     det.adicionaCampo(QStringLiteral("ppValor"), g.area(3, 1), QStringLiteral("MEM_Custo"), c10, Alinhamento::Direita);
-    det.adicionaCampo(QStringLiteral("ppNome"), g.area(4, 1), QStringLiteral("Nome"), c10);
+    // the name whole: it wraps onto further lines, the row growing
+    det.adicionaMemo(QStringLiteral("ppNome"), g.area(4, 1), QStringLiteral("Nome"), c10);
 }
 
 void TRelatorioMovimento::ppReport1DetailBand1BeforePrint()
@@ -222,7 +233,7 @@ TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget* pai) : TRelatorioMovimento(p
     Banda* cab = ppReport1HeaderBand1();
     const double y = AlturaCabecalho + 0.4;
     cab->adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, y, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    cab->altura = titulos(*cab, y + l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.4;
+    cab->altura = titulos(*cab, y + l(), g) + 0.4;
     adicionaMovimentos(*ppReport1DetailBand1(), g);
 
     Banda* sum = ppSummaryBand1();
@@ -302,7 +313,7 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     connect(BotaoRefreshLotes, &QToolButton::clicked, this,
             [this] { Protegido::executa(this, frLookupLote, [this] { BotaoRefreshLotesClick(); }); });
 
-    // the figures as wide as their largest; the supplier or cost centre wraps
+    // the figures as wide as their largest; the supplier or cost centre wraps, and its heading with it
     const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::fixa(QStringLiteral("Data/Doc."), 10),
                           ColunaQtd(QStringLiteral("Quantidade"), true), Coluna::fixa(QStringLiteral("Operação"), 8),
                           Coluna::figura(QStringLiteral("Unit./Total"), std::max(CaracteresValor(), CaracteresTotal())),
@@ -318,7 +329,7 @@ TFormT04_MATE_MovLot::TFormT04_MATE_MovLot(QWidget* pai)
     gc.adicionaCampo(QStringLiteral("ppValidade"), QRectF(g.esquerda(4) + g.larguraCaractere(), 1.2, g.largura(4), l()),
                      QStringLiteral("Validade"), c10n);
     gc.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 1.2 + l(), LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    gc.altura = titulos(gc, 1.4 + 2 * l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+    gc.altura = titulos(gc, 1.4 + 2 * l(), g) + 0.2;
 
     Banda* det = ppReport1DetailBand1();
     det->altura = 2 * l() + 0.4;
@@ -448,7 +459,7 @@ TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget* pai) : TRelatorioMovimento(p
     Banda& c2 = g2.cabecalho;
     c2.encolhe = true;   // synthetic: the headings are hidden and take no room under the name
     c2.adicionaCampo(QStringLiteral("ppMaterial"), QRectF(0, 0.6, LarguraUtil, l()), QStringLiteral("Material"), c10n);
-    c2.altura = titulos(c2, 0.6 + l(), g.titulos(), g.regua(), QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3")) + 0.2;
+    c2.altura = titulos(c2, 0.6 + l(), g) + 0.2;
     Banda& f2 = g2.rodape;
     f2.altura = l() + 1.4;
     f2.adicionaLinha(QStringLiteral("ppLine4"), QRectF(0, 0.3, LarguraUtil, 0), 0.5);
@@ -484,9 +495,12 @@ bool TFormT04_MATE_MovGrp::Validacao()
         DobraSaldoAnterior();
     });
     if (ok) {
+        // the column headings (every line of them) and the material footer's rule
         const bool analitico = CheckBox1->isChecked();
-        for (const auto& nome : {QStringLiteral("ppReport1Label2"), QStringLiteral("ppReport1Label3"), QStringLiteral("ppLine4")})
-            ppReport1.itemPorNome(nome)->visivel = analitico;
+        for (const auto& item : ppReport1.grupo(QStringLiteral("ppGroup2"))->cabecalho.itens())
+            if (item->nome.startsWith(QLatin1String("ppReport1Label")))
+                item->visivel = analitico;
+        ppReport1.itemPorNome(QStringLiteral("ppLine4"))->visivel = analitico;
     }
     return ok;
 }

@@ -31,6 +31,39 @@ GradeColunas::GradeColunas(const QString& regua, const Fonte& fonte, double esqu
     }
 }
 
+namespace {
+
+int larguraTitulos(const Coluna& c)
+{
+    return int(std::max(c.titulo.size(), c.titulo2.size()));
+}
+
+// A heading within `largura` characters: whole when it fits, otherwise on several lines, broken at a blank or
+// after a "/" (inside a word only when a word alone is wider).
+QStringList quebraTitulo(const QString& titulo, int largura)
+{
+    QStringList linhas;
+    QString resto = titulo;
+    while (resto.size() > largura && largura > 0) {
+        int corte = -1, retoma = -1;
+        for (int i = std::min<int>(largura, int(resto.size()) - 1); i > 0 && corte < 0; --i) {
+            if (resto.at(i) == QLatin1Char(' '))
+                corte = i, retoma = i + 1;
+            else if (resto.at(i - 1) == QLatin1Char('/'))
+                corte = retoma = i;
+        }
+        if (corte < 0)
+            corte = retoma = largura;
+        linhas << resto.left(corte).trimmed();
+        resto = resto.mid(retoma).trimmed();
+    }
+    if (!resto.isEmpty() || linhas.isEmpty())
+        linhas << resto;
+    return linhas;
+}
+
+}  // namespace
+
 GradeColunas::GradeColunas(const std::vector<Coluna>& colunas, int caracteres, const Fonte& fonte, double esquerda)
     : m_esquerda(esquerda) {
     medidas(fonte);
@@ -39,7 +72,8 @@ GradeColunas::GradeColunas(const std::vector<Coluna>& colunas, int caracteres, c
     int usados = n > 0 ? int(n) - 1 : 0;
     for (size_t k = 0; k < n; ++k) {
         const Coluna& c = colunas[k];
-        w[k] = std::max(c.minimo, int(c.titulo.size()));
+        // a name's heading gives way with the name; any other column holds its heading whole
+        w[k] = c.elastica ? c.minimo : std::max(c.minimo, larguraTitulos(c));
         ideal[k] = std::max(w[k], c.ideal);
         usados += w[k];
     }
@@ -54,7 +88,13 @@ GradeColunas::GradeColunas(const std::vector<Coluna>& colunas, int caracteres, c
                 cresceu = true;
             }
     }
-    // the names (and a figure column that is told to) share what is left
+    // then the names (and a figure column that is told to) towards their headings whole, and they share what is left
+    for (size_t k = 0; k < n && resto > 0; ++k)
+        if (colunas[k].elastica && w[k] < larguraTitulos(colunas[k])) {
+            const int mais = std::min(resto, larguraTitulos(colunas[k]) - w[k]);
+            w[k] += mais;
+            resto -= mais;
+        }
     const auto elasticas = std::count_if(colunas.begin(), colunas.end(), [](const Coluna& c) { return c.elastica; });
     for (size_t k = 0, vistas = 0; k < n && resto > 0; ++k)
         if (colunas[k].elastica) {
@@ -62,15 +102,36 @@ GradeColunas::GradeColunas(const std::vector<Coluna>& colunas, int caracteres, c
             w[k] += parte;
             resto -= parte;
         }
+    // the heading lines: each column's heading (wrapped when a name is narrower than it), then its second heading
+    std::vector<QStringList> titulos(n);
+    std::vector<std::vector<bool>> aDireita(n);
+    int linhas = 1;
+    for (size_t k = 0; k < n; ++k) {
+        const Coluna& c = colunas[k];
+        titulos[k] = quebraTitulo(c.titulo, w[k]);
+        aDireita[k].assign(size_t(titulos[k].size()), c.direita);
+        if (!c.titulo2.isEmpty()) {
+            const QStringList t2 = quebraTitulo(c.titulo2, w[k]);
+            titulos[k] += t2;
+            aDireita[k].insert(aDireita[k].end(), size_t(t2.size()), c.direita2);
+        }
+        linhas = std::max(linhas, int(titulos[k].size()));
+    }
+    for (int linha = 0; linha < linhas; ++linha)
+        m_linhasTitulos << QString();
     int inicio = 0;
     for (size_t k = 0; k < n; ++k) {
         m_colunas.push_back({inicio, w[k]});
-        QString t = colunas[k].titulo;
-        t = colunas[k].direita ? t.rightJustified(w[k]) : t.leftJustified(w[k]);
-        m_titulos += (k ? QStringLiteral(" ") : QString()) + t;
+        for (int linha = 0; linha < linhas; ++linha) {
+            QString t = titulos[k].value(linha);
+            t = linha < titulos[k].size() && aDireita[k][size_t(linha)] ? t.rightJustified(w[k]) : t.leftJustified(w[k]);
+            m_linhasTitulos[linha] += (k ? QStringLiteral(" ") : QString()) + t;
+        }
         inicio += w[k] + 1;
     }
-    while (m_titulos.endsWith(QLatin1Char(' '))) m_titulos.chop(1);
+    for (QString& t : m_linhasTitulos)
+        while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    m_titulos = m_linhasTitulos.value(0);
 }
 
 void GradeColunas::medidas(const Fonte& fonte) {

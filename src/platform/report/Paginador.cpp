@@ -15,6 +15,15 @@ namespace Relatorios {
 namespace {
 constexpr double Eps = 1e-6;
 
+// `texto` cut to `larguraMm`, ending in the cut mark (the blanks before the mark dropped): a cut text never
+// reads as a whole, shorter one.
+QString cortaComMarca(const Metricas& m, const QString& texto, double larguraMm) {
+    const QString marca(MarcaCorte);
+    QString t = texto.left(m.cabem(texto, std::max(0.0, larguraMm - m.largura(marca))));
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    return t + marca;
+}
+
 bool cruzaHorizontal(const QRectF& a, const QRectF& b) {
     return a.left() < b.right() - Eps && b.left() < a.right() - Eps;
 }
@@ -64,7 +73,16 @@ void Paginador::itemTexto(const ItemTexto& item, const QString& texto, bool nume
         linhas = m.quebra(texto, a.width());
         if (!item.estica) {
             const int cabe = std::max(1, int((a.height() + 0.01) / m.alturaLinha()));
-            if (linhas.size() > cabe) linhas = linhas.mid(0, cabe);
+            if (linhas.size() > cabe) {
+                const bool perde = std::any_of(linhas.cbegin() + cabe, linhas.cend(),
+                                               [](const QString& l) { return !l.trimmed().isEmpty(); });
+                linhas = linhas.mid(0, cabe);
+                if (perde) {
+                    QString& ultima = linhas.back();
+                    const QString comMarca = ultima + QString(MarcaCorte);
+                    ultima = m.largura(comMarca) <= a.width() + 0.01 ? comMarca : cortaComMarca(m, ultima, a.width());
+                }
+            }
         }
         alturaReal = item.estica ? std::max(a.height(), linhas.size() * m.alturaLinha()) : a.height();
         if (texto.isEmpty()) linhas.clear();
@@ -73,7 +91,10 @@ void Paginador::itemTexto(const ItemTexto& item, const QString& texto, bool nume
         if (texto.isEmpty()) return;
         if (item.corta && !numero) {
             const int n = m.cabem(texto, a.width());
-            linhas << (n < texto.size() ? texto.left(n) : texto);
+            if (n >= texto.size() || texto.mid(n).trimmed().isEmpty())
+                linhas << texto.left(n);
+            else
+                linhas << cortaComMarca(m, texto, a.width());
         } else {
             linhas << texto;
         }

@@ -72,13 +72,17 @@ private:
     Banda* m_banda = nullptr;
 };
 
+// What a text that is cut to its box ends in (a cut text never reads as a whole, shorter one).
+constexpr char16_t MarcaCorte = u'\u2026';
+
 class ItemTexto : public Item {
 public:
     Fonte fonte;
     Alinhamento alinhamento = Alinhamento::Esquerda;
     // Word-wraps within the item's width and makes the band grow with the lines (a stretching memo).
     bool estica = false;
-    // Cuts a text wider than the item (numbers are never cut: a cut number would read as another number).
+    // Cuts a text wider than the item, ending it in MarcaCorte (numbers are never cut: a cut number would read
+    // as another number).
     bool corta = true;
 protected:
     using Item::Item;
@@ -101,7 +105,8 @@ public:
 };
 
 // Several lines of text: a column's value when `campo` is set, `texto` otherwise. Wraps within its width;
-// stretches (the band grows) unless `estica` is cleared, in which case the lines beyond its height are dropped.
+// stretches (the band grows) unless `estica` is cleared, in which case the lines beyond its height are dropped
+// and the last line kept ends in MarcaCorte.
 class Memo : public ItemTexto {
 public:
     Memo() : ItemTexto(Tipo::Memo) { estica = true; }

@@ -291,23 +291,32 @@ private slots:
         QVERIFY2(!linhas.isEmpty(), qPrintable(textosDialogos().join(QLatin1Char('|'))));
         const QString tudo = linhas.join(QLatin1Char('\n'));
         QVERIFY(tudo.contains(QStringLiteral("Relação dos Lotes por Materiais")));
-        QVERIFY(tudo.contains(QStringLiteral("Lote Validade Local Entradas Saídas Saldo")));
+        // two lines per lot: the exits under the entries, headed on a second heading line
+        const int titulos = linhas.indexOf(QStringLiteral("Lote Validade Local Entradas Saldo"));
+        QVERIFY2(titulos > 0, qPrintable(tudo));
+        QCOMPARE(linhas.at(titulos + 1), QStringLiteral("Saídas"));
         const int cabo = linhas.indexOf(QStringLiteral("CABO 2,5MM"));
         const int fio = linhas.indexOf(QStringLiteral("FIO FLEXIVEL"));
         QVERIFY2(cabo >= 0 && fio > cabo, qPrintable(tudo));
         QVERIFY(!tudo.contains(QStringLiteral("LT-X")));    // deleted
-        QVERIFY(linhas.contains(QStringLiteral("LT-2 31/03/2025 A2 5,000 5,000 0,000")));
-        QVERIFY(linhas.contains(QStringLiteral("LT-9 30/06/2026 B1 3,000 0,000 3,000")));
-        // Each material's footer is the sum of its own lots' balances.
+        const int lt2 = linhas.indexOf(QStringLiteral("LT-2 31/03/2025 A2 5,000 0,000"));
+        QVERIFY2(lt2 > 0, qPrintable(tudo));
+        QCOMPARE(linhas.at(lt2 + 1), QStringLiteral("5,000"));
+        const int lt9 = linhas.indexOf(QStringLiteral("LT-9 30/06/2026 B1 3,000 3,000"));
+        QVERIFY2(lt9 > 0, qPrintable(tudo));
+        QCOMPARE(linhas.at(lt9 + 1), QStringLiteral("0,000"));
+        // Each material's footer is the sum of its own lots' balances (the last figure of each lot's first line,
+        // under the name, the two heading lines and the rule).
         const auto soma = [&](int de, int ate) {
             double s = 0;
-            for (int i = de; i < ate; ++i)
+            for (int i = de; i < ate; i += 2)
                 s += Formatos::leNumero(linhas.at(i).section(QLatin1Char(' '), -1));
             return s;
         };
-        QCOMPARE(Formatos::leNumero(linhas.at(fio - 1)), soma(cabo + 3, fio - 1));
-        QCOMPARE(linhas.at(fio + 4), QStringLiteral("3,000"));
-        QCOMPARE(linhas.size(), fio + 5);
+        QCOMPARE(Formatos::leNumero(linhas.at(fio - 1)), soma(cabo + 4, fio - 1));
+        QCOMPARE(lt9, fio + 4);
+        QCOMPARE(linhas.at(fio + 6), QStringLiteral("3,000"));
+        QCOMPARE(linhas.size(), fio + 7);
         if (alterado)   // deactivated by the edit test: left out
             QVERIFY(!tudo.contains(QStringLiteral("LT-1B")));
 

@@ -3,7 +3,9 @@
 // places, 20-character lot and bar codes, 60-character names, a 20-character user), through the real
 // server, at 2 and 5 decimals: on every page of the page model no printed item runs over another
 // (neighbouring columns keep a visible gap), out of its own box or past the page's right-hand rule,
-// every lot code prints whole, and no text is drawn narrower than 0.8 of its width.
+// every lot code prints whole, no text is drawn narrower than 0.8 of its width, and no name, place or code
+// is cut without a mark (it prints whole, on further lines where needed, or ends in the mark). A lot takes
+// two entries of 999.999.999: its sums run to 10 integer digits.
 #include "ApoioRelatorios.h"
 
 #include "movements/T05_LOTE.h"
@@ -67,6 +69,9 @@ const QString kLote30 = QStringLiteral("LOTE-2024-000000-030");
 const QString kLote31 = QStringLiteral("LOTE-2024-000000-031");
 const QString kLote32 = QStringLiteral("LOTE-2024-000000-032");
 const QString kCodBarra = QStringLiteral("78912345678901234567");
+const double kMaior = 999999999;   // the largest quantity a field holds
+// What a layout that cuts a text prints at its end.
+const QString kMarcaCorte = QStringLiteral("\u2026");
 
 // A report window set up and validated for the check: false when it refused.
 struct Caso {
@@ -105,6 +110,15 @@ class TstRelatoriosLimites : public QObject {
     qint64 m_material = 0, m_zerado = 0, m_grande = 0, m_lote30 = 0;
     qint64 m_pedido = 0, m_entrada = 0, m_requisicao = 0, m_saida = 0, m_perda = 0;
     QList<Caso> m_casos;
+    QStringList m_longos;   // the names, places, codes and notes of the data, whole
+
+    // `n` characters of words, kept among the texts that must print whole.
+    QString longo(const QString& palavras, int n)
+    {
+        const QString t = cheio(palavras, n);
+        m_longos << t;
+        return t;
+    }
 
     // The registers and documents, every text as long as its field and every figure large.
     void monta()
@@ -112,19 +126,19 @@ class TstRelatoriosLimites : public QObject {
         using namespace teste;
         Cliente& c = amb.cliente();
         Estoque& e = amb.estoque();
-        const qint64 grupo = e.grupo(cheio(QStringLiteral("MATERIAIS DE MANUTENCAO"), 30));
-        const qint64 centro = e.centro(cheio(QStringLiteral("MANUTENCAO PREDIAL"), 30));
+        const qint64 grupo = e.grupo(longo(QStringLiteral("MATERIAIS DE MANUTENCAO"), 30));
+        const qint64 centro = e.centro(longo(QStringLiteral("MANUTENCAO PREDIAL"), 30));
         const qint64 usuario = Estoque::numero(c.grava(
             QStringLiteral("T01_USUA"),
             mestre({{"T01_NumUsuario", "integer"}, {"T01_Usuario", "text"}, {"T01_Senha", "text"}, {"T01_Desativado", "boolean"}},
-                   {QVariant(), cheio(QStringLiteral("ALMOXARIFE"), 20), QStringLiteral("SENHA"), false})));
+                   {QVariant(), longo(QStringLiteral("ALMOXARIFE"), 20), QStringLiteral("SENHA"), false})));
         QVERIFY(usuario > 1);
         const qint64 fornecedor = Estoque::numero(c.grava(
             QStringLiteral("T08_FORN"),
             mestre({{"T08_NumFornec", "integer"}, {"T08_Fornecedor", "text"}, {"T08_Contato", "text"}, {"T08_Telefone1", "text"},
                     {"T08_Email", "text"}},
-                   {QVariant(), cheio(QStringLiteral("DISTRIBUIDORA DE FERRAGENS"), 40), cheio(QStringLiteral("MARIA"), 40),
-                    cheio(QStringLiteral("(11) 3333-4444"), 20), cheio(QStringLiteral("vendas@ferragens.com.br"), 40)})));
+                   {QVariant(), longo(QStringLiteral("DISTRIBUIDORA DE FERRAGENS"), 40), longo(QStringLiteral("MARIA"), 40),
+                    longo(QStringLiteral("(11) 3333-4444"), 20), longo(QStringLiteral("vendas@ferragens.com.br"), 40)})));
         auto material = [&](const QString& nome, const QString& codBarra) {
             return Estoque::numero(c.grava(
                 QStringLiteral("T04_MATE"),
@@ -132,14 +146,15 @@ class TstRelatoriosLimites : public QObject {
                         {"T04_Unidade", "text"}, {"T04_CodBarra", "text"}, {"T04_EstqMinimo", "decimal"},
                         {"T04_EstqIdeal", "decimal"}, {"T04_Peso", "decimal"}, {"T04_NCM", "text"}, {"T04_Obs1", "text"},
                         {"T04_Obs2", "text"}, {"T04_Desativado", "boolean"}},
-                       {QVariant(), nome, grupo, QStringLiteral("CAIXA"), codBarra, 999999998.0, 999999999.0, 999999999.0, cheio(QStringLiteral("7318.15.00"), 20), cheio(QStringLiteral("CAIXA LACRADA"), 60),
-                        cheio(QStringLiteral("GUARDAR EM LOCAL SECO"), 60), false})));
+                       {QVariant(), nome, grupo, QStringLiteral("CAIXA"), codBarra, 999999998.0, 999999999.0, 999999999.0, longo(QStringLiteral("7318.15.00"), 20), longo(QStringLiteral("CAIXA LACRADA"), 60),
+                        longo(QStringLiteral("GUARDAR EM LOCAL SECO"), 60), false})));
         };
-        m_material = material(cheio(QStringLiteral("PARAFUSO SEXTAVADO ACO INOX M12"), 60), kCodBarra);
-        m_zerado = material(cheio(QStringLiteral("ARRUELA LISA ACO CARBONO"), 60), QStringLiteral("78912345678901234500"));
-        m_grande = material(cheio(QStringLiteral("CHAPA DE ACO GALVANIZADO"), 60), QStringLiteral("78912345678901234511"));
-        QVERIFY(m_material > 0 && m_zerado > 0 && m_grande > 0);
-        const QString local = cheio(QStringLiteral("DEPOSITO EXTERNO B12"), 20);
+        m_material = material(longo(QStringLiteral("PARAFUSO SEXTAVADO ACO INOX M12"), 60), kCodBarra);
+        m_zerado = material(longo(QStringLiteral("ARRUELA LISA ACO CARBONO"), 60), QStringLiteral("78912345678901234500"));
+        m_grande = material(longo(QStringLiteral("CHAPA DE ACO GALVANIZADO"), 60), QStringLiteral("78912345678901234511"));
+        const qint64 somado = material(longo(QStringLiteral("TUBO DE COBRE FLEXIVEL"), 60), QStringLiteral("78912345678901234522"));
+        QVERIFY(m_material > 0 && m_zerado > 0 && m_grande > 0 && somado > 0);
+        const QString local = longo(QStringLiteral("DEPOSITO EXTERNO B12"), 20);
         auto entrada = [&](const QString& data, const QList<Estoque::ItemEntrada>& lista) {
             QJsonObject m = Estoque::mestreEntrada(0, fornecedor, data, QStringLiteral("NF12345678"));
             return Estoque::numero(c.grava(QStringLiteral("T12_ENTR"), m, Estoque::itensEntrada(lista)));
@@ -151,6 +166,13 @@ class TstRelatoriosLimites : public QObject {
                                                           {m_zerado, kQtd2, kValor2, kLote32, QStringLiteral("2030-12-31"), local},
                                                           {m_grande, kQtd3, kValor3, kLote33, QStringLiteral("2030-12-31"), local}});
         QVERIFY(m_entrada > 0);
+        // two entries of the largest quantity into one lot: its entries and balance run to 10 digits
+        const QString kLote34 = QStringLiteral("LOTE-2024-000000-034");
+        entrada(QStringLiteral("2024-05-03"), {{somado, kMaior, kValor, kLote34, QStringLiteral("2030-12-31"), local}});
+        entrada(QStringLiteral("2024-06-02"), {{somado, kMaior, kValor, kLote34, QStringLiteral("2030-12-31"), local}});
+        QCOMPARE(e.lote(somado, kLote34).value(QStringLiteral("T05_Entradas")).toDouble(), 2 * kMaior);
+        m_longos << kLote30 << kLote31 << kLote32 << kLote33 << kLote34 << kCodBarra << QStringLiteral("78912345678901234500")
+                 << QStringLiteral("78912345678901234511") << QStringLiteral("78912345678901234522");
         m_lote30 = e.lote(m_material, kLote30).value(QStringLiteral("T05_NumLote")).toLongLong();
         const qint64 lote31 = e.lote(m_material, kLote31).value(QStringLiteral("T05_NumLote")).toLongLong();
         const qint64 lote32 = e.lote(m_zerado, kLote32).value(QStringLiteral("T05_NumLote")).toLongLong();
@@ -161,7 +183,7 @@ class TstRelatoriosLimites : public QObject {
             mestre({{"T16_NumSaida", "integer"}, {"T16_NumCC", "integer"}, {"T16_Data", "date"}, {"T16_NF", "text"},
                     {"T16_Obs1", "text"}, {"T16_Obs2", "text"}, {"T16_NumRequis", "integer"}, {"T16_NumUsuario", "integer"}},
                    {QVariant(), centro, QStringLiteral("2024-06-05"), QStringLiteral("NF87654321"),
-                    cheio(QStringLiteral("RETIRADO PARA A OBRA DO BLOCO C"), 60), cheio(QStringLiteral("CONFERIDO"), 60), 0,
+                    longo(QStringLiteral("RETIRADO PARA A OBRA DO BLOCO C"), 60), longo(QStringLiteral("CONFERIDO"), 60), 0,
                     usuario}),
             Estoque::itensBaixa(QStringLiteral("T17"), {{m_material, 876543210.9876, m_lote30}, {m_zerado, kQtd2, lote32},
                                                           {m_grande, kQtd3, lote33}})));
@@ -169,7 +191,7 @@ class TstRelatoriosLimites : public QObject {
         m_perda = Estoque::numero(c.grava(
             QStringLiteral("T18_PERD"),
             mestre({{"T18_NumPerda", "integer"}, {"T18_Obs1", "text"}, {"T18_Obs2", "text"}, {"T18_Data", "date"}},
-                   {QVariant(), cheio(QStringLiteral("CAIXAS MOLHADAS NA DESCARGA"), 60), cheio(QStringLiteral("LAUDO"), 60),
+                   {QVariant(), longo(QStringLiteral("CAIXAS MOLHADAS NA DESCARGA"), 60), longo(QStringLiteral("LAUDO"), 60),
                     QStringLiteral("2024-06-07")}),
             Estoque::itensBaixa(QStringLiteral("T19"), {{m_material, 123456789.0123, lote31}, {m_grande, kQtd3, lote33}})));
         QVERIFY(m_perda > 0);
@@ -177,18 +199,20 @@ class TstRelatoriosLimites : public QObject {
             QStringLiteral("T10_PEDI"),
             mestre({{"T10_NumPedido", "integer"}, {"T10_NumFornec", "integer"}, {"T10_Data", "date"}, {"T10_Obs1", "text"},
                     {"T10_Obs2", "text"}},
-                   {QVariant(), fornecedor, QStringLiteral("2024-06-10"), cheio(QStringLiteral("ENTREGA URGENTE"), 60),
-                    cheio(QStringLiteral("PAGAMENTO EM 30 DIAS"), 60)}),
+                   {QVariant(), fornecedor, QStringLiteral("2024-06-10"), longo(QStringLiteral("ENTREGA URGENTE"), 60),
+                    longo(QStringLiteral("PAGAMENTO EM 30 DIAS"), 60)}),
             itens({{"T11_NumMaterial", "integer"}, {"T11_Qtd", "decimal"}, {"T11_Valor", "decimal"}},
                   {{m_material, kQtd, kValor}, {m_zerado, kQtd2, kValor2}, {m_grande, kQtd3, kValor3}})));
         m_requisicao = Estoque::numero(c.grava(
             QStringLiteral("T14_REQU"),
             mestre({{"T14_NumRequis", "integer"}, {"T14_NumUsuario", "integer"}, {"T14_Data", "date"}, {"T14_Obs1", "text"},
                     {"T14_Obs2", "text"}},
-                   {QVariant(), usuario, QStringLiteral("2024-06-11"), cheio(QStringLiteral("PARA A OFICINA"), 60),
-                    cheio(QStringLiteral("URGENTE"), 60)}),
+                   {QVariant(), usuario, QStringLiteral("2024-06-11"), longo(QStringLiteral("PARA A OFICINA"), 60),
+                    longo(QStringLiteral("URGENTE"), 60)}),
             itens({{"T15_NumMaterial", "integer"}, {"T15_Qtd", "decimal"}}, {{m_material, kQtd}, {m_grande, kQtd3}})));
         QVERIFY(m_pedido > 0 && m_requisicao > 0);
+        m_longos << QStringLiteral("NF12345678") << QStringLiteral("NF87654321");
+        m_longos.removeDuplicates();
     }
 
     void montaCasos()
@@ -305,8 +329,62 @@ class TstRelatoriosLimites : public QObject {
         bool texto;
     };
 
+    // The long texts of the data that a page shows in part without the mark of a cut. The runs of a box on lines
+    // one under the other are read as one text, blanks left out (a wrapped text, broken at a blank or inside a
+    // word). Wherever the first 8 characters of a long text stand in it and the text does not follow whole, its
+    // part must not stop where a run stops (another text that begins alike parts from it inside a run), unless
+    // the run ends in the mark.
+    static QStringList cortes(const Pagina& pagina, const QStringList& longos)
+    {
+        QStringList r;
+        std::vector<const Operacao*> ts;
+        for (const Operacao& op : pagina.operacoes)
+            if (op.tipo == Operacao::Tipo::Texto)
+                ts.push_back(&op);
+        std::stable_sort(ts.begin(), ts.end(), [](const Operacao* a, const Operacao* b) { return a->area.top() < b->area.top(); });
+        const auto semBrancos = [](QString t) { return t.remove(QLatin1Char(' ')); };
+        QSet<const Operacao*> lidas;
+        for (const Operacao* op : ts) {
+            if (lidas.contains(op))
+                continue;
+            // the runs of this box, from this line down, and where each one stops
+            QString bloco, impresso;
+            QSet<int> fins;
+            for (const Operacao* atual = op; atual;) {
+                lidas.insert(atual);
+                bloco += semBrancos(atual->texto);
+                fins.insert(int(bloco.size()));
+                impresso += (impresso.isEmpty() ? QString() : QStringLiteral(" / ")) + atual->texto;
+                const Operacao* prox = nullptr;
+                for (const Operacao* o : ts)
+                    if (!lidas.contains(o) && std::abs(o->caixaEsquerda - atual->caixaEsquerda) < 0.01
+                        && std::abs(o->area.top() - atual->area.bottom()) < 0.01) {
+                        prox = o;
+                        break;
+                    }
+                atual = prox;
+            }
+            for (const QString& longo : longos) {
+                const QString t = semBrancos(longo);
+                for (int i = bloco.indexOf(t.left(8)); i >= 0;) {
+                    int n = 0;
+                    while (n < t.size() && i + n < bloco.size() && bloco.at(i + n) == t.at(n))
+                        ++n;
+                    if (n == t.size()) {   // whole: a repeated word inside it starts nothing new
+                        i = bloco.indexOf(t.left(8), i + n);
+                        continue;
+                    }
+                    if (fins.contains(i + n))
+                        r << QStringLiteral("\"%1\" cortado sem marca em \"%2\"").arg(longo, impresso);
+                    i = bloco.indexOf(t.left(8), i + 1);
+                }
+            }
+        }
+        return r;
+    }
+
     // Every printed item stays in its box, inside the page's printable width, and keeps clear of the others.
-    static QStringList falhas(const Documento& d, const ConfigPagina& pg)
+    static QStringList falhas(const Documento& d, const ConfigPagina& pg, const QStringList& longos)
     {
         QStringList r;
         const double esquerda = pg.margemEsquerda, regra = pg.margemEsquerda + pg.larguraUtil();
@@ -342,6 +420,9 @@ class TstRelatoriosLimites : public QObject {
                 if (peca.r.right() > regra + tol || peca.r.left() < esquerda - tol)
                     erro(QStringLiteral("\"%1\" de %2 a %3 mm passa da margem").arg(peca.oque).arg(peca.r.left()).arg(peca.r.right()));
                 if (op.tipo == Operacao::Tipo::Texto || op.tipo == Operacao::Tipo::Variavel) {
+                    // a column laid out past the line would hold its texts past the page (or squeeze its heading)
+                    if (op.caixaDireita > regra + tol)
+                        erro(QStringLiteral("a caixa de \"%1\" vai até %2 mm, além da margem").arg(peca.oque).arg(op.caixaDireita));
                     if (peca.r.left() < op.caixaEsquerda - tol || peca.r.right() > op.caixaDireita + tol)
                         erro(QStringLiteral("\"%1\" de %2 a %3 mm sai da sua caixa (%4 a %5)")
                                  .arg(peca.oque).arg(peca.r.left()).arg(peca.r.right()).arg(op.caixaEsquerda).arg(op.caixaDireita));
@@ -352,6 +433,8 @@ class TstRelatoriosLimites : public QObject {
                 }
                 pecas << peca;
             }
+            for (const QString& c : cortes(d.paginas[size_t(p)], longos))
+                erro(c);
             for (int i = 0; i < pecas.size(); ++i)
                 for (int k = i + 1; k < pecas.size(); ++k) {
                     const Peca& a = pecas[i];
@@ -398,7 +481,7 @@ private slots:
         QVERIFY2(c.prepara(*j), qPrintable(dialogos().join(QLatin1Char('\n'))));
         const auto doc = j->GeraDocumento();
         QVERIFY(doc->contaPaginas() > 0);
-        const QStringList f = falhas(*doc, j->ppReport1.pagina);
+        const QStringList f = falhas(*doc, j->ppReport1.pagina, m_longos);
         if (!qEnvironmentVariableIsEmpty("VORRELO_GUARDA_PDF"))
             gravaPdf(*doc, arquivoPdf(dir, QString::fromUtf8(c.nome) + QStringLiteral(" %1.pdf").arg(casas)));
         QVERIFY2(f.isEmpty(), qPrintable(f.mid(0, 40).join(QLatin1Char('\n'))));

@@ -14,6 +14,7 @@
 #include "platform/widgets/EditTexto.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 using namespace apoio;
@@ -284,6 +285,65 @@ private slots:
         const QStringList e = gera(*j);
         QVERIFY(com(e, QStringLiteral("FERRAGENS")).isEmpty());
         QCOMPARE(com(e, QStringLiteral("Total Geral:")), QStringList{QStringLiteral("Total Geral: 35,00")});
+    }
+
+    // ---- column headings ----
+
+    // The rows print on two lines; the headings name both, the second heading line the fields of the second
+    // line (operation, unit value, supplier, cost centre or loss's note). The headings are drawn at their own
+    // width over a rule that ends inside the line: a name's heading gives way with the name, wrapping.
+    void titulosDasColunas_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<int>("casas");
+        QTest::addColumn<QStringList>("titulos");
+        const QStringList movimentos{QStringLiteral("No.Nota Data/Doc. Lote / Validade Quantidade Valor Total"),
+                                     QStringLiteral("Operação Valor Unit. Fornecedor/Centro de Custo")};
+        const QString lote = QStringLiteral("No.Nota Data/Doc. Quantidade Operação Unit./Total Fornecedor/");
+        for (int casas : {2, 5}) {
+            const QString c = QStringLiteral(", %1 casas").arg(casas);
+            QTest::newRow(qPrintable(QStringLiteral("material") + c)) << QStringLiteral("material") << casas << movimentos;
+            QTest::newRow(qPrintable(QStringLiteral("grupo") + c)) << QStringLiteral("grupo") << casas << movimentos;
+        }
+        QTest::newRow("lote, 2 casas") << QStringLiteral("lote") << 2 << QStringList{lote, QStringLiteral("Centro de Custo")};
+        QTest::newRow("lote, 5 casas") << QStringLiteral("lote") << 5
+                                       << QStringList{lote, QStringLiteral("Centro de"), QStringLiteral("Custo")};
+    }
+    void titulosDasColunas()
+    {
+        QFETCH(QString, janela);
+        QFETCH(int, casas);
+        QFETCH(QStringList, titulos);
+        DM->vCasasDecQtd = casas;   // the columns are laid out for the decimals set
+        DM->vCasasDecVal = casas;
+        std::unique_ptr<TModeloRelatorio> j;
+        if (janela == QLatin1String("material")) {
+            j = movMat(QDate(2024, 3, 1), QDate(2024, 6, 15), h().prego);
+        } else if (janela == QLatin1String("lote")) {
+            auto k = abre<TFormT04_MATE_MovLot>();
+            k->frData1->defineData(QDate(2024, 3, 1));
+            escolheMaterial(k->Frame_Material1, QString::number(h().prego));
+            k->frLookupLote->defineValorChave(h().l2);
+            j = std::move(k);
+        } else {
+            auto k = abre<TFormT04_MATE_MovGrp>();
+            k->frData1->defineData(QDate(2024, 3, 1));
+            j = std::move(k);
+        }
+        std::shared_ptr<const Relatorios::Documento> doc;
+        const QStringList l = gera(*j, &doc);
+        DM->vCasasDecQtd = 2;
+        DM->vCasasDecVal = 2;
+        const int i = l.indexOf(titulos.first());
+        QVERIFY2(i > 0, qPrintable(l.join('\n')));
+        QCOMPARE(l.mid(i, titulos.size()), titulos);
+        const QString regua = l.value(i + titulos.size());
+        QVERIFY2(QRegularExpression(QStringLiteral("^-+( -+)+$")).match(regua).hasMatch(), qPrintable(regua));
+        // drawn at their width, the rule within the line's 87 characters
+        for (const auto& op : doc->paginas[0].operacoes)
+            if (titulos.contains(op.texto.simplified()) || op.texto.startsWith(QLatin1String("-------")))
+                QCOMPARE(op.escalaX, 1.0f);
+        QVERIFY(regua.size() <= TModeloRelatorio::CaracteresLinha);
     }
 
     void grupoPeriodoLongo()

@@ -478,6 +478,101 @@ private slots:
         QCOMPARE(g.largura(1), w[1] * Metricas::de(Fonte::courier(10)).larguraCaractere());
     }
 
+    // A name narrower than its heading gives way before the figures do: the figures take their largest figure
+    // whole while the line has room, the name (its heading with it) takes the rest down to its minimum, and the
+    // columns never run past the line.
+    void oNomeCedeAntesDasFiguras_data() {
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QList<int>>("larguras");
+        QTest::newRow("folga: o título do nome inteiro") << 60 << QList<int>{7, 17, 34};
+        QTest::newRow("justa: o nome cede, a figura inteira") << 40 << QList<int>{7, 17, 14};
+        QTest::newRow("apertada: o nome no mínimo, a figura no piso") << 35 << QList<int>{7, 14, 12};
+    }
+    void oNomeCedeAntesDasFiguras() {
+        QFETCH(int, caracteres);
+        QFETCH(QList<int>, larguras);
+        const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7), Coluna::figura(QStringLiteral("Quantidade"), 17),
+                              Coluna::nome(QStringLiteral("Fornecedor/Centro de Custo"), 12)},
+                             caracteres);
+        QList<int> w;
+        for (int k = 0; k < g.contaColunas(); ++k)
+            w << g.caracteres(k);
+        QCOMPARE(w, larguras);
+        QVERIFY(g.regua().size() <= caracteres);
+    }
+
+    // The heading's lines: a second heading line for the fields of a row's second line (at the right over
+    // figures), a name's heading wrapped within its column (after a "/" or at a blank) when it is narrower.
+    void titulosEmVariasLinhas_data() {
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::newRow("folga") << 60
+                               << QStringList{QStringLiteral("No.Nota         Quantidade Fornecedor/Centro de Custo"),
+                                              QStringLiteral("Operação       Valor Unit.")};
+        QTest::newRow("justa") << 40
+                               << QStringList{QStringLiteral("No.Nota         Quantidade Fornecedor/"),
+                                              QStringLiteral("Operação       Valor Unit. Centro de"), QString(27, QLatin1Char(' ')) + QStringLiteral("Custo")};
+        QTest::newRow("apertada") << 36
+                                  << QStringList{QStringLiteral("No.Nota      Quantidade Fornecedor/"),
+                                                 QStringLiteral("Operação    Valor Unit. Centro de"), QString(24, QLatin1Char(' ')) + QStringLiteral("Custo")};
+    }
+    void titulosEmVariasLinhas() {
+        QFETCH(int, caracteres);
+        QFETCH(QStringList, titulos);
+        const GradeColunas g({Coluna::fixa(QStringLiteral("No.Nota"), 7).comSegundoTitulo(QStringLiteral("Operação")),
+                              Coluna::figura(QStringLiteral("Quantidade"), 17).comSegundoTitulo(QStringLiteral("Valor Unit."), true),
+                              Coluna::nome(QStringLiteral("Fornecedor/Centro de Custo"), 12)},
+                             caracteres);
+        QStringList linhas;
+        for (int i = 0; i < g.contaLinhasTitulos(); ++i)
+            linhas << g.linhaTitulos(i);
+        QCOMPARE(linhas, titulos);
+        QCOMPARE(g.titulos(), titulos.first());
+        QCOMPARE(g.caracteres(0), 8);   // the column holds its second heading whole
+        for (const QString& t : linhas)
+            QVERIFY(t.size() <= g.regua().size());
+    }
+
+    // Where a layout cuts a text (here to 15 characters, or two lines of them), the cut shows: it ends in the mark
+    // (a cut place "B1" would read as a real, other shelf). What fits, or loses only blanks, prints as it is.
+    void corteComMarca_data() {
+        QTest::addColumn<bool>("memo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("impresso");
+        const QString m = QStringLiteral("\u2026");
+        QTest::newRow("campo que cabe") << false << QStringLiteral("B12") << QStringList{QStringLiteral("B12")};
+        QTest::newRow("campo cortado") << false << QStringLiteral("DEPOSITO EXTERNO B12")
+                                       << QStringList{QStringLiteral("DEPOSITO EXTER") + m};
+        QTest::newRow("campo cortado entre palavras") << false << QStringLiteral("DEPOSITO       B12")
+                                                      << QStringList{QStringLiteral("DEPOSITO") + m};
+        QTest::newRow("campo com brancos a mais") << false << QStringLiteral("DEPOSITO EXTER      ")
+                                                  << QStringList{QStringLiteral("DEPOSITO EXTER ")};
+        QTest::newRow("memo que cabe") << true << QStringLiteral("DEPOSITO EXTERNO B12")
+                                       << QStringList{QStringLiteral("DEPOSITO"), QStringLiteral("EXTERNO B12")};
+        QTest::newRow("memo sem a terceira linha") << true << QStringLiteral("DEPOSITO EXTERNO B12 PRATELEIRA 4")
+                                                   << QStringList{QStringLiteral("DEPOSITO"), QStringLiteral("EXTERNO B12") + m};
+        QTest::newRow("memo com a linha cheia") << true << QStringLiteral("DEPOSITO EXTERNOXXXXXXXX B12")
+                                                << QStringList{QStringLiteral("DEPOSITO"), QStringLiteral("EXTERNOXXXXXXX") + m};
+    }
+    void corteComMarca() {
+        QFETCH(bool, memo);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, impresso);
+        auto t = tabela({{QStringLiteral("G"), texto, 1, Decimal(), {}}});
+        Relatorio r;
+        Banda& d = r.detalhe();
+        const Metricas& m = Metricas::de(Fonte::courier(10));
+        d.altura = 3 * m.alturaLinha();
+        const QRectF area(0, 0, 15 * m.larguraCaractere(), (memo ? 2 : 1) * m.alturaLinha());
+        if (memo)
+            d.adicionaMemo(QStringLiteral("ppLocal"), area, QStringLiteral("T04_Material"))->estica = false;
+        else
+            d.adicionaCampo(QStringLiteral("ppLocal"), area, QStringLiteral("T04_Material"));
+        r.defineDados(t.get());
+        const Documento doc = r.gera();
+        QCOMPARE(doc.textoDaPagina(0), impresso);
+    }
+
     void campoNumericoNuncaEhCortado() {
         auto t = tabela({{QStringLiteral("G"), QStringLiteral("Um nome muito comprido que não cabe na coluna estreita"), 1,
                           Decimal::deInteiro(123456789), {}}});
@@ -492,7 +587,8 @@ private slots:
         const Documento doc = r.gera();
         const QStringList texto = doc.textoDaPagina(0);
         QCOMPARE(texto.size(), 1);
-        QVERIFY2(texto[0].startsWith(QStringLiteral("Um nome mu ")), qPrintable(texto[0]));   // cut to its 10 characters
+        // cut to its 10 characters, the last one the mark of the cut
+        QVERIFY2(texto[0].startsWith(QStringLiteral("Um nome m\u2026 ")), qPrintable(texto[0]));
         QVERIFY(texto[0].endsWith(QStringLiteral("123.456.789,00")));  // whole
         // ... and drawn narrower, within its 10 mm box, over nothing else
         const double margem = r.pagina.margemEsquerda;
