@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -424,6 +425,16 @@ void TstWidgetsGrade::editorDeNumeroDaGrade() {
     QTest::keyClick(e, Qt::Key_Return);
     QTRY_VERIFY(QApplication::focusWidget() == &g);   // the editor is closed
     QCOMPARE(t.valorEm(1, 0).value<Decimal>(), Decimal::deTexto(u"1.234567"));
+    QCOMPARE(msgs.textos, QStringList());
+
+    // A figure pasted from a spreadsheet cell, as the grid shows figures, with the cell's line end.
+    e = abre(1);
+    QVERIFY(e);
+    QApplication::clipboard()->setText(QStringLiteral("1.500,43329\n"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QStringLiteral("1500,43329"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(t.valorEm(1, 0).value<Decimal>(), Decimal::deTexto(u"1500.43329"));
     QCOMPARE(msgs.textos, QStringList());
 }
 
