@@ -154,6 +154,14 @@ void EditNumero::defineValor(const Decimal& valor) {
     emit valorAlterado();
 }
 
+void EditNumero::propoeValor(double valor) {
+    if (!std::isfinite(valor) || !cabeNoDecimal(valor)) {
+        defineValor(valor);
+        return;
+    }
+    defineValor(Decimal::deDouble(valor).arredondado(m_casas));
+}
+
 void EditNumero::limpa() {
     m_proposto = true;
     if (m_vinculo->vinculado()) {

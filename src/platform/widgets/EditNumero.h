@@ -47,6 +47,9 @@ public:
     // Unbound: shows the value. Bound: writes it into the field when the link can edit.
     void defineValor(double valor);
     void defineValor(const Decimal& valor);
+    // A figure the program proposes (an average cost as the unit value), rounded to the box's decimal
+    // places: what the box shows is what it holds, and what is saved.
+    void propoeValor(double valor);
     void limpa();
     // Pastes a text at the caret (over the chosen text) as the clerk's paste does.
     void cola(const QString& texto);
