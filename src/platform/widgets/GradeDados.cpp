@@ -48,6 +48,8 @@ protected:
         style()->drawControl(QStyle::CE_HeaderSection, &opt, pintor, this);
         QStyleOptionHeader titulo = opt;
         titulo.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).adjusted(0, 0, -kFolga, 0);
+        // Over figures the grid's edge cuts, the title stands in the part that shows, as they do.
+        titulo.rect.setRight(qMin(titulo.rect.right(), viewport()->width() - 1 - kFolga));
         style()->drawControl(QStyle::CE_HeaderLabel, &titulo, pintor, this);
     }
 
