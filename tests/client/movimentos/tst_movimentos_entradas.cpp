@@ -890,7 +890,6 @@ private slots:
                                {{material, 1, 259.533309, QStringLiteral("CM-1")}}).toLongLong() > 0);
         Decimal esperado;
         QVERIFY(TextoNumero::le(valor, &esperado));
-        const Decimal mil = Decimal::deInteiro(1000);
 
         TModeloCadastro* j = entrada ? static_cast<TModeloCadastro*>(abre<TFormT12_ENTR_Exclui>())
                                      : static_cast<TModeloCadastro*>(abre<TFormT10_PEDI_Exclui>());
