@@ -367,7 +367,7 @@ void TPedRequ_Inclui::Frame_Material1frCodBarrasExit()
 {
     Itens->SaiCodigo();
     if (Itens->frValor)
-        Itens->frValor->defineValor(DM->vValor);
+        Itens->frValor->propoeValor(DM->vValor);
 }
 
 void TPedRequ_Inclui::BotaoAdicionaItemClick()
@@ -439,7 +439,7 @@ void TPedRequ_Altera::Frame_Material1frCodBarrasExit()
 {
     Itens->SaiCodigo();
     if (Itens->frValor)
-        Itens->frValor->defineValor(DM->vValor);
+        Itens->frValor->propoeValor(DM->vValor);
 }
 
 void TPedRequ_Altera::BotaoAdicionaItemClick()

@@ -265,7 +265,7 @@ void TPainelEntrada::saiCodigo()
                            && t.comoInteiro(u"T04_NumMaterial") == Frame_Material1->frNumMaterial->value();
         m_codigoResolvido = achou ? codigo : QString();
     }
-    frValor->defineValor(DM->vValor);
+    frValor->propoeValor(DM->vValor);
 }
 
 void TPainelEntrada::saiLote(TModeloPainel* painel)

@@ -116,6 +116,10 @@ JanelaVisualizacao::JanelaVisualizacao(std::shared_ptr<const Documento> document
     mostraErro = [](QWidget* dono, const QString& texto) {
         QMessageBox::critical(dono, QStringLiteral("Atenção"), texto);
     };
+    pergunta = [](QWidget* dono, const QString& texto) {
+        return QMessageBox::question(dono, QStringLiteral("Atenção"), QString(texto).replace(QLatin1Char('\r'), QLatin1Char('\n')))
+               == QMessageBox::Yes;
+    };
 
     auto* barra = new QHBoxLayout;
     auto botao = [&](const QString& nome, const QString& texto, const QString& dica) {
@@ -246,6 +250,8 @@ bool JanelaVisualizacao::imprimeComDialogo() {
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setMinMax(1, std::max(1, m_doc->contaPaginas()));
     if (dlg.exec() != QDialog::Accepted) return false;
+    if (!confirmaArquivoImpressao(impressora, [this](const QString& texto) { return pergunta && pergunta(this, texto); }))
+        return false;
     if (!imprime(*m_doc, impressora)) {
         mostraErro(this, QStringLiteral("Não foi possível iniciar a impressão."));
         return false;
@@ -257,10 +263,10 @@ bool JanelaVisualizacao::salvaPdfComDialogo() {
     QString sugestao = m_doc->nomeDocumento.trimmed();
     sugestao.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (sugestao.isEmpty()) sugestao = QStringLiteral("Relatorio");
-    const QString arquivo = DialogoArquivo::comExtensao(
+    const QString arquivo = DialogoArquivo::nomeParaGravar(
         DialogoArquivo::salva(this, QStringLiteral("Salvar como PDF"), sugestao + QStringLiteral(".pdf"),
                               QStringLiteral("Arquivos PDF (*.pdf)")),
-        QStringLiteral("pdf"));
+        QStringLiteral("pdf"), [this](const QString& texto) { return pergunta && pergunta(this, texto); });
     if (arquivo.isEmpty()) return false;
     return salvaPdf(arquivo);
 }

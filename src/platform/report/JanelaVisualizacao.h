@@ -33,13 +33,17 @@ public:
 
     // Runs the print dialog and prints; answers true when pages were sent to the printer.
     bool imprimeComDialogo();
-    // Asks for a file name and writes the PDF; answers true when the file was written.
+    // Asks for a file name and writes the PDF; answers true when the file was written. A file of the
+    // name it is written under (with ".pdf" added when typed without) is replaced only when the user
+    // agrees (pergunta).
     bool salvaPdfComDialogo();
     // Writes the PDF to `arquivo` (errors are shown through mostraErro); true when written.
     bool salvaPdf(const QString& arquivo);
 
     // How errors are shown (a message box titled "Atenção" unless replaced).
     std::function<void(QWidget*, const QString&)> mostraErro;
+    // How a yes/no question is put (a question box titled "Atenção" unless replaced); true for Yes.
+    std::function<bool(QWidget*, const QString&)> pergunta;
     // Runs each time the window is shown, before it appears (its placement).
     std::function<void(JanelaVisualizacao*)> aoMostrar;
 

@@ -250,6 +250,17 @@ bool imprime(const Documento& doc, QPrinter& impressora) {
     return true;
 }
 
+bool confirmaArquivoImpressao(QPrinter& impressora, const std::function<bool(const QString&)>& pergunta) {
+    if (impressora.outputFormat() != QPrinter::PdfFormat || impressora.outputFileName().isEmpty())
+        return true;
+    const QString digitado = impressora.outputFileName();
+    const QString arquivo = DialogoArquivo::nomeParaGravar(digitado, QStringLiteral("pdf"), pergunta, digitado);
+    if (arquivo.isEmpty())
+        return false;
+    impressora.setOutputFileName(arquivo);
+    return true;
+}
+
 QImage imagemDaPagina(const Documento& doc, int pagina, double dpi) {
     const double pxPorMm = dpi / 25.4;
     QImage img(qMax(1, qRound(doc.larguraPagina * pxPorMm)), qMax(1, qRound(doc.alturaPagina * pxPorMm)),

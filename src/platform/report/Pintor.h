@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 
@@ -24,6 +26,12 @@ void gravaPdf(const Documento& doc, const QString& arquivo);
 // printer writing a PDF file writes it under its name with ".pdf" added when that is missing.
 // Answers false when the printer could not be started.
 bool imprime(const Documento& doc, QPrinter& impressora);
+
+// Before printing to a file (the print dialog's PDF): the name typed there gets its ".pdf" now, and a
+// file of that name is replaced only when `pergunta` (the question put to the user; true = Yes) agrees,
+// unless the dialog itself asked about it (the name as typed). False when the user does not want the
+// file replaced: nothing is to be printed then. A printer that writes no file needs no question.
+bool confirmaArquivoImpressao(QPrinter& impressora, const std::function<bool(const QString&)>& pergunta);
 
 // A page as a picture at `dpi` (white background).
 QImage imagemDaPagina(const Documento& doc, int pagina, double dpi);

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -168,6 +169,7 @@ QString salva(QWidget* pai, const QString& titulo, const QString& sugestao, cons
     QFileDialog d(pai, titulo, sugestao, filtro);
     d.setFileMode(QFileDialog::AnyFile);
     d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);   // nomeParaGravar asks, about the name written
     return executa(d);
 }
 
@@ -185,6 +187,25 @@ QString comExtensao(const QString& arquivo, const QString& extensao)
     if (arquivo.isEmpty() || arquivo.endsWith(sufixo, Qt::CaseInsensitive))
         return arquivo;
     return arquivo + sufixo;
+}
+
+QString textoSubstituir(const QString& arquivo)
+{
+    return QStringLiteral("O arquivo %1 já existe.\rDeseja substituí-lo ?").arg(QFileInfo(arquivo).fileName());
+}
+
+QString nomeParaGravar(const QString& escolhido, const QString& extensao, const Pergunta& pergunta,
+                       const QString& jaPerguntado)
+{
+    const QString arquivo = comExtensao(escolhido, extensao);
+    if (arquivo.isEmpty())
+        return {};
+    const QFileInfo info(arquivo);
+    if (!info.exists() && !info.isSymLink())
+        return arquivo;
+    if (!jaPerguntado.isEmpty() && QFileInfo(jaPerguntado).absoluteFilePath() == info.absoluteFilePath())
+        return arquivo;
+    return pergunta && pergunta(textoSubstituir(arquivo)) ? arquivo : QString();
 }
 
 } // namespace DialogoArquivo

@@ -1,12 +1,21 @@
 #include "EditNumero.h"
 #include "TextoNumero.h"
 
+#include "Guarda.h"
+
 #include "platform/dataset/ErroVorrelo.h"
 
 #include <cmath>
 #include <utility>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
@@ -145,6 +154,14 @@ void EditNumero::defineValor(const Decimal& valor) {
     emit valorAlterado();
 }
 
+void EditNumero::propoeValor(double valor) {
+    if (!std::isfinite(valor) || !cabeNoDecimal(valor)) {
+        defineValor(valor);
+        return;
+    }
+    defineValor(Decimal::deDouble(valor).arredondado(m_casas));
+}
+
 void EditNumero::limpa() {
     m_proposto = true;
     if (m_vinculo->vinculado()) {
@@ -194,6 +211,7 @@ void EditNumero::atualiza() {
 }
 
 void EditNumero::mostra() {
+    m_exibindo = !(hasFocus() && !isReadOnly());
     QString texto;
     if (m_temValor && m_ehReal && !(hasFocus() && !isReadOnly()))
         texto = Formatos::formataNumero(m_real, formatoEfetivo());
@@ -268,6 +286,7 @@ void EditNumero::aoEditar(const QString& texto) {
         return;
     }
     m_proposto = false;
+    m_exibindo = false;
     if (m_vinculo->vinculado()) {
         const DefCampo* d = m_vinculo->defCampo();
         m_vinculo->grava(m_temValor && d ? TextoNumero::paraCampo(m_valor, d->tipo) : QVariant());
@@ -276,6 +295,14 @@ void EditNumero::aoEditar(const QString& texto) {
 }
 
 void EditNumero::focusInEvent(QFocusEvent* evento) {
+    // Back from a popup of its own (the context menu) the box was never left: its text and the
+    // part chosen in it stay.
+    if (evento->reason() == Qt::PopupFocusReason && !m_exibindo) {
+        QLineEdit::focusInEvent(evento);
+        return;
+    }
+    if (!isReadOnly())
+        m_exibindo = false;
     if (!isReadOnly() && m_temValor) {
         // The plain form replaces the display form; a text chosen whole (a grid's editor) stays so.
         const bool tudo = hasSelectedText() && selectedText() == text();
@@ -290,10 +317,20 @@ void EditNumero::focusInEvent(QFocusEvent* evento) {
 void EditNumero::focusOutEvent(QFocusEvent* evento) {
     m_entrouPorClique = false;
     QLineEdit::focusOutEvent(evento);
-    mostra();
+    if (evento->reason() != Qt::PopupFocusReason)
+        mostra();
 }
 
 void EditNumero::mouseReleaseEvent(QMouseEvent* evento) {
+    if (evento->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // The desktop's selection pasted with the middle button, at the caret the press placed.
+        if (!isReadOnly()) {
+            deselect();
+            cola(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        }
+        m_entrouPorClique = false;
+        return;
+    }
     QLineEdit::mouseReleaseEvent(evento);
     const bool entrada = std::exchange(m_entrouPorClique, false);
     // A click places the caret where it lands; in a box that holds zero (or nothing), or in a
@@ -304,6 +341,123 @@ void EditNumero::mouseReleaseEvent(QMouseEvent* evento) {
     if (evento->button() == Qt::LeftButton && !isReadOnly() && !hasSelectedText()
         && (!m_temValor || (m_ehReal ? m_real == 0 : m_valor == Decimal()) || (entrada && m_proposto)))
         selectAll();
+}
+
+void EditNumero::mouseDoubleClickEvent(QMouseEvent* evento) {
+    // A figure is one thing: the double-click chooses all of it (not the digits on one side of the
+    // comma, which a typed 5 would turn 100,43329 into 100,5).
+    QLineEdit::mouseDoubleClickEvent(evento);
+    if (evento->button() == Qt::LeftButton)
+        selectAll();
+}
+
+namespace {
+// The pasted text as a message quotes it: on one line, at most 40 characters.
+QString citacao(const QString& texto) {
+    QString t = texto.simplified();
+    if (t.size() > 40)
+        t = t.left(39) + QChar(0x2026);
+    return t;
+}
+}
+
+void EditNumero::cola(const QString& colado) {
+    if (isReadOnly())
+        return;
+    // A spreadsheet cell comes with its line end; blanks and tabs around a figure are not part of it.
+    const QString limpo = colado.trimmed();
+    if (limpo.isEmpty() && !hasSelectedText())
+        return;
+    // The figure the box would hold: what stands before and after the caret (or the chosen text)
+    // with the paste between them, read as the boxes show figures. The display form (the box without
+    // the focus) is replaced whole.
+    QString antes, depois;
+    if (!m_exibindo) {
+        const int inicio = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int fim = hasSelectedText() ? selectionEnd() : inicio;
+        antes = text().left(inicio);
+        depois = text().mid(fim);
+    }
+    const QString citado = citacao(colado);
+    QString plano, motivo;
+    int decimais = 0;
+    switch (TextoNumero::leExibido(antes + limpo + depois, m_casas, &plano, &decimais)) {
+    case TextoNumero::Leitura::NaoFigura:
+        motivo = QStringLiteral("'%1' não é um valor válido. Cole o número como a tela o mostra, por exemplo 1.234,56.")
+                     .arg(citado);
+        break;
+    case TextoNumero::Leitura::CasasDemais:
+        motivo = m_casas == 0
+                     ? QStringLiteral("'%1' tem casas decimais; este campo aceita apenas números inteiros.").arg(citado)
+                     : QStringLiteral("'%1' tem %2 casas decimais; este campo aceita até %3.")
+                           .arg(citado, QString::number(decimais), QString::number(m_casas));
+        break;
+    case TextoNumero::Leitura::Figura: {
+        Decimal v;
+        TextoNumero::le(plano, &v);
+        int posicao = 0;
+        QString validado = plano;
+        if (v < Decimal() && !m_negativo)
+            motivo = QStringLiteral("'%1' é negativo; este campo não aceita valores negativos.").arg(citado);
+        else if (v.paraDouble() > m_maximo || v.paraDouble() < -m_maximo)
+            motivo = QStringLiteral("'%1' passa do valor máximo aceito neste campo, %2.")
+                         .arg(citado, Formatos::formataNumero(m_maximo, Formatos::formatoCasas(m_casas)));
+        else if (validator()->validate(validado, posicao) == QValidator::Invalid)
+            motivo = QStringLiteral("'%1' não cabe neste campo.").arg(citado);
+        break;
+    }
+    }
+    if (!motivo.isEmpty()) {
+        Guarda::exibe(motivo, this);
+        return;
+    }
+    // As typed: through the validator, one step to undo, the field written (textEdited).
+    selectAll();
+    insert(plano);
+    setCursorPosition(qMax(0, int(text().size() - depois.size())));
+}
+
+void EditNumero::keyPressEvent(QKeyEvent* evento) {
+    if (evento->matches(QKeySequence::Paste) && !isReadOnly()) {
+        cola(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        evento->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(evento);
+}
+
+void EditNumero::contextMenuEvent(QContextMenuEvent* evento) {
+    // The line edit's own menu, its "paste" reading the figure as a typed paste does.
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    // The entry is known by its text (the line edit's own, in the language in use).
+    const QString colar = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* acao : menu->actions()) {
+        if (acao->objectName() == QLatin1String("edit-paste") || acao->text().section(QLatin1Char('\t'), 0, 0) == colar) {
+            acao->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(acao, &QAction::triggered, nullptr, nullptr);
+            connect(acao, &QAction::triggered, this,
+                    [this] { cola(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(evento->globalPos());
+}
+
+void EditNumero::dropEvent(QDropEvent* evento) {
+    // Digits dragged inside the box move as the line edit moves them; a text dropped from elsewhere
+    // is a paste at the place it is dropped.
+    if (isReadOnly() || evento->source() == this || !evento->mimeData()->hasText()) {
+        QLineEdit::dropEvent(evento);
+        return;
+    }
+    const QString texto = evento->mimeData()->text();
+    evento->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
+    deselect();
+    setCursorPosition(cursorPositionAt(evento->position().toPoint()));
+    cola(texto);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,12 @@
 // that figure has in the plain form, so the largest value it accepts can be typed whole.
 // A click into a box that holds zero or nothing, or a click that enters a box whose figure was put
 // there by the program (a proposed value) and not typed since, selects the whole text, as Tab does,
-// so that what is typed replaces it; a further click places the caret.
+// so that what is typed replaces it; a further click places the caret. A double-click chooses the
+// whole figure, not the digits on one side of the comma.
+// A text pasted (keys, the context menu, the mouse's middle button, a drop) is read as the boxes show
+// figures ("1.500" is one thousand five hundred, "1.500,43329"), without the blanks, tabs and line ends
+// around it (a spreadsheet cell copies with a line end); a paste the box cannot take changes nothing
+// and says why (Guarda::exibe).
 #include "VinculoCampo.h"
 #include "platform/dataset/Decimal.h"
 
@@ -42,7 +47,12 @@ public:
     // Unbound: shows the value. Bound: writes it into the field when the link can edit.
     void defineValor(double valor);
     void defineValor(const Decimal& valor);
+    // A figure the program proposes (an average cost as the unit value), rounded to the box's decimal
+    // places: what the box shows is what it holds, and what is saved.
+    void propoeValor(double valor);
     void limpa();
+    // Pastes a text at the caret (over the chosen text) as the clerk's paste does.
+    void cola(const QString& texto);
 
     void defineFonte(FonteDados* fonte) { m_vinculo->defineFonte(fonte); }
     void defineCampo(const QString& campo) { m_vinculo->defineCampo(campo); }
@@ -63,6 +73,10 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void contextMenuEvent(QContextMenuEvent* evento) override;
+    void dropEvent(QDropEvent* evento) override;
 
 private:
     friend class ValidadorNumero;
@@ -85,6 +99,7 @@ private:
     bool m_proposto = true;
     bool m_entrouPorClique = false;   // the focus came with a click not yet released
     bool m_temValor = false;
+    bool m_exibindo = true;     // the text is the display form ("1.234,50"), not the plain one typed
     Decimal m_valor;
     double m_real = 0;          // a Float field's value, or one beyond the decimal's range
     bool m_ehReal = false;

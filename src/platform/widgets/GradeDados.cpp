@@ -3,6 +3,7 @@
 #include "Guarda.h"
 #include "TextoNumero.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -47,6 +48,8 @@ protected:
         style()->drawControl(QStyle::CE_HeaderSection, &opt, pintor, this);
         QStyleOptionHeader titulo = opt;
         titulo.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).adjusted(0, 0, -kFolga, 0);
+        // Over figures the grid's edge cuts, the title stands in the part that shows, as they do.
+        titulo.rect.setRight(qMin(titulo.rect.right(), viewport()->width() - 1 - kFolga));
         style()->drawControl(QStyle::CE_HeaderLabel, &titulo, pintor, this);
     }
 
@@ -118,6 +121,29 @@ public:
             e->limpa();
     }
 
+    // A figure is never shown in part: a cell that runs past the edge of what the grid shows (the last
+    // column of a grid that scrolls sideways) has its figure laid out in the part that shows, whole when
+    // it fits there, else cut with "…" where the edge cuts it, never cut mid-figure by the edge nor left
+    // off-screen (a small total drawn at the far end of a wide column).
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        const QRect visivel = m_grade->viewport()->rect();
+        const bool sai = opcao.rect.left() < visivel.left() || opcao.rect.right() > visivel.right();
+        if (!sai || !figura(indice)) {
+            QStyledItemDelegate::paint(pintor, opcao, indice);
+            return;
+        }
+        QStyleOptionViewItem o(opcao);
+        initStyleOption(&o, indice);
+        if (o.rect.left() < visivel.left())
+            o.textElideMode = Qt::ElideLeft;    // the figure's end shows, "…" where the edge cuts it
+        else
+            o.textElideMode = Qt::ElideRight;   // its beginning shows, "…" at the edge
+        o.rect.setLeft(qMax(o.rect.left(), visivel.left()));
+        o.rect.setRight(qMin(o.rect.right(), visivel.right()));
+        const QWidget* w = o.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, pintor, w);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override {
         auto* e = qobject_cast<EditNumero*>(editor);
         if (!e) {
@@ -129,6 +155,16 @@ public:
     }
 
 private:
+    // A cell of a numeric field (its text is a figure).
+    bool figura(const QModelIndex& indice) const {
+        const TabelaMemoria* t = m_grade->tabela();
+        const int i = t ? t->indiceCampo(m_grade->modelo()->campoDaColuna(indice.column())) : -1;
+        if (i < 0)
+            return false;
+        const TipoCampo tipo = t->campos().at(i).tipo;
+        return tipo == TipoCampo::Inteiro || tipo == TipoCampo::Decimal || tipo == TipoCampo::Float;
+    }
+
     GradeDados* m_grade;
 };
 
@@ -426,11 +462,13 @@ void GradeDados::showEvent(QShowEvent* evento) {
 bool GradeDados::viewportEvent(QEvent* evento) {
     if (evento->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(evento);
-    // A text cut to fit its column shows whole in a tooltip.
+    // A text cut to fit its column, or a cell the grid's edge cuts, shows whole in a tooltip.
     const auto* ajuda = static_cast<QHelpEvent*>(evento);
     const QModelIndex i = indexAt(ajuda->pos());
     const QString texto = i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
-    if (!texto.isEmpty() && sizeHintForIndex(i).width() > visualRect(i).width()) {
+    const QRect celula = i.isValid() ? visualRect(i) : QRect();
+    const bool naBorda = celula.left() < 0 || celula.right() > viewport()->rect().right();
+    if (!texto.isEmpty() && (sizeHintForIndex(i).width() > celula.width() || naBorda)) {
         QToolTip::showText(ajuda->globalPos(), texto, viewport(), visualRect(i));
         return true;
     }

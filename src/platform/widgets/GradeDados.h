@@ -9,7 +9,8 @@
 // the widest text column (one without a `larguraMaxima`; with none, the last column); when the
 // width runs short the widest texts give way first (down to a few characters, or to the first
 // `pisoCaracteres` characters of every row), a cut text shows whole in its tooltip, and what does
-// not fit scrolls sideways.
+// not fit scrolls sideways. A figure cell the grid's edge cuts shows its figure in the part that shows:
+// whole when it fits there, else marked cut with "…" at that edge (and whole in its tooltip).
 // A figure edited in place is typed into the number box (EditNumero) with the column's maximum and
 // the decimal places of its display format, its whole text chosen; its column is as wide as that
 // box needs for the largest figure. Nothing typed, nothing is written back. A column's `largura` is the least it takes, `larguraMaxima` the

@@ -3,6 +3,7 @@
 #include "platform/dataset/Decimal.h"
 #include "platform/dataset/Formatos.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -46,6 +47,34 @@ inline bool le(const QString& texto, Decimal* valor, bool* vazio = nullptr) {
     } catch (...) {
         return false;
     }
+}
+
+// How a pasted text reads as a figure (leExibido).
+enum class Leitura { Figura, NaoFigura, CasasDemais };
+
+// Reads a figure as the boxes show it: "1.500" is one thousand five hundred, "1.500,43329" and
+// "1500,5" read as shown, a "-" may lead; the thousands "." stand only between groups of three digits
+// of the whole part. Nothing else may be in the text (blanks around it are the caller's to take off).
+// A figure answers its plain form typed into a box ("1500,43329") in *plano, with decimals past
+// `casas` left out when they are zeros ("1.500,4300" with 2 places: "1500,43"); *decimais holds the
+// decimal places it would need.
+inline Leitura leExibido(const QString& texto, int casas, QString* plano, int* decimais = nullptr) {
+    static const QRegularExpression forma(QStringLiteral("^(-?)([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]*)(?:(,)([0-9]*))?$"));
+    const QRegularExpressionMatch m = forma.match(texto);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(4) == 0))
+        return Leitura::NaoFigura;
+    QString fracao = m.captured(4);
+    while (fracao.size() > casas && fracao.endsWith(QLatin1Char('0')))
+        fracao.chop(1);
+    if (decimais)
+        *decimais = int(fracao.size());
+    if (fracao.size() > casas)
+        return Leitura::CasasDemais;
+    QString r = m.captured(1) + m.captured(2).remove(QLatin1Char('.'));
+    if (!m.captured(3).isEmpty() && casas > 0)
+        r += QLatin1Char(',') + fracao;
+    *plano = r;
+    return Leitura::Figura;
 }
 
 // The value to write into a field of the given kind.

@@ -12,6 +12,7 @@
 #include "movements/FuncTAB_LOTE.h"
 #include "movements/T05_LOTE.h"
 #include "movements/T10_PEDI_Exclui.h"
+#include "movements/T10_PEDI_RelNot.h"
 #include "movements/T12_ENTR.h"
 #include "movements/T12_ENTR_Consul.h"
 #include "movements/T12_ENTR_RelNot.h"
@@ -25,16 +26,21 @@
 #include "shell/CatalogoAcoes.h"
 #include "shell/Prog000.h"
 
+#include "platform/report/JanelaVisualizacao.h"
+#include "platform/report/Pintor.h"
 #include "platform/widgets/ComboLookup.h"
 #include "platform/widgets/EditData.h"
 #include "platform/widgets/EditNumero.h"
 #include "platform/widgets/EditTexto.h"
+#include "platform/widgets/TextoNumero.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -849,6 +855,130 @@ private slots:
         QCOMPARE(dialogos(), QStringList());
         QCOMPARE(itens->contaRegistros(), 1);
         QCOMPARE(itens->comoDecimal(entrada ? u"T13_Valor" : u"T11_Valor"), Decimal::deInteiro(5));
+    }
+
+    void valorPropostoComAsCasasDoCampo_data()
+    {
+        QTest::addColumn<bool>("entrada");
+        QTest::addColumn<int>("casas");
+        QTest::addColumn<QString>("valor");   // the unit value proposed, shown, saved and printed
+        QTest::addColumn<QString>("total");   // 1.000,00 x that value
+        QTest::newRow("entrada, 1 casa") << true << 1 << "259,5" << "259.500,0";
+        QTest::newRow("entrada, 2 casas") << true << 2 << "259,53" << "259.530,00";
+        QTest::newRow("entrada, 5 casas") << true << 5 << "259,53331" << "259.533,31000";
+        QTest::newRow("pedido, 2 casas") << false << 2 << "259,53" << "259.530,00";
+    }
+
+    // What is shown is what is saved: the unit value proposed from an average cost of six places
+    // (259,533309) is the figure the box shows, at every setting of value decimals; the item, the saved
+    // document and its printed note carry that figure, and shown quantity x shown value = line total.
+    void valorPropostoComAsCasasDoCampo()
+    {
+        QFETCH(bool, entrada);
+        QFETCH(int, casas);
+        QFETCH(QString, valor);
+        QFETCH(QString, total);
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecVal = casas;
+        auto& e = m_amb.estoque();
+        const QString nome = QStringLiteral("VALVULA %1 %2").arg(entrada ? QStringLiteral("E") : QStringLiteral("P")).arg(casas);
+        const qint64 material = e.material(nome, m_grupo);
+        QVERIFY(material > 0);
+        QVERIFY(e.gravaEntrada(0, m_fornec, hoje().addDays(-3).toString(Qt::ISODate),
+                               {{material, 1, 259.533309, QStringLiteral("CM-1")}}).toLongLong() > 0);
+        Decimal esperado;
+        QVERIFY(TextoNumero::le(valor, &esperado));
+
+        TModeloCadastro* j = entrada ? static_cast<TModeloCadastro*>(abre<TFormT12_ENTR_Exclui>())
+                                     : static_cast<TModeloCadastro*>(abre<TFormT10_PEDI_Exclui>());
+        QTest::mouseClick(j->BotaoInclui, Qt::LeftButton);
+        TFrame_Material* picker = nullptr;
+        EditNumero *qtd = nullptr, *caixaValor = nullptr;
+        QPushButton *adiciona = nullptr, *ok = nullptr;
+        TabelaMemoria* itens = nullptr;
+        GradeDados* grade = nullptr;
+        if (auto* p = qobject_cast<TFormT12_ENTR_Inclui*>(j->PainelAtual())) {
+            p->BotaoRefreshFornecClick();
+            escolheFornecedor(p->frLookupFornec, QStringLiteral("ACME FERRAGENS"));
+            digita(p->frNF, QStringLiteral("NF-CM%1").arg(casas));
+            picker = p->Frame_Material1;
+            qtd = p->frQtd;
+            caixaValor = p->frValor;
+            adiciona = p->BotaoAdicionaItem;
+            ok = p->BotaoOK;
+            itens = p->MemTableDet;
+            grade = p->DBGrid2;
+            digita(p->frLote, QStringLiteral("CM-2"));
+        } else if (auto* o = qobject_cast<TFormT10_PEDI_Inclui*>(j->PainelAtual())) {
+            o->frLookupFornec->defineValorChave(m_fornec);
+            o->Itens->frData->defineData(hoje());
+            picker = o->Itens->Frame_Material1;
+            qtd = o->Itens->frQtd;
+            caixaValor = o->Itens->frValor;
+            adiciona = o->Itens->BotaoAdicionaItem;
+            ok = o->BotaoOK;
+            itens = o->MemTableDet;
+            grade = o->Itens->DBGrid2;
+        }
+        QVERIFY(picker && caixaValor && adiciona && ok && itens && grade);
+        digitaESai(picker->frCodBarras, QString::number(material));
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(caixaValor->text(), valor);
+        QCOMPARE(caixaValor->valorDecimal(), esperado);   // the box holds what it shows
+        digita(qtd, QStringLiteral("1000"));
+        QTest::mouseClick(adiciona, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList());
+        QCOMPARE(itens->contaRegistros(), 1);
+        const QString campoValor = entrada ? QStringLiteral("T13_Valor") : QStringLiteral("T11_Valor");
+        const QString campoTotal = entrada ? QStringLiteral("T13_Total") : QStringLiteral("T11_Total");
+        QCOMPARE(itens->valorEm(0, campoValor).value<Decimal>(), esperado);
+        const int colTotal = grade->modelo()->colunaDoCampo(campoTotal);
+        QCOMPARE(grade->model()->index(0, grade->modelo()->colunaDoCampo(campoValor)).data().toString(), valor);
+        QCOMPARE(grade->model()->index(0, colTotal).data().toString(), total);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kInclusao});
+
+        // Saved as shown.
+        const teste::Linhas salvo = m_amb.cliente().sql(
+            entrada ? QStringLiteral("SELECT T13_NumEntrada AS N, T13_Valor AS V FROM T13_ENT2 JOIN T05_LOTE ON T05_NumLote = "
+                                     "T13_NumLote WHERE T05_NumMaterial = %1 AND T05_Lote = 'CM-2'")
+                          .arg(material)
+                    : QStringLiteral("SELECT T11_NumPedido AS N, T11_Valor AS V FROM T11_PED2 WHERE T11_NumMaterial = %1")
+                          .arg(material));
+        QCOMPARE(salvo.size(), 1);
+        QCOMPARE(Decimal::deTexto(salvo[0].value(QStringLiteral("V")).toString()), esperado);
+        const qint64 numero = salvo[0].value(QStringLiteral("N")).toLongLong();
+
+        // Printed as shown: 1.000,00 x the value = the line total.
+        std::shared_ptr<const Relatorios::Documento> doc;
+        GanchosRelatorio::defineVisualizacao([&](TModeloRelatorio& r, Relatorios::JanelaVisualizacao&) {
+            doc = r.ultimoDocumento();
+            return 0;
+        });
+        std::unique_ptr<TModeloNota> nota;
+        if (entrada)
+            nota = std::make_unique<TFormT12_ENTR_RelNota>();
+        else
+            nota = std::make_unique<TFormT10_PEDI_RelNota>();
+        nota->frNumNota->setText(QString::number(numero));
+        nota->BotaoVisualiza->click();
+        GanchosRelatorio::defineVisualizacao({});
+        QCOMPARE(dialogos(), QStringList());
+        QVERIFY(doc);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("nota.pdf"));
+        Relatorios::gravaPdf(*doc, pdf);
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                  QStringLiteral("-")});
+        QVERIFY(texto.waitForFinished(60000));
+        const QString impresso = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        for (const QString& figura : {QStringLiteral("1.000,00"), valor, total})
+            QVERIFY2(QRegularExpression(QStringLiteral("(^| )%1( |$)").arg(QRegularExpression::escape(figura)))
+                         .match(impresso).hasMatch(),
+                     qPrintable(figura + QStringLiteral(" in: ") + impresso));
     }
 
     // Line totals of 10^14 and 10^18 and "Total da Nota" are exact, rounded once to the 5 places shown: in

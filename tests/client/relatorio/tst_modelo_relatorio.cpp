@@ -2,7 +2,8 @@
 // (placement by the settings, 100 % zoom, no minimise button, the window stays open), printing (the
 // window closes, also when the print dialog is cancelled; the job is named after the title), the page
 // header and footer from the settings on every page, the top margin, Esc, and the spreadsheet export
-// with its refusals, messages and file read back with libfreexl.
+// with its refusals, messages and file read back with libfreexl; a PDF written over an existing file
+// only when the clerk agrees.
 #include "shell/DataModu.h"
 #include "shell/GanchosTeste.h"
 #include "shell/Relogio.h"
@@ -18,12 +19,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Relatorios;
@@ -434,6 +437,104 @@ private slots:
         QCOMPARE(celula(h, 3, 3), QStringLiteral("20.25"));
         QCOMPARE(celula(h, 3, 4), QStringLiteral("26/04/2024"));
         freexl_close(h);
+    }
+
+    void pdfSobreArquivoExistente_data() {
+        QTest::addColumn<bool>("impressao");       // printed to a file, or "Salvar PDF" in the preview
+        QTest::addColumn<QString>("digitado");      // the name typed in the dialog
+        QTest::addColumn<QStringList>("existentes");
+        QTest::addColumn<QString>("resposta");      // the answer to the question ("6" = Yes)
+        QTest::addColumn<QString>("perguntado");    // the file the question names ("" = no question)
+        QTest::addColumn<QString>("gravado");       // the file written ("" = none)
+        for (const bool impressao : {false, true}) {
+            const char* via = impressao ? "imprimir em arquivo" : "salvar PDF";
+            QTest::addRow("%s: sem extensão sobre o .pdf, sim", via)
+                << impressao << "rel" << QStringList{QStringLiteral("rel.pdf")} << "6" << "rel.pdf" << "rel.pdf";
+            QTest::addRow("%s: sem extensão sobre o .pdf, não", via)
+                << impressao << "rel" << QStringList{QStringLiteral("rel.pdf")} << "7" << "rel.pdf" << QString();
+            QTest::addRow("%s: só o nome sem extensão existe", via)
+                << impressao << "rel" << QStringList{QStringLiteral("rel")} << "7" << QString() << "rel.pdf";
+            QTest::addRow("%s: nome novo", via) << impressao << "novo" << QStringList() << "7" << QString() << "novo.pdf";
+        }
+        // The save dialog no longer asks itself: one question, the program's.
+        QTest::newRow("salvar PDF: com extensão, não") << false << "rel.pdf" << QStringList{QStringLiteral("rel.pdf")}
+                                                       << "7" << "rel.pdf" << QString();
+        // The print dialog asks about the name as typed; the program does not ask again.
+        QTest::newRow("imprimir em arquivo: com extensão") << true << "rel.pdf" << QStringList{QStringLiteral("rel.pdf")}
+                                                           << "7" << QString() << "rel.pdf";
+    }
+    // A PDF written under a name typed without ".pdf" gets it; a file of the name it is written under is
+    // replaced only when the clerk says Yes to the program's question, whatever name he typed.
+    void pdfSobreArquivoExistente() {
+        QFETCH(bool, impressao);
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, existentes);
+        QFETCH(QString, resposta);
+        QFETCH(QString, perguntado);
+        QFETCH(QString, gravado);
+        QTemporaryDir pasta;
+        for (const QString& e : existentes) {
+            QFile f(pasta.filePath(e));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("antigo");
+        }
+        GanchosTeste::defineRespostas({resposta});
+        TFormAmostra j;
+        j.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&j));
+        QStringList caixas;   // boxes a dialog showed on its own (none is expected)
+        if (impressao) {
+            GanchosRelatorio::defineDialogoImpressao([&](TModeloRelatorio&, QPrinter& p) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(pasta.filePath(digitado));
+                return true;
+            });
+            QTest::mouseClick(j.BotaoImprime, Qt::LeftButton);
+        } else {
+            GanchosRelatorio::defineVisualizacao([&](TModeloRelatorio&, JanelaVisualizacao& v) {
+                bool escolhido = false;
+                QTimer vigia;   // answers the save dialog as the clerk does; closes anything else it shows
+                QObject::connect(&vigia, &QTimer::timeout, [&] {
+                    QWidget* w = QApplication::activeModalWidget();
+                    if (auto* caixa = qobject_cast<QMessageBox*>(w)) {
+                        caixas << caixa->text();
+                        caixa->reject();
+                    } else if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                        if (escolhido) {
+                            d->reject();
+                        } else {
+                            escolhido = true;
+                            d->selectFile(pasta.filePath(digitado));
+                            // queued, so that a box the dialog shows on its own meets the watch again
+                            QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
+                        }
+                    }
+                });
+                vigia.start(20);
+                v.salvaPdfComDialogo();
+                return 0;
+            });
+            QTest::mouseClick(j.BotaoVisualiza, Qt::LeftButton);
+        }
+        QCOMPARE(caixas, QStringList());
+        const QStringList esperado = perguntado.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("confirmacao|O arquivo %1 já existe.\rDeseja substituí-lo ?").arg(perguntado)};
+        QCOMPARE(registrados(), esperado);
+        QStringList arquivos = existentes;
+        if (!gravado.isEmpty() && !arquivos.contains(gravado)) arquivos << gravado;
+        arquivos.sort();
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files, QDir::Name), arquivos);
+        for (const QString& e : arquivos) {
+            QFile f(pasta.filePath(e));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray conteudo = f.readAll();
+            if (e == gravado)
+                QVERIFY2(conteudo.startsWith("%PDF"), qPrintable(e));
+            else
+                QCOMPARE(conteudo, QByteArray("antigo"));
+        }
+        GanchosTeste::defineRespostas({});
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QVariantList>
@@ -51,4 +52,14 @@ inline void digita(QWidget* w, const QString& texto) {
         QKeyEvent solta(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &solta);
     }
+}
+
+// With VORRELO_CAPTURAS=<folder>, a picture of the window for a look by eye.
+inline void captura(QWidget* janela, const QString& nome) {
+    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QCoreApplication::processEvents();
+    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }

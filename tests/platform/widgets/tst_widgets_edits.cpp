@@ -10,6 +10,8 @@
 
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -27,6 +29,8 @@ private slots:
     void cliqueNumValorPropostoSubstitui();
     void numeroCabeInteiroENuncaPassaDoLimite_data();
     void numeroCabeInteiroENuncaPassaDoLimite();
+    void numeroColado_data();
+    void numeroColado();
     void marcacaoEscreveFlagEInteiro();
     void editsSeguemCursorEFonteReapontada();
     void semEdicaoPossivelNadaEscreve();
@@ -317,6 +321,18 @@ void TstWidgetsEdits::cliqueNumValorPropostoSubstitui() {
     QCOMPARE(janela.focusWidget(), e);
     QCOMPARE(e->selectedText(), QStringLiteral("100,43329"));
 
+    // A double-click on the decimals chooses the whole figure, so a typed 5 is 5, not 100,5.
+    outro->setFocus();
+    e->defineValor(Decimal::deTexto(u"100.43329"));
+    const QPoint decimais(e->width() - 12, e->height() / 2);
+    QTest::mouseDClick(e, Qt::LeftButton, {}, decimais);
+    QCOMPARE(e->selectedText(), QStringLiteral("100,43329"));
+    QTest::keyClick(e, Qt::Key_5);
+    QCOMPARE(e->text(), QStringLiteral("5"));
+    QTest::keyClicks(e, QStringLiteral(",25"));   // also in a figure typed by the clerk
+    QTest::mouseDClick(e, Qt::LeftButton, {}, decimais);
+    QCOMPARE(e->selectedText(), QStringLiteral("5,25"));
+
     // Bound: the figure of the row is proposed; what the clerk typed stays his.
     outro->setFocus();
     QTest::mouseClick(vinculado, Qt::LeftButton, {}, meio(vinculado));
@@ -382,6 +398,125 @@ void TstWidgetsEdits::numeroCabeInteiroENuncaPassaDoLimite() {
     e.setCursorPosition(3);
     QTest::keyClick(&e, Qt::Key_5);
     QCOMPARE(e.text(), QStringLiteral("999771051"));
+}
+
+void TstWidgetsEdits::numeroColado_data() {
+    QTest::addColumn<QString>("via");        // how the text is pasted
+    QTest::addColumn<int>("casas");
+    QTest::addColumn<bool>("negativo");
+    QTest::addColumn<QString>("antes");      // the box's plain text; "|" is the caret (else all of it is chosen)
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("depois");     // the box's text after the paste
+    QTest::addColumn<QString>("mensagem");   // why the paste was refused ("" = taken)
+    const QString ctrlV = QStringLiteral("ctrl+v"), menu = QStringLiteral("menu"), soltar = QStringLiteral("soltar"),
+                  shiftInsert = QStringLiteral("shift+insert");
+    const auto invalido = [](const char* t) {
+        return QStringLiteral("'%1' não é um valor válido. Cole o número como a tela o mostra, por exemplo 1.234,56.")
+            .arg(QString::fromUtf8(t));
+    };
+    // Figures as the boxes show them.
+    QTest::newRow("milhar") << ctrlV << 5 << true << QString() << "1.500" << "1500" << QString();
+    QTest::newRow("milhar pelo menu") << menu << 5 << true << "12,5" << "1.500" << "1500" << QString();
+    QTest::newRow("milhar e decimais") << ctrlV << 5 << true << QString() << "1.500,43329" << "1500,43329" << QString();
+    QTest::newRow("célula de planilha") << ctrlV << 2 << true << QString() << "259,53\n" << "259,53" << QString();
+    QTest::newRow("célula de planilha do Windows") << shiftInsert << 2 << true << QString() << "259,53\r\n" << "259,53"
+                                                   << QString();
+    QTest::newRow("brancos e tabulações") << ctrlV << 2 << true << QString() << " \t1.234.567,5 \r\n" << "1234567,5"
+                                          << QString();
+    QTest::newRow("solto na caixa") << soltar << 2 << true << QString() << "  1.234,5\n" << "1234,5" << QString();
+    QTest::newRow("sem milhar") << ctrlV << 2 << true << QString() << "1500,5" << "1500,5" << QString();
+    QTest::newRow("negativo") << ctrlV << 2 << true << QString() << "-1.234,56" << "-1234,56" << QString();
+    QTest::newRow("zeros além das casas") << ctrlV << 2 << true << QString() << "1.500,4300" << "1500,43" << QString();
+    QTest::newRow("sobre a figura escolhida") << ctrlV << 5 << true << "100,43329" << "7" << "7" << QString();
+    QTest::newRow("no lugar do cursor") << ctrlV << 2 << true << "100|" << ",5" << "100,5" << QString();
+    // Refused with the reason; the box keeps its figure.
+    QTest::newRow("ponto decimal") << ctrlV << 2 << true << "12,5" << "1500.5" << "12,5" << invalido("1500.5");
+    QTest::newRow("milhar torto") << ctrlV << 5 << true << "12,5" << "1.50" << "12,5" << invalido("1.50");
+    QTest::newRow("letras") << menu << 2 << true << "12,5" << "doze" << "12,5" << invalido("doze");
+    QTest::newRow("moeda") << ctrlV << 2 << true << "12,5" << "R$ 1.500,00" << "12,5" << invalido("R$ 1.500,00");
+    QTest::newRow("duas células") << ctrlV << 2 << true << "12,5" << "1\n2\n" << "12,5" << invalido("1 2");
+    QTest::newRow("casas demais") << ctrlV << 2 << true << "12,5" << "1.500,433" << "12,5"
+                                  << QStringLiteral("'1.500,433' tem 3 casas decimais; este campo aceita até 2.");
+    QTest::newRow("casas num inteiro") << ctrlV << 0 << true << "12" << "1,5" << "12"
+                                       << QStringLiteral("'1,5' tem casas decimais; este campo aceita apenas números inteiros.");
+    QTest::newRow("acima do máximo") << ctrlV << 2 << true << "12,5" << "1.000.000.000" << "12,5"
+                                     << QStringLiteral("'1.000.000.000' passa do valor máximo aceito neste campo, 999.999.999,00.");
+    QTest::newRow("negativo recusado") << ctrlV << 2 << false << "12,5" << "-5" << "12,5"
+                                       << QStringLiteral("'-5' é negativo; este campo não aceita valores negativos.");
+}
+
+// A figure pasted into a number box is read as the boxes show figures, without the blanks and line
+// ends around it, whichever way it is pasted; a paste the box cannot take leaves its figure and says why.
+void TstWidgetsEdits::numeroColado() {
+    QFETCH(QString, via);
+    QFETCH(int, casas);
+    QFETCH(bool, negativo);
+    QFETCH(QString, antes);
+    QFETCH(QString, colado);
+    QFETCH(QString, depois);
+    QFETCH(QString, mensagem);
+    Mensagens msgs;
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* e = new EditNumero;
+    caixa->addWidget(e);
+    e->defineMaximo(999999999);
+    e->defineCasasDecimais(casas);
+    e->definePermiteNegativo(negativo);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    e->setFocus();
+    const qsizetype cursor = antes.indexOf(QLatin1Char('|'));
+    antes.remove(QLatin1Char('|'));
+    if (!antes.isEmpty())
+        QTest::keyClicks(e, antes);
+    QCOMPARE(e->text(), antes);
+    if (cursor >= 0)
+        e->setCursorPosition(int(cursor));
+    else
+        e->selectAll();
+    const Decimal valorAntes = e->valorDecimal();
+    QSignalSpy mudou(e, &EditNumero::valorAlterado);
+
+    QApplication::clipboard()->setText(colado);
+    if (via == QLatin1String("ctrl+v")) {
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (via == QLatin1String("shift+insert")) {
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (via == QLatin1String("menu")) {
+        QContextMenuEvent pedido(QContextMenuEvent::Mouse, QPoint(4, 4), e->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(e, &pedido);
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(m);
+        QAction* colar = nullptr;
+        for (QAction* a : m->actions())
+            if (a->objectName() == QLatin1String("edit-paste"))
+                colar = a;
+        QVERIFY(colar && colar->isEnabled());
+        colar->trigger();
+        m->close();
+    } else {
+        QMimeData dados;
+        dados.setText(colado);
+        const QPointF onde(e->width() - 4, e->height() / 2);
+        QDragEnterEvent entra(onde.toPoint(), Qt::CopyAction, &dados, Qt::LeftButton, {});
+        QApplication::sendEvent(e, &entra);
+        QDropEvent solta(onde, Qt::CopyAction, &dados, Qt::LeftButton, {});
+        QApplication::sendEvent(e, &solta);
+    }
+    QCOMPARE(e->text(), depois);
+    if (mensagem.isEmpty()) {
+        QCOMPARE(msgs.textos, QStringList());
+        Decimal esperado;
+        QVERIFY(TextoNumero::le(depois, &esperado));
+        QCOMPARE(e->valorDecimal(), esperado);
+        QVERIFY(mudou.count() >= 1);
+        QVERIFY(!e->proposto());   // the clerk's figure: a later click places the caret
+    } else {
+        QCOMPARE(msgs.textos, QStringList{mensagem});
+        QCOMPARE(e->valorDecimal(), valorAntes);
+        QCOMPARE(mudou.count(), 0);
+    }
 }
 
 void TstWidgetsEdits::marcacaoEscreveFlagEInteiro() {

@@ -8,7 +8,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -26,6 +30,7 @@ private slots:
     void duploCliqueEColunaEditavel();
     void editorDeNumeroDaGrade();
     void largurasDasColunas();
+    void figuraNaBordaDaGrade();
 };
 
 namespace {
@@ -425,6 +430,16 @@ void TstWidgetsGrade::editorDeNumeroDaGrade() {
     QTRY_VERIFY(QApplication::focusWidget() == &g);   // the editor is closed
     QCOMPARE(t.valorEm(1, 0).value<Decimal>(), Decimal::deTexto(u"1.234567"));
     QCOMPARE(msgs.textos, QStringList());
+
+    // A figure pasted from a spreadsheet cell, as the grid shows figures, with the cell's line end.
+    e = abre(1);
+    QVERIFY(e);
+    QApplication::clipboard()->setText(QStringLiteral("1.500,43329\n"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QStringLiteral("1500,43329"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QTRY_COMPARE(t.valorEm(1, 0).value<Decimal>(), Decimal::deTexto(u"1500.43329"));
+    QCOMPARE(msgs.textos, QStringList());
 }
 
 void TstWidgetsGrade::largurasDasColunas() {
@@ -500,6 +515,75 @@ void TstWidgetsGrade::largurasDasColunas() {
     g.resize(1300, 300);
     QCOMPARE(soma(), g.viewport()->width());
     QVERIFY(!textoCortado(g, longo));
+}
+
+// A grid narrower than its columns scrolls sideways, and its edge cuts a figure column: each figure
+// there shows whole in the part that shows, or marked cut with "…", never cut mid-figure by the edge
+// nor drawn off-screen (a small total at the far end of a wide column); the tooltip shows it whole.
+// Also with the edge at the left, in a grid scrolled by pixels.
+void TstWidgetsGrade::figuraNaBordaDaGrade() {
+    TabelaMemoria t;
+    t.defineCampos({{QStringLiteral("T13_Qtd"), TipoCampo::Decimal, 0, {}, QStringLiteral(",0.00000"), {}},
+                    {QStringLiteral("T04_Material"), TipoCampo::Texto, 60, {}, {}, {}},
+                    {QStringLiteral("T05_Lote"), TipoCampo::Texto, 20, {}, {}, {}},
+                    {QStringLiteral("T13_Total"), TipoCampo::Decimal, 0, {}, QStringLiteral(",0.00000"), {}}});
+    t.abre();
+    const Decimal nove = Decimal::deInteiro(999999999);
+    adicionaLinha(t, {QVariant::fromValue(Decimal::deTexto(u"1.23456")), QStringLiteral("ARRUELA LISA"), QStringLiteral("L-1"),
+                      QVariant::fromValue(Decimal::deTexto(u"15.24147"))});
+    adicionaLinha(t, {QVariant::fromValue(nove), QStringLiteral("CABO FLEXÍVEL DE COBRE ISOLADO 750V"),
+                      QStringLiteral("LT-2024-99-ABCDEFGH"), QVariant::fromValue(nove * nove)});
+    adicionaLinha(t, {QVariant::fromValue(Decimal::deTexto(u"0.5")), QStringLiteral("PORCA"), QStringLiteral("L-3"),
+                      QVariant::fromValue(Decimal::deTexto(u"0.00001"))});
+    t.primeiro();
+    FonteDados fonte(&t);
+    QWidget janela;
+    auto* caixa = new QVBoxLayout(&janela);
+    auto* foco = new QLineEdit;   // the focus stays off the grid, as in the panels
+    auto* g = new GradeDados;
+    caixa->addWidget(foco);
+    caixa->addWidget(g);
+    g->defineFonte(&fonte);
+    g->defineColunas({ColunaGrade(QStringLiteral("T13_Qtd"), QStringLiteral("Qtd."), Qt::AlignRight | Qt::AlignVCenter),
+                      ColunaGrade(QStringLiteral("T04_Material"), QStringLiteral("Material")).comPisoCaracteres(30),
+                      ColunaGrade(QStringLiteral("T05_Lote"), QStringLiteral("Lote")).comPisoCaracteres(19),
+                      ColunaGrade(QStringLiteral("T13_Total"), QStringLiteral("Total"), Qt::AlignRight | Qt::AlignVCenter)});
+    janela.resize(600, 220);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    foco->setFocus();
+    const QFontMetrics fm = g->fontMetrics();
+    const QString grande = g->model()->index(1, 3).data().toString();
+    QCOMPARE(grande, QStringLiteral("999.999.998.000.000.001,00000"));
+    // A width where the grid ends about a small total's room into the "Total" column.
+    const int quer = fm.horizontalAdvance(QStringLiteral("15,24147")) + 30;
+    bool achou = false;
+    for (int largura = 300; largura <= 1400 && !achou; largura += 2) {
+        janela.resize(largura, 220);
+        QCoreApplication::processEvents();
+        const int mostra = g->viewport()->width() - g->columnViewportPosition(3);
+        achou = mostra >= quer && mostra <= quer + 8 && g->columnWidth(3) > mostra + 40;
+    }
+    QVERIFY(achou);
+    captura(&janela, QStringLiteral("grade_borda_direita"));
+    QCOMPARE(figurasCortadasNaBorda(*g, {0, 3}), QStringList());
+
+    // The tooltip of the figure the edge cuts shows it whole.
+    const QRect cortada = g->visualRect(g->model()->index(1, 3)).intersected(g->viewport()->rect());
+    QHelpEvent ajuda(QEvent::ToolTip, cortada.center(), g->viewport()->mapToGlobal(cortada.center()));
+    QCoreApplication::sendEvent(g->viewport(), &ajuda);
+    QTRY_COMPARE(QToolTip::text(), grande);
+    QToolTip::hideText();
+
+    // Scrolled by pixels to a place where the left edge cuts the quantities.
+    g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    janela.resize(janela.width() - 80, 220);
+    QCoreApplication::processEvents();
+    g->horizontalScrollBar()->setValue(g->columnWidth(0) - quer);
+    QCoreApplication::processEvents();
+    QVERIFY(g->columnViewportPosition(0) < 0 && g->columnViewportPosition(0) + g->columnWidth(0) > 24);
+    captura(&janela, QStringLiteral("grade_borda_esquerda"));
+    QCOMPARE(figurasCortadasNaBorda(*g, {0, 3}), QStringList());
 }
 
 QTEST_MAIN(TstWidgetsGrade)

@@ -416,6 +416,7 @@ void TModeloRelatorio::BotaoVisualizaClick()
     janela.mostraErro = [](QWidget* dono, const QString& texto) {
         TDM::MyMessage(texto, QStringLiteral("OK"), TipoDialogo::Erro, dono);
     };
+    janela.pergunta = [](QWidget* dono, const QString& texto) { return Protegido::confirma(texto, dono); };
     ppReport1PreviewFormCreate(&janela);
     executaVisualizacao(janela);
     ppReport1PreviewFormClose(&janela);
@@ -478,7 +479,10 @@ void TModeloRelatorio::BotaoImprimeClick()
     impressora.setPageSize(QPageSize(QPageSize::A4));
     impressora.setPageOrientation(doc->paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
     QString falha;
-    if (executaDialogoImpressao(impressora) && !imprime(*doc, impressora))
+    // A file typed without ".pdf" is written with it; a file of that name is replaced only on a Yes.
+    if (executaDialogoImpressao(impressora)
+        && confirmaArquivoImpressao(impressora, [this](const QString& texto) { return Protegido::confirma(texto, this); })
+        && !imprime(*doc, impressora))
         falha = QStringLiteral("Não foi possível iniciar a impressão.");
     close();   // printed or not, the window closes
     if (!falha.isEmpty())
