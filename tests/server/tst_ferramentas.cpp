@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -31,6 +32,13 @@ QString executaEm(const QString& arquivo, const QByteArray& sql)
     sqlite3_free(erro);
     sqlite3_close(db);
     return texto;
+}
+
+// A file's bytes (empty when it cannot be read).
+QByteArray bytesDe(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The first column of the first row of a query on a database file.
@@ -750,7 +758,12 @@ private slots:
             << "o gatilho TG_SESSAO não faz parte do banco do sistema";
         QTest::newRow("visao a mais") << QByteArray("CREATE VIEW V99_EXTRA AS SELECT 1 AS Um")
                                       << "a visão V99_EXTRA não faz parte do banco do sistema";
-        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << "a tabela x não faz parte do banco do sistema";
+        // Another program's database is said to be one, whatever its first object.
+        const QString deOutroPrograma = QStringLiteral("ele não é um banco de dados do Vorrelo");
+        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << deOutroPrograma;
+        QTest::newRow("banco alheio com indice")
+            << QByteArray("alheio:CREATE TABLE clientes (id INTEGER PRIMARY KEY, nome TEXT); CREATE INDEX ix_nome ON clientes (nome)")
+            << deOutroPrograma;
     }
     void bancoPostoAMao()
     {
@@ -775,6 +788,92 @@ private slots:
         }
         QVERIFY(!iniciou);
         QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa), qPrintable(t.log()));
+        // A refused file is left as it was, byte for byte (a backup of the server and a new file are in
+        // rollback-journal mode: nothing switched it to WAL), and nothing was made beside it.
+        QVERIFY(bytesDe(t.caminhoBanco()) == bytesDe(arquivo));
+        for (const char* anexo : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(t.caminhoBanco() + anexo), anexo);
+    }
+
+    // After an abrupt stop the database's -wal holds the last commits, which SQLite adds to the file
+    // under the database's name at the next opening. The server that starts after such a stop replays
+    // them (nothing acknowledged is lost); a file copied over the database after the stop (the hand
+    // restore) is refused before anything is written, with a line that says to move the -wal and -shm
+    // aside; done so, it starts with the copy's data.
+    void restauracaoAMaoAposQueda_data()
+    {
+        QTest::addColumn<QString>("copiado");   // what is copied over the database after the stop
+        QTest::addColumn<QString>("recusa");    // empty: it starts
+        QTest::addColumn<QStringList>("grupos");   // with these groups (after moving the -wal aside)
+        const QStringList antes = {"ANTES1", "ANTES2"};
+        QTest::newRow("nada copiado") << QString() << QString() << QStringList{"ANTES1", "ANTES2", "DEPOIS1", "DEPOIS2"};
+        QTest::newRow("backup do servidor") << "antes.db3" << "VorreloDB.db3-wal ao lado dele traz gravações de outro banco" << antes;
+        QTest::newRow("copia do banco parado") << "parado.db3" << "o banco fica danificado" << antes;
+    }
+    void restauracaoAMaoAposQueda()
+    {
+        QFETCH(QString, copiado);
+        QFETCH(QString, recusa);
+        QFETCH(QStringList, grupos);
+        ServidorTeste::Opcoes o;
+        o.hoje = QStringLiteral("2024-03-05");
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QTemporaryDir fora;
+        const auto grava = [&](const char* grupo) {
+            return t.resposta("T06_GRUP", "Grava", {{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                     {QJsonArray{QJsonValue::Null, grupo}})}});
+        };
+        const auto nomes = [&] {
+            QStringList r;
+            auto g = t.consulta("Select T06_Grupo From T06_GRUP Where T06_Grupo Not Like 'MEIO%' Order By T06_Grupo");
+            for (g->primeiro(); g && !g->eof(); g->proximo())
+                r << g->comoTexto(u"T06_Grupo");
+            return r;
+        };
+        QVERIFY(grava("ANTES1").toInt() > 0 && grava("ANTES2").toInt() > 0);
+        // A backup of the server, and a copy of the database taken while the server was stopped.
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "antes.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+        QVERIFY(QFile::copy(QDir(t.pastaBackup()).filePath("antes.db3"), fora.filePath("antes.db3")));
+        QCOMPARE(t.para(), 0);
+        QVERIFY(QFile::copy(t.caminhoBanco(), fora.filePath("parado.db3")));
+        // More work: rows copied into the database by a checkpoint, then rows and saves that only the -wal
+        // holds when the server is killed (new pages: the -wal holds the first page and the table's root).
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QString erro;
+        const auto muitosGrupos = [](const char* prefixo) {
+            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                  " INSERT INTO T06_GRUP (T06_Grupo) SELECT '%1' || printf('%025d', i) FROM n;").arg(prefixo);
+        };
+        QVERIFY2(t.executaSql(muitosGrupos("MEIO") + "PRAGMA wal_checkpoint(TRUNCATE);" + muitosGrupos("MEIO "), &erro), qPrintable(erro));
+        QVERIFY(grava("DEPOIS1").toInt() > 0 && grava("DEPOIS2").toInt() > 0);
+        QCOMPARE(::kill(pid_t(t.pid()), SIGKILL), 0);
+        t.para();
+        const QString wal = t.caminhoBanco() + "-wal", shm = t.caminhoBanco() + "-shm";
+        QVERIFY(QFileInfo(wal).size() > 32);
+
+        if (!copiado.isEmpty()) {
+            QVERIFY(QFile::remove(t.caminhoBanco()) && QFile::copy(fora.filePath(copiado), t.caminhoBanco()));
+        }
+        const QByteArray banco = bytesDe(t.caminhoBanco()), walAntes = bytesDe(wal);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QCOMPARE(nomes(), grupos);
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa)
+                     && t.log().contains("mova VorreloDB.db3-wal e VorreloDB.db3-shm para outra pasta"),
+                 qPrintable(t.log()));
+        QVERIFY(bytesDe(t.caminhoBanco()) == banco);
+        QVERIFY(bytesDe(wal) == walAntes);
+        // As the line says.
+        QVERIFY(QFile::rename(wal, fora.filePath("VorreloDB.db3-wal")));
+        QFile::rename(shm, fora.filePath("VorreloDB.db3-shm"));
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(nomes(), grupos);
+        QCOMPARE(t.consulta("Select count(*) as N From T06_GRUP")->comoInteiro(u"N"), grupos.size());
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.
