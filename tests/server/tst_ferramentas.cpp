@@ -795,6 +795,53 @@ private slots:
             QVERIFY2(!QFile::exists(t.caminhoBanco() + anexo), anexo);
     }
 
+    // A crash just after a restore committed its working file leaves that file's -wal, with commits of
+    // another backup, beside the database. A later restore starts from clean working files: the
+    // backup it is given is restored, whole.
+    void restoreComSobrasDeOutro()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const auto grava = [&](const char* grupo) {
+            return t.resposta("T06_GRUP", "Grava", {{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                     {QJsonArray{QJsonValue::Null, grupo}})}});
+        };
+        QVERIFY(grava("PRIMEIRO").toInt() > 0);
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "x.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+        for (const char* g : {"SEGUNDO", "TERCEIRO"})
+            QVERIFY(grava(g).toInt() > 0);
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "y.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+
+        // The working file of a restore of x, in WAL mode, as the crash left it: its commits only in its -wal.
+        const QString trabalho = t.caminhoBanco() + ".restaurando";
+        QVERIFY(QFile::copy(QDir(t.pastaBackup()).filePath("x.db3"), trabalho));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(trabalho.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                                      "DELETE FROM T00_SESSAO; UPDATE T06_GRUP SET T06_Grupo = 'DE X';"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                                      " INSERT INTO T07_CENC (T07_CentroCusto) SELECT printf('CENTRO %025d', i) FROM n",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(QFile::copy(trabalho + "-wal", trabalho + "-wal.guardado"));
+            sqlite3_close(db);
+        }
+        QVERIFY(QFileInfo(trabalho + "-wal.guardado").size() > 32);
+        QVERIFY(QFile::rename(trabalho + "-wal.guardado", trabalho + "-wal"));
+
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "y.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        QStringList grupos;
+        auto g = t.consulta("Select T06_Grupo From T06_GRUP Order By T06_NumGrupo");
+        for (g->primeiro(); !g->eof(); g->proximo())
+            grupos << g->comoTexto(u"T06_Grupo");
+        QCOMPARE(grupos, QStringList({"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+        QCOMPARE(t.consulta("Select count(*) as N From T07_CENC")->comoInteiro(u"N"), 0);
+        for (const char* anexo : {"", "-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(trabalho + anexo), anexo);
+    }
+
     // After an abrupt stop the database's -wal holds the last commits, which SQLite adds to the file
     // under the database's name at the next opening. The server that starts after such a stop replays
     // them (nothing acknowledged is lost); a file copied over the database after the stop (the hand

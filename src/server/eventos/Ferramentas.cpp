@@ -154,6 +154,15 @@ struct ErroArquivo : std::exception {
     QString motivo;
 };
 
+// Removes a database file and the files SQLite keeps beside it (-wal, -shm, -journal): a working file
+// starts clean, for SQLite would add a -wal's commits or roll back a -journal left by a crash onto the
+// new file of that name.
+void removeComAnexos(const QString& arquivo)
+{
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(arquivo + QLatin1String(sufixo));
+}
+
 // Copies the database open on `origem` into a new file `destino` with the online backup API: a
 // consistent snapshot, written to a temporary name, flushed, then renamed over the final name. The
 // copy is left in rollback-journal mode, so it opens anywhere as a plain file.
@@ -161,7 +170,7 @@ void copiaBanco(sqlite3* origem, const QString& destino)
 {
     const QFileInfo info(destino);
     const QString temporario = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
-    QFile::remove(temporario);
+    removeComAnexos(temporario);
     // The new file is made first, readable by the server's user only; SQLite gives its journal the
     // same mode.
     const int fd = arquivos::criaArquivo(temporario, O_WRONLY);
@@ -373,6 +382,9 @@ void restore(Contexto& ctx)
     };
     const std::string caminhoBanco = ctx.banco().caminho();
     const QString novo = QString::fromStdString(caminhoBanco) + QStringLiteral(".restaurando");
+    // What an earlier restore stopped by a crash left of its working file goes first: its -wal would be
+    // added to the new one.
+    removeComAnexos(novo);
     // A value that breaks its column's NOT NULL or CHECK is the data check's to name, with its row (on a
     // read-only file SQLite's integrity check does not even test the CHECK constraints).
     bool valoresForaDasRegras = false;
@@ -441,11 +453,11 @@ void restore(Contexto& ctx)
             throw;
         }
     } catch (const ErroBanco& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
     }
     if (!problema.isEmpty()) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw recusaBackup(problema);
     }
 
@@ -458,7 +470,7 @@ void restore(Contexto& ctx)
     try {
         copiaBanco(ctx.leitura().bruto(), seguranca);
     } catch (const ErroArquivo& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível guardar a cópia de segurança do banco atual: %1. Nada foi restaurado.")
                          .arg(e.motivo));
     }
@@ -466,7 +478,7 @@ void restore(Contexto& ctx)
     try {
         ctx.banco().substituiArquivo(novo.toStdString());
     } catch (const ErroBanco& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
     }
     ctx.servidor().reiniciaAposRestauracao();
