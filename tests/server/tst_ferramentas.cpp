@@ -842,6 +842,72 @@ private slots:
             QVERIFY2(!QFile::exists(trabalho + anexo), anexo);
     }
 
+    // The build before compared lot balances in floating point: above about 10^9 units it could write
+    // exits 0.000001 past the entries, which the restore refuses. Such a database starts with a warning
+    // naming the lot, its reorganisation names it, and no backup is reported as made while it is so;
+    // nothing is changed in the data until a clerk's save (here, an entry into the lot) corrects it.
+    void lotesAcimaDasEntradas()
+    {
+        ServidorTeste::Opcoes o;
+        o.hoje = QStringLiteral("2024-03-05");
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        // Lot L1: eleven entries of 999,999,998.999999 (10,999,999,988.999989); nine exits of as much and
+        // two of 999,999,999 (10,999,999,988.999991).
+        QString erro;
+        QVERIFY2(t.executaSql("INSERT INTO T06_GRUP (T06_Grupo) VALUES ('G');"
+                              "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo) VALUES ('SABAO', 1);"
+                              "INSERT INTO T08_FORN (T08_Fornecedor) VALUES ('FORN');"
+                              "INSERT INTO T07_CENC (T07_CentroCusto) VALUES ('CC');"
+                              "INSERT INTO T05_LOTE (T05_NumMaterial, T05_Lote, T05_Validade) VALUES (1, 'L1', '2025-01-01');"
+                              "INSERT INTO T12_ENT1 (T12_NumFornec, T12_Data, T12_NF) VALUES (1, '2024-01-10', 'NF1');"
+                              "INSERT INTO T16_SAI1 (T16_NumCC, T16_Data, T16_NumUsuario) VALUES (1, '2024-01-12', 1);"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11)"
+                              " INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) SELECT 1, 1, 999999998.999999, 2 FROM n;"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9)"
+                              " INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) SELECT 1, 1, 999999998.999999 FROM n;"
+                              "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999999), (1, 1, 999999999);"
+                              "UPDATE T05_LOTE SET T05_Entradas = 10999999988.999989, T05_Saidas = 10999999988.999991, T05_Custo = 2;",
+                              &erro),
+                 qPrintable(erro));
+        const QString lote = QStringLiteral("as saídas e perdas do lote L1 do material 000001 - SABAO (10.999.999.988,999991)"
+                                            " passam das suas entradas (10.999.999.988,999989)");
+        const QString comoCorrigir = QStringLiteral("diminua uma saída ou perda de cada lote citado, ou registre nele uma entrada");
+
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY2(t.log().contains("aviso: " + lote + ". ") && t.log().contains(comoCorrigir), qPrintable(t.log()));
+
+        QString r = t.resposta("Ferramentas", "Reordena");
+        QVERIFY2(r.startsWith("A reorganização foi feita, mas " + lote + ". ") && r.contains(comoCorrigir), qPrintable(r));
+
+        r = t.resposta("Ferramentas", "Backup", {{"Destino1", "acima.db3"}, {"Destino2", ""}});
+        QVERIFY2(r.startsWith("Não foi possível gerar o backup: " + lote + ". ") && r.contains(comoCorrigir), qPrintable(r));
+        QVERIFY(QDir(t.pastaBackup()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(ServidorTeste::tabelaDe(t.chama("T03_CONF", "Consulta"))->nulo(u"T03_UltimoBackup"));
+        QCOMPARE(valorEm(t.caminhoBanco(), "SELECT count(*) FROM T17_SAI2 WHERE T17_Qtd = 999999999"), 2);
+
+        // A clerk's entry of 0,0001 into the lot: the backup is made, and restored.
+        const auto entrada = [](const QJsonValue& qtd) {
+            return std::pair{ServidorTeste::dataset({"T12_NumEntrada:integer", "T12_NumFornec:integer", "T12_Data:date", "T12_NF:text:10"},
+                                                    {QJsonArray{QJsonValue::Null, 1, "2024-03-01", "NF2"}}),
+                             ServidorTeste::dataset({"T05_NumMaterial:integer", "T04_Material:text:60", "T13_Qtd:decimal",
+                                                     "T13_Valor:decimal", "T05_Lote:text:20", "T05_Local:text:20",
+                                                     "T05_Validade:date", "T13_Total:float"},
+                                                    {QJsonArray{1, "SABAO", qtd, 2, "L1", "", "2025-01-01", 0}}, "MemTableDet")};
+        };
+        const auto [mestre, detalhe] = entrada(0.0001);
+        QCOMPARE(t.resposta("T12_ENTR", "Grava", {{"Tabela", mestre}, {"TabelaDet", detalhe}}), QStringLiteral("2"));
+        QCOMPARE(t.resposta("Ferramentas", "Reordena"), QStringLiteral("OK"));
+        r = t.resposta("Ferramentas", "Backup", {{"Destino1", "acima.db3"}, {"Destino2", ""}});
+        QVERIFY2(r.startsWith("Backup gerado com sucesso"), qPrintable(r));
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "acima.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(t.log().count(lote), 1);   // the warning of the start before the entry only
+    }
+
     // After an abrupt stop the database's -wal holds the last commits, which SQLite adds to the file
     // under the database's name at the next opening. The server that starts after such a stop replays
     // them (nothing acknowledged is lost); a file copied over the database after the stop (the hand
