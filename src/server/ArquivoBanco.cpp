@@ -123,9 +123,10 @@ void confereAntesDeAbrir(const std::string& caminho)
     const QString comoFazer = QStringLiteral("Para usar o banco como ele está, mova %1-wal e %1-shm para outra pasta e"
                                              " inicie o servidor de novo (docs/servidor.md, §6)").arg(nome);
     const auto alheio = [&] {
-        return ErroBanco(SQLITE_CORRUPT, QStringLiteral("o arquivo %1-wal ao lado dele traz gravações de outro banco, deixadas por"
-                                                        " uma parada abrupta do servidor (o banco foi trocado depois dela, por"
-                                                        " exemplo por um backup copiado por cima); nada foi alterado nele. %2")
+        return ErroBanco(SQLITE_CORRUPT, QStringLiteral("o arquivo %1-wal ao lado dele traz gravações que não são deste arquivo,"
+                                                        " deixadas por uma parada abrupta do servidor (o banco foi trocado depois"
+                                                        " dela, por exemplo por um backup copiado por cima); nada foi alterado"
+                                                        " nele. %2")
                                              .arg(nome, comoFazer).toStdString());
     };
     // The -wal of a database was made while that database was in WAL mode (bytes 18 and 19 of its
@@ -150,9 +151,9 @@ void confereAntesDeAbrir(const std::string& caminho)
             if (problemaDeIntegridade(Conexao::Modo::ExameSemWal, caminho).isEmpty())
                 throw ErroBanco(SQLITE_CORRUPT,
                                 QStringLiteral("com as gravações que o arquivo %1-wal ao lado dele guarda de uma parada abrupta"
-                                               " do servidor, o banco fica danificado (%2), e sem elas não: elas são de outro"
-                                               " banco (o banco foi trocado depois da parada, por exemplo por um backup copiado"
-                                               " por cima); nada foi alterado nele. %3")
+                                               " do servidor, o banco fica danificado (%2), e sem elas não: elas não são deste"
+                                               " arquivo (o banco foi trocado depois da parada, por exemplo por um backup"
+                                               " copiado por cima); nada foi alterado nele. %3")
                                     .arg(nome, comWal, comoFazer).toStdString());
             throw ErroBanco(SQLITE_CORRUPT, QStringLiteral("ele está danificado (%1); nada foi alterado nele. Guarde uma cópia de"
                                                            " %2, %2-wal e %2-shm e ponha um backup no lugar do banco, como diz"

@@ -920,7 +920,7 @@ private slots:
         QTest::addColumn<QStringList>("grupos");   // with these groups (after moving the -wal aside)
         const QStringList antes = {"ANTES1", "ANTES2"};
         QTest::newRow("nada copiado") << QString() << QString() << QStringList{"ANTES1", "ANTES2", "DEPOIS1", "DEPOIS2"};
-        QTest::newRow("backup do servidor") << "antes.db3" << "VorreloDB.db3-wal ao lado dele traz gravações de outro banco" << antes;
+        QTest::newRow("backup do servidor") << "antes.db3" << "VorreloDB.db3-wal ao lado dele traz gravações que não são deste arquivo" << antes;
         QTest::newRow("copia do banco parado") << "parado.db3" << "o banco fica danificado" << antes;
     }
     void restauracaoAMaoAposQueda()
