@@ -1,4 +1,5 @@
 #include "server/Banco.h"
+#include "server/ArquivoBanco.h"
 #include "server/CustoMedio.h"
 #include "server/Esquema.h"
 
@@ -211,15 +212,42 @@ Milionesimos Comando::milionesimos(int coluna) const
     return m;
 }
 
+namespace {
+
+// "file:" URI of a path read-only ("mode=ro") or as it lies ("immutable=1"): '%', '?', '#' and
+// control or non-ASCII bytes written as %XX.
+std::string uriExame(const std::string& caminho, bool semWal)
+{
+    // An absolute path goes after an empty authority ("file:///..."), so that one beginning with "//"
+    // is never read as a host.
+    std::string u = caminho.size() > 0 && caminho[0] == '/' ? "file://" : "file:";
+    for (const unsigned char c : caminho) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+            static const char hex[] = "0123456789ABCDEF";
+            u += '%';
+            u += hex[c >> 4];
+            u += hex[c & 15];
+        } else {
+            u += char(c);
+        }
+    }
+    return u + (semWal ? "?immutable=1" : "?mode=ro");
+}
+
+} // namespace
+
 Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminho(caminho)
 {
     // Read connections open read-write but run with query_only; the dynamic query's connections are
-    // read-only at the file level too.
+    // read-only at the file level too, and so are the examining ones (through a URI).
+    const bool exame = modo == Modo::Exame || modo == Modo::ExameSemWal;
     const int flags = (modo == Modo::Escrita    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                        : modo == Modo::Leitura ? SQLITE_OPEN_READWRITE
+                       : exame                 ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
                                                : SQLITE_OPEN_READONLY)
                       | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(caminho.c_str(), &m_db, flags, nullptr);
+    const std::string nome = exame ? uriExame(caminho, modo == Modo::ExameSemWal) : caminho;
+    int rc = sqlite3_open_v2(nome.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = m_db ? sqlite3_errmsg(m_db) : "sem memória";
         if (m_db)
@@ -233,11 +261,14 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
     sqlite3_create_function_v2(m_db, "MAIUSCULAS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, funcaoMaiusculas, nullptr, nullptr, nullptr);
     executa("PRAGMA foreign_keys = ON");
-    if (modo == Modo::Escrita) {
+    if (modo == Modo::Escrita || exame)
         sqlite3_create_function_v2(m_db, "SOMA_MILIONESIMOS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    passoSomaMilionesimos, fimSomaMilionesimos, nullptr);
+    if (modo == Modo::Escrita) {
         executa("PRAGMA journal_mode = WAL");
         executa("PRAGMA synchronous = NORMAL");
+    } else if (exame) {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     } else {
         executa("PRAGMA query_only = 1");
         custo::registra(m_db);
@@ -325,6 +356,9 @@ void Banco::abreEscrita()
 void Banco::abre()
 {
     std::lock_guard<std::mutex> t(m_mutexEscrita);
+    // The file, its -wal and its schema are checked read-only first: a refused start writes nothing
+    // (opening for writing switches a rollback-journal file to WAL and adds a -wal's commits to it).
+    arquivoBanco::confereAntesDeAbrir(m_caminho);
     abreEscrita();
 }
 

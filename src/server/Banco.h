@@ -95,12 +95,16 @@ private:
 };
 
 // One SQLite connection (not shared between threads at the same time). Every connection has the SQL
-// function MAIUSCULAS(texto) (upper case by Unicode rules); a write connection also the aggregate
-// SOMA_MILIONESIMOS(quantidade): the exact sum of the values, each rounded half away from zero to six
-// fraction digits, read with Comando::milionesimos.
+// function MAIUSCULAS(texto) (upper case by Unicode rules); a write connection and the examining ones
+// also the aggregate SOMA_MILIONESIMOS(quantidade): the exact sum of the values, each rounded half away
+// from zero to six fraction digits, read with Comando::milionesimos.
+//  - Exame: the file read-only, with what a -wal beside it adds (which SQLite reads without writing
+//    the file or the -wal; it may create a -shm); never checkpoints. Temporary tables may be made.
+//  - ExameSemWal: the database file alone, as it lies (SQLite's "immutable"): a -wal, -shm or
+//    -journal beside it is neither read nor made. Temporary tables may be made.
 class Conexao {
 public:
-    enum class Modo { Escrita, Leitura, Consulta };
+    enum class Modo { Escrita, Leitura, Consulta, Exame, ExameSemWal };
     Conexao(const std::string& caminho, Modo modo);
     ~Conexao();
     Conexao(const Conexao&) = delete;
@@ -174,7 +178,8 @@ public:
     explicit Banco(std::string caminho);
     ~Banco();
 
-    // Opens (creating on first start): schema, migrations, the settings row, WAL. Throws ErroBanco.
+    // Opens (creating on first start): schema, migrations, the settings row, WAL; before anything is
+    // written, the checks of arquivoBanco::confereAntesDeAbrir. Throws ErroBanco.
     void abre();
     // Closes every connection (checkpoint of the WAL first).
     void fecha();

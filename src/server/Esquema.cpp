@@ -344,29 +344,49 @@ QString nomeDoTipo(const QString& tipo, const QString& nome)
     return QStringLiteral("o objeto %1 (%2)").arg(nome, tipo);
 }
 
-} // namespace
-
-QString diferencaEstrutura(Conexao& c)
+// The schema this program gives a database of that version, built in memory.
+std::map<ChaveObjeto, Objeto> esquemaDaVersao(int versao)
 {
-    const int versao = versaoDe(c);
-    if (versao < 1 || versao > versaoAtual()) {
-        // Without this system's version table, the objects it has are none of the system's.
-        if (!c.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'T00_VERSAO'")) {
-            const auto objetos = objetosDe(c);
-            if (!objetos.empty())
-                return QStringLiteral("%1 não faz parte do banco do sistema")
-                    .arg(nomeDoTipo(objetos.begin()->first.first, objetos.begin()->first.second));
-        }
-        return QStringLiteral("a versão do banco (%1) não é uma que este servidor conheça").arg(versao);
-    }
-    // The schema this program gives a database of that version, built in memory.
     Conexao modelo(":memory:", Conexao::Modo::Escrita);
     modelo.executa(esquemaBase);
     for (const auto& m : migracoes) {
         if (m.sql && m.versao <= versao)
             modelo.executa(m.sql);
     }
-    const auto esperados = objetosDe(modelo);
+    return objetosDe(modelo);
+}
+
+bool temTabelaDeVersao(Conexao& c)
+{
+    return c.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'T00_VERSAO'").has_value();
+}
+
+// Whether the database has none of the tables of this system's schema (nor its version table): a
+// database of another program. Table names are compared as SQLite compares them, without regard to case.
+bool bancoDeOutroPrograma(Conexao& c)
+{
+    if (temTabelaDeVersao(c))
+        return false;
+    for (const auto& [chave, objeto] : esquemaDaVersao(versaoAtual())) {
+        if (chave.first == QLatin1String("table")
+            && c.inteiro("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", chave.second))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString diferencaEstrutura(Conexao& c)
+{
+    const int versao = versaoDe(c);
+    if (versao < 1 || versao > versaoAtual()) {
+        if (!temTabelaDeVersao(c))
+            return bancoDeOutroPrograma(c) ? QStringLiteral("o arquivo não é um banco de dados do Vorrelo")
+                                           : QStringLiteral("falta a tabela T00_VERSAO");
+        return QStringLiteral("a versão do banco (%1) não é uma que este servidor conheça").arg(versao);
+    }
+    const auto esperados = esquemaDaVersao(versao);
     const auto presentes = objetosDe(c);
     for (const auto& [chave, e] : esperados) {
         auto it = presentes.find(chave);
@@ -382,16 +402,24 @@ QString diferencaEstrutura(Conexao& c)
     return QString();
 }
 
+void confere(Conexao& c)
+{
+    if (c.inteiro("SELECT count(*) FROM sqlite_master").value_or(0) == 0)
+        return;
+    if (bancoDeOutroPrograma(c))
+        throw ErroBanco(SQLITE_CORRUPT, "ele não é um banco de dados do Vorrelo (nenhuma das tabelas do sistema está nele);"
+                                        " nada foi alterado nele");
+    const QString diferenca = diferencaEstrutura(c);
+    if (!diferenca.isEmpty())
+        throw ErroBanco(SQLITE_CORRUPT, QStringLiteral("ele não está como este servidor o grava (%1); nada foi alterado nele")
+                                            .arg(diferenca).toStdString());
+}
+
 void prepara(Conexao& c)
 {
     // Before anything is written: a file with no object is a new database; any other must be one this
     // server writes, so that an object of its own never runs inside the server.
-    if (c.inteiro("SELECT count(*) FROM sqlite_master").value_or(0) > 0) {
-        const QString diferenca = diferencaEstrutura(c);
-        if (!diferenca.isEmpty())
-            throw ErroBanco(SQLITE_CORRUPT, QStringLiteral("ele não está como este servidor o grava (%1); nada foi alterado nele")
-                                                .arg(diferenca).toStdString());
-    }
+    confere(c);
     if (versaoDe(c) == 0) {
         c.executa("BEGIN IMMEDIATE");
         try {

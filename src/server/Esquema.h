@@ -14,11 +14,14 @@ namespace Esquema {
 int versaoAtual();
 // Creates the base schema on an empty database (a file without any object), then runs the pending
 // migration steps and makes sure the settings row exists. Before anything is written, any other
-// database must have this system's schema of a version this program knows (diferencaEstrutura), or it
-// throws ErroBanco naming the first difference (a trigger, table or view of its own, a missing index,
-// an unknown version), so a file put in place by hand never runs an object of its own in the server.
-// Throws ErroBanco.
+// database must pass confere. Throws ErroBanco.
 void prepara(Conexao& c);
+// Only reads: a database with any object must have this system's schema of a version this program
+// knows (diferencaEstrutura), or it throws ErroBanco saying that it is another program's database or
+// naming the first difference (a trigger, table or view of its own, a missing index, an unknown
+// version), so a file put in place by hand never runs an object of its own in the server. A database
+// without any object (a new one) passes.
+void confere(Conexao& c);
 // The version stored in a database (0 when it has no version table).
 int versaoDe(Conexao& c);
 // Whether the database has the application tables (a backup about to be restored).

@@ -2,6 +2,7 @@
 #include "server/Arquivos.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
+#include "server/eventos/Estoque.h"
 #include "server/eventos/Eventos.h"
 #include "platform/transport/Certificados.h"
 #include "platform/transport/Envelope.h"
@@ -304,6 +305,21 @@ void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
         std::fprintf(stderr, "ServerVorrelo1: aviso: o administrador ainda usa a senha inicial; altere-a no cadastro de usuários.\n");
 }
 
+// Lots whose exits and losses pass their entries (the build before could write them): named at every
+// start with what to do, for no backup is made while they are so; nothing is changed in them.
+void avisaLotesAcima(Banco& banco)
+{
+    QString lotes;
+    banco.manutencao([&](Conexao& c) {
+        const auto acima = estoque::lotesAcimaDasEntradas(c);
+        if (!acima.empty())
+            lotes = estoque::descreveLotesAcima(c, acima);
+    });
+    if (!lotes.isEmpty())
+        std::fprintf(stderr, "ServerVorrelo1: aviso: %s. %s\n", lotes.toUtf8().constData(),
+                     estoque::comoCorrigirLotesAcima().toUtf8().constData());
+}
+
 // "127.0.0.1", "::1", "localhost": only this computer reaches the server.
 bool enderecoLocal(const QString& endereco)
 {
@@ -490,6 +506,7 @@ int Servidor::prepara()
         m_sessoes->carrega();
         m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
         avisaSenhasPadrao(*m_banco, m_config);
+        avisaLotesAcima(*m_banco);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
                      m_config.banco.toUtf8().constData(), e.what());

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
@@ -31,6 +32,13 @@ QString executaEm(const QString& arquivo, const QByteArray& sql)
     sqlite3_free(erro);
     sqlite3_close(db);
     return texto;
+}
+
+// A file's bytes (empty when it cannot be read).
+QByteArray bytesDe(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The first column of the first row of a query on a database file.
@@ -750,7 +758,12 @@ private slots:
             << "o gatilho TG_SESSAO não faz parte do banco do sistema";
         QTest::newRow("visao a mais") << QByteArray("CREATE VIEW V99_EXTRA AS SELECT 1 AS Um")
                                       << "a visão V99_EXTRA não faz parte do banco do sistema";
-        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << "a tabela x não faz parte do banco do sistema";
+        // Another program's database is said to be one, whatever its first object.
+        const QString deOutroPrograma = QStringLiteral("ele não é um banco de dados do Vorrelo");
+        QTest::newRow("banco alheio") << QByteArray("alheio:CREATE TABLE x (a)") << deOutroPrograma;
+        QTest::newRow("banco alheio com indice")
+            << QByteArray("alheio:CREATE TABLE clientes (id INTEGER PRIMARY KEY, nome TEXT); CREATE INDEX ix_nome ON clientes (nome)")
+            << deOutroPrograma;
     }
     void bancoPostoAMao()
     {
@@ -775,6 +788,205 @@ private slots:
         }
         QVERIFY(!iniciou);
         QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa), qPrintable(t.log()));
+        // A refused file is left as it was, byte for byte (a backup of the server and a new file are in
+        // rollback-journal mode: nothing switched it to WAL), and nothing was made beside it.
+        QVERIFY(bytesDe(t.caminhoBanco()) == bytesDe(arquivo));
+        for (const char* anexo : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(t.caminhoBanco() + anexo), anexo);
+    }
+
+    // A crash just after a restore committed its working file leaves that file's -wal, with commits of
+    // another backup, beside the database. A later restore starts from clean working files: the
+    // backup it is given is restored, whole.
+    void restoreComSobrasDeOutro()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const auto grava = [&](const char* grupo) {
+            return t.resposta("T06_GRUP", "Grava", {{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                     {QJsonArray{QJsonValue::Null, grupo}})}});
+        };
+        QVERIFY(grava("PRIMEIRO").toInt() > 0);
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "x.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+        for (const char* g : {"SEGUNDO", "TERCEIRO"})
+            QVERIFY(grava(g).toInt() > 0);
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "y.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+
+        // The working file of a restore of x, in WAL mode, as the crash left it: its commits only in its -wal.
+        const QString trabalho = t.caminhoBanco() + ".restaurando";
+        QVERIFY(QFile::copy(QDir(t.pastaBackup()).filePath("x.db3"), trabalho));
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(trabalho.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                                      "DELETE FROM T00_SESSAO; UPDATE T06_GRUP SET T06_Grupo = 'DE X';"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                                      " INSERT INTO T07_CENC (T07_CentroCusto) SELECT printf('CENTRO %025d', i) FROM n",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(QFile::copy(trabalho + "-wal", trabalho + "-wal.guardado"));
+            sqlite3_close(db);
+        }
+        QVERIFY(QFileInfo(trabalho + "-wal.guardado").size() > 32);
+        QVERIFY(QFile::rename(trabalho + "-wal.guardado", trabalho + "-wal"));
+
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "y.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        QStringList grupos;
+        auto g = t.consulta("Select T06_Grupo From T06_GRUP Order By T06_NumGrupo");
+        for (g->primeiro(); !g->eof(); g->proximo())
+            grupos << g->comoTexto(u"T06_Grupo");
+        QCOMPARE(grupos, QStringList({"PRIMEIRO", "SEGUNDO", "TERCEIRO"}));
+        QCOMPARE(t.consulta("Select count(*) as N From T07_CENC")->comoInteiro(u"N"), 0);
+        for (const char* anexo : {"", "-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(trabalho + anexo), anexo);
+    }
+
+    // The build before compared lot balances in floating point: above about 10^9 units it could write
+    // exits 0.000001 past the entries, which the restore refuses. Such a database starts with a warning
+    // naming the lot, its reorganisation names it, and no backup is reported as made while it is so;
+    // nothing is changed in the data until a clerk's save (here, an entry into the lot) corrects it.
+    void lotesAcimaDasEntradas()
+    {
+        ServidorTeste::Opcoes o;
+        o.hoje = QStringLiteral("2024-03-05");
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        // Lot L1: eleven entries of 999,999,998.999999 (10,999,999,988.999989); nine exits of as much and
+        // two of 999,999,999 (10,999,999,988.999991).
+        QString erro;
+        QVERIFY2(t.executaSql("INSERT INTO T06_GRUP (T06_Grupo) VALUES ('G');"
+                              "INSERT INTO T04_MATE (T04_Material, T04_NumGrupo) VALUES ('SABAO', 1);"
+                              "INSERT INTO T08_FORN (T08_Fornecedor) VALUES ('FORN');"
+                              "INSERT INTO T07_CENC (T07_CentroCusto) VALUES ('CC');"
+                              "INSERT INTO T05_LOTE (T05_NumMaterial, T05_Lote, T05_Validade) VALUES (1, 'L1', '2025-01-01');"
+                              "INSERT INTO T12_ENT1 (T12_NumFornec, T12_Data, T12_NF) VALUES (1, '2024-01-10', 'NF1');"
+                              "INSERT INTO T16_SAI1 (T16_NumCC, T16_Data, T16_NumUsuario) VALUES (1, '2024-01-12', 1);"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11)"
+                              " INSERT INTO T13_ENT2 (T13_NumEntrada, T13_NumLote, T13_Qtd, T13_Valor) SELECT 1, 1, 999999998.999999, 2 FROM n;"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9)"
+                              " INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) SELECT 1, 1, 999999998.999999 FROM n;"
+                              "INSERT INTO T17_SAI2 (T17_NumSaida, T17_NumLote, T17_Qtd) VALUES (1, 1, 999999999), (1, 1, 999999999);"
+                              "UPDATE T05_LOTE SET T05_Entradas = 10999999988.999989, T05_Saidas = 10999999988.999991, T05_Custo = 2;",
+                              &erro),
+                 qPrintable(erro));
+        const QString lote = QStringLiteral("as saídas e perdas do lote L1 do material 000001 - SABAO (10.999.999.988,999991)"
+                                            " passam das suas entradas (10.999.999.988,999989)");
+        const QString comoCorrigir = QStringLiteral("diminua uma saída ou perda de cada lote citado, ou registre nele uma entrada");
+
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY2(t.log().contains("aviso: " + lote + ". ") && t.log().contains(comoCorrigir), qPrintable(t.log()));
+
+        QString r = t.resposta("Ferramentas", "Reordena");
+        QVERIFY2(r.startsWith("A reorganização foi feita, mas " + lote + ". ") && r.contains(comoCorrigir), qPrintable(r));
+
+        r = t.resposta("Ferramentas", "Backup", {{"Destino1", "acima.db3"}, {"Destino2", ""}});
+        QVERIFY2(r.startsWith("Não foi possível gerar o backup: " + lote + ". ") && r.contains(comoCorrigir), qPrintable(r));
+        QVERIFY(QDir(t.pastaBackup()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(ServidorTeste::tabelaDe(t.chama("T03_CONF", "Consulta"))->nulo(u"T03_UltimoBackup"));
+        QCOMPARE(valorEm(t.caminhoBanco(), "SELECT count(*) FROM T17_SAI2 WHERE T17_Qtd = 999999999"), 2);
+
+        // A clerk's entry of 0,0001 into the lot: the backup is made, and restored.
+        const auto entrada = [](const QJsonValue& qtd) {
+            return std::pair{ServidorTeste::dataset({"T12_NumEntrada:integer", "T12_NumFornec:integer", "T12_Data:date", "T12_NF:text:10"},
+                                                    {QJsonArray{QJsonValue::Null, 1, "2024-03-01", "NF2"}}),
+                             ServidorTeste::dataset({"T05_NumMaterial:integer", "T04_Material:text:60", "T13_Qtd:decimal",
+                                                     "T13_Valor:decimal", "T05_Lote:text:20", "T05_Local:text:20",
+                                                     "T05_Validade:date", "T13_Total:float"},
+                                                    {QJsonArray{1, "SABAO", qtd, 2, "L1", "", "2025-01-01", 0}}, "MemTableDet")};
+        };
+        const auto [mestre, detalhe] = entrada(0.0001);
+        QCOMPARE(t.resposta("T12_ENTR", "Grava", {{"Tabela", mestre}, {"TabelaDet", detalhe}}), QStringLiteral("2"));
+        QCOMPARE(t.resposta("Ferramentas", "Reordena"), QStringLiteral("OK"));
+        r = t.resposta("Ferramentas", "Backup", {{"Destino1", "acima.db3"}, {"Destino2", ""}});
+        QVERIFY2(r.startsWith("Backup gerado com sucesso"), qPrintable(r));
+        QCOMPARE(t.resposta("Ferramentas", "Restore", {{"Origem", "acima.db3"}}), QStringLiteral("OK"));
+        QVERIFY(t.login("ADMIN", "ADMIN"));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(t.log().count(lote), 1);   // the warning of the start before the entry only
+    }
+
+    // After an abrupt stop the database's -wal holds the last commits, which SQLite adds to the file
+    // under the database's name at the next opening. The server that starts after such a stop replays
+    // them (nothing acknowledged is lost); a file copied over the database after the stop (the hand
+    // restore) is refused before anything is written, with a line that says to move the -wal and -shm
+    // aside; done so, it starts with the copy's data.
+    void restauracaoAMaoAposQueda_data()
+    {
+        QTest::addColumn<QString>("copiado");   // what is copied over the database after the stop
+        QTest::addColumn<QString>("recusa");    // empty: it starts
+        QTest::addColumn<QStringList>("grupos");   // with these groups (after moving the -wal aside)
+        const QStringList antes = {"ANTES1", "ANTES2"};
+        QTest::newRow("nada copiado") << QString() << QString() << QStringList{"ANTES1", "ANTES2", "DEPOIS1", "DEPOIS2"};
+        QTest::newRow("backup do servidor") << "antes.db3" << "VorreloDB.db3-wal ao lado dele traz gravações que não são deste arquivo" << antes;
+        QTest::newRow("copia do banco parado") << "parado.db3" << "o banco fica danificado" << antes;
+    }
+    void restauracaoAMaoAposQueda()
+    {
+        QFETCH(QString, copiado);
+        QFETCH(QString, recusa);
+        QFETCH(QStringList, grupos);
+        ServidorTeste::Opcoes o;
+        o.hoje = QStringLiteral("2024-03-05");
+        ServidorTeste t(o);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QTemporaryDir fora;
+        const auto grava = [&](const char* grupo) {
+            return t.resposta("T06_GRUP", "Grava", {{"Tabela", ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"},
+                                                                                     {QJsonArray{QJsonValue::Null, grupo}})}});
+        };
+        const auto nomes = [&] {
+            QStringList r;
+            auto g = t.consulta("Select T06_Grupo From T06_GRUP Where T06_Grupo Not Like 'MEIO%' Order By T06_Grupo");
+            for (g->primeiro(); g && !g->eof(); g->proximo())
+                r << g->comoTexto(u"T06_Grupo");
+            return r;
+        };
+        QVERIFY(grava("ANTES1").toInt() > 0 && grava("ANTES2").toInt() > 0);
+        // A backup of the server, and a copy of the database taken while the server was stopped.
+        QVERIFY(t.resposta("Ferramentas", "Backup", {{"Destino1", "antes.db3"}, {"Destino2", ""}}).startsWith("Backup gerado"));
+        QVERIFY(QFile::copy(QDir(t.pastaBackup()).filePath("antes.db3"), fora.filePath("antes.db3")));
+        QCOMPARE(t.para(), 0);
+        QVERIFY(QFile::copy(t.caminhoBanco(), fora.filePath("parado.db3")));
+        // More work: rows copied into the database by a checkpoint, then rows and saves that only the -wal
+        // holds when the server is killed (new pages: the -wal holds the first page and the table's root).
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QString erro;
+        const auto muitosGrupos = [](const char* prefixo) {
+            return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                  " INSERT INTO T06_GRUP (T06_Grupo) SELECT '%1' || printf('%025d', i) FROM n;").arg(prefixo);
+        };
+        QVERIFY2(t.executaSql(muitosGrupos("MEIO") + "PRAGMA wal_checkpoint(TRUNCATE);" + muitosGrupos("MEIO "), &erro), qPrintable(erro));
+        QVERIFY(grava("DEPOIS1").toInt() > 0 && grava("DEPOIS2").toInt() > 0);
+        QCOMPARE(::kill(pid_t(t.pid()), SIGKILL), 0);
+        t.para();
+        const QString wal = t.caminhoBanco() + "-wal", shm = t.caminhoBanco() + "-shm";
+        QVERIFY(QFileInfo(wal).size() > 32);
+
+        if (!copiado.isEmpty()) {
+            QVERIFY(QFile::remove(t.caminhoBanco()) && QFile::copy(fora.filePath(copiado), t.caminhoBanco()));
+        }
+        const QByteArray banco = bytesDe(t.caminhoBanco()), walAntes = bytesDe(wal);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QCOMPARE(nomes(), grupos);
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa)
+                     && t.log().contains("mova VorreloDB.db3-wal e VorreloDB.db3-shm para outra pasta"),
+                 qPrintable(t.log()));
+        QVERIFY(bytesDe(t.caminhoBanco()) == banco);
+        QVERIFY(bytesDe(wal) == walAntes);
+        // As the line says.
+        QVERIFY(QFile::rename(wal, fora.filePath("VorreloDB.db3-wal")));
+        QFile::rename(shm, fora.filePath("VorreloDB.db3-shm"));
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QCOMPARE(nomes(), grupos);
+        QCOMPARE(t.consulta("Select count(*) as N From T06_GRUP")->comoInteiro(u"N"), grupos.size());
     }
 
     // A backup folder that cannot be written: a clear refusal, and nothing else changes.

@@ -338,17 +338,13 @@ QString confereContadores(Conexao& c, const std::vector<QString>& tabelas)
 // compare them).
 QString confereSaldos(Conexao& c)
 {
-    const auto figuras = estoque::figurasDeTodos(c);
-    Comando vivos(c, "SELECT T05_NumLote FROM T05_LOTE WHERE T05_Exclusao IS NULL ORDER BY T05_NumLote");
-    while (vivos.passo()) {
-        const auto it = figuras.find(vivos.inteiro(0));
-        if (it == figuras.end() || it->second.saidas <= it->second.entradas)
-            continue;
-        return QStringLiteral("T05_LOTE, linha %1: as saídas e perdas do lote (%2) passam das suas entradas (%3)")
-            .arg(vivos.texto(0), Formatos::formataFigura(estoque::paraTexto(it->second.saidas)),
-                 Formatos::formataFigura(estoque::paraTexto(it->second.entradas)));
-    }
-    return QString();
+    const auto acima = estoque::lotesAcimaDasEntradas(c);
+    if (acima.empty())
+        return QString();
+    const estoque::LoteAcima& l = acima.front();
+    return QStringLiteral("T05_LOTE, linha %1: as saídas e perdas do lote (%2) passam das suas entradas (%3)")
+        .arg(QString::number(l.lote), Formatos::formataFigura(estoque::paraTexto(l.figuras.saidas)),
+             Formatos::formataFigura(estoque::paraTexto(l.figuras.entradas)));
 }
 
 } // namespace

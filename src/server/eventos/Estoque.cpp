@@ -3,6 +3,8 @@
 #include "server/Contexto.h"
 #include "platform/dataset/Formatos.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -111,6 +113,58 @@ std::map<qint64, Figuras> figurasDeTodos(Conexao& c)
     while (q.passo())
         acrescenta(r, q);
     return r;
+}
+
+std::vector<LoteAcima> lotesAcimaDasEntradas(Conexao& c, const std::map<qint64, Figuras>& figuras)
+{
+    std::vector<LoteAcima> r;
+    Comando vivo(c, "SELECT 1 FROM T05_LOTE WHERE T05_NumLote = ? AND T05_Exclusao IS NULL");
+    for (const auto& [lote, f] : figuras) {
+        if (f.saidas <= f.entradas)
+            continue;
+        vivo.reinicia();
+        vivo.liga(1, lote);
+        if (vivo.passo())
+            r.push_back({lote, f});
+    }
+    return r;
+}
+
+std::vector<LoteAcima> lotesAcimaDasEntradas(Conexao& c)
+{
+    return lotesAcimaDasEntradas(c, figurasDeTodos(c));
+}
+
+QString descreveLotesAcima(Conexao& c, const std::vector<LoteAcima>& lotes, int maximo)
+{
+    Comando q(c, "SELECT T05_Lote, T05_NumMaterial, T04_Material FROM T05_LOTE"
+                 " LEFT JOIN T04_MATE ON T04_NumMaterial = T05_NumMaterial WHERE T05_NumLote = ?");
+    QStringList partes;
+    for (const LoteAcima& l : lotes) {
+        if (int(partes.size()) == maximo)
+            break;
+        q.reinicia();
+        q.liga(1, l.lote);
+        const bool achou = q.passo();
+        const QString lote = achou ? QStringLiteral("o lote %1 do material %2 - %3")
+                                         .arg(q.texto(0).trimmed(), apoio::seisDigitos(q.inteiro(1)), q.texto(2))
+                                   : QStringLiteral("o lote número %1").arg(l.lote);
+        partes << QStringLiteral("as saídas e perdas d%1 (%2) passam das suas entradas (%3)")
+                      .arg(lote, Formatos::formataFigura(paraTexto(l.figuras.saidas)),
+                           Formatos::formataFigura(paraTexto(l.figuras.entradas)));
+    }
+    QString texto = partes.join(QStringLiteral("; "));
+    if (int(lotes.size()) > maximo)
+        texto += QStringLiteral("; e o mesmo em mais %1 lote(s)").arg(lotes.size() - size_t(maximo));
+    return texto;
+}
+
+QString comoCorrigirLotesAcima()
+{
+    return QStringLiteral("Nenhuma gravação deste servidor deixa um lote assim (a versão anterior podia deixar, acima de"
+                          " cerca de 1 bilhão de unidades), e nada foi alterado: para corrigir, diminua uma saída ou perda de"
+                          " cada lote citado, ou registre nele uma entrada, até que as saídas não passem das entradas; até lá"
+                          " nenhum backup é gerado, porque o restore não o aceitaria.");
 }
 
 std::map<qint64, Figuras> atualiza(Conexao& c, const std::set<qint64>& lotes)

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace servidor::estoque {
 
@@ -43,6 +44,22 @@ std::map<qint64, Figuras> figurasDeTodos(Conexao& c);
 std::set<qint64> lotesDaEntrada(Conexao& c, qint64 numEntrada);
 std::set<qint64> lotesDaSaida(Conexao& c, qint64 numSaida);
 std::set<qint64> lotesDaPerda(Conexao& c, qint64 numPerda);
+
+// A live lot whose exits and losses pass its entries, on the exact sums. No save leaves a lot so, and
+// the restore refuses a backup with one; the build before compared in floating point and could leave
+// one above about 10^9 units, 0.000001 over.
+struct LoteAcima {
+    qint64 lote = 0;
+    Figuras figuras;
+};
+// Such lots among the figures given, in lot order (the deleted ones left out).
+std::vector<LoteAcima> lotesAcimaDasEntradas(Conexao& c, const std::map<qint64, Figuras>& figuras);
+// Such lots of the whole database (figurasDeTodos).
+std::vector<LoteAcima> lotesAcimaDasEntradas(Conexao& c);
+// They, named as a clerk finds them (code, material, the two sums in Brazilian form; the first
+// `maximo`, then how many more), and what to do about them.
+QString descreveLotesAcima(Conexao& c, const std::vector<LoteAcima>& lotes, int maximo = 5);
+QString comoCorrigirLotesAcima();
 
 // How the balance refusal reads.
 enum class Movimento { Saida, Perda, Entrada };

@@ -5,6 +5,7 @@
 // the one second copy goes only into the folder the settings row names, when it already exists.
 #include "server/eventos/Eventos.h"
 #include "server/eventos/ConfereBackup.h"
+#include "server/eventos/Estoque.h"
 #include "server/Arquivos.h"
 #include "server/Configuracao.h"
 #include "server/Esquema.h"
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -154,14 +156,31 @@ struct ErroArquivo : std::exception {
     QString motivo;
 };
 
+// Removes a database file and the files SQLite keeps beside it (-wal, -shm, -journal): a working file
+// starts clean, for SQLite would add a -wal's commits or roll back a -journal left by a crash onto the
+// new file of that name.
+void removeComAnexos(const QString& arquivo)
+{
+    for (const char* sufixo : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(arquivo + QLatin1String(sufixo));
+}
+
+// The refusal of a copy that its check found wanting (copiaBanco's `confere`).
+struct CopiaRecusada : std::exception {
+    explicit CopiaRecusada(QString m) : motivo(std::move(m)) {}
+    QString motivo;
+};
+
 // Copies the database open on `origem` into a new file `destino` with the online backup API: a
 // consistent snapshot, written to a temporary name, flushed, then renamed over the final name. The
-// copy is left in rollback-journal mode, so it opens anywhere as a plain file.
-void copiaBanco(sqlite3* origem, const QString& destino)
+// copy is left in rollback-journal mode, so it opens anywhere as a plain file. With `confere`, the
+// finished copy is first given to it under its temporary name: a reason it answers leaves `destino`
+// as it was and throws CopiaRecusada.
+void copiaBanco(sqlite3* origem, const QString& destino, const std::function<QString(const QString&)>& confere = {})
 {
     const QFileInfo info(destino);
     const QString temporario = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
-    QFile::remove(temporario);
+    removeComAnexos(temporario);
     // The new file is made first, readable by the server's user only; SQLite gives its journal the
     // same mode.
     const int fd = arquivos::criaArquivo(temporario, O_WRONLY);
@@ -193,12 +212,73 @@ void copiaBanco(sqlite3* origem, const QString& destino)
         throw ErroArquivo(motivo);
     }
     sincroniza(temporario, false);
+    if (confere) {
+        const QString recusa = confere(temporario);
+        if (!recusa.isEmpty()) {
+            QFile::remove(temporario);
+            throw CopiaRecusada(recusa);
+        }
+    }
     if (::rename(tmp.constData(), QFile::encodeName(destino).constData()) != 0) {
         const QString erro = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(temporario);
         throw ErroArquivo(erro);
     }
     sincroniza(info.absolutePath(), true);
+}
+
+// ------------------------------------------------------------------------------------------------
+// What the restore takes
+
+// What the restore refuses in a file before looking at its data: a damaged file, one without this
+// system's tables, one whose schema is not this system's of its version. `valoresForaDasRegras` tells
+// that the integrity check named values breaking a column's NOT NULL or CHECK: the data check names
+// them with their row (on a read-only file SQLite's integrity check does not even test the CHECK
+// constraints), and the file counts as damaged when it does not.
+QString problemaDoArquivo(Conexao& arquivo, bool& valoresForaDasRegras)
+{
+    QString problema;
+    try {
+        Comando integridade(arquivo, "PRAGMA integrity_check");
+        while (problema.isEmpty() && integridade.passo()) {
+            const QString linha = integridade.texto(0);
+            if (linha.startsWith(QLatin1String("NULL value in ")) || linha.startsWith(QLatin1String("CHECK constraint failed in ")))
+                valoresForaDasRegras = true;
+            else if (linha != QLatin1String("ok"))
+                problema = QStringLiteral("o arquivo está danificado");
+        }
+        if (problema.isEmpty() && !Esquema::temTabelasDoSistema(arquivo))
+            problema = QStringLiteral("faltam as tabelas do sistema");
+        if (problema.isEmpty())
+            problema = Esquema::diferencaEstrutura(arquivo);
+    } catch (const ErroBanco&) {
+        problema = QStringLiteral("o arquivo não pôde ser lido");
+    }
+    return problema;
+}
+
+// Why the restore would refuse the backup at `caminho`, as the backup tells it (empty when the restore
+// would take it): the checks of the file and of its data that the restore makes. Over-exited lots are
+// named as a clerk finds them, with what to do.
+QString recusaDoRestore(const QString& caminho)
+{
+    try {
+        Conexao c(QFile::encodeName(caminho).toStdString(), Conexao::Modo::ExameSemWal);
+        bool valoresForaDasRegras = false;
+        QString problema = problemaDoArquivo(c, valoresForaDasRegras);
+        if (problema.isEmpty())
+            problema = confere::problemaDosDados(c);
+        if (problema.isEmpty() && valoresForaDasRegras)
+            problema = QStringLiteral("o arquivo está danificado");
+        if (problema.isEmpty())
+            return QString();
+        const auto acima = estoque::lotesAcimaDasEntradas(c);
+        if (!acima.empty())
+            return estoque::descreveLotesAcima(c, acima) + QStringLiteral(". ") + estoque::comoCorrigirLotesAcima();
+        return QStringLiteral("o restore não o aceitaria (%1). Corrija isso pelo sistema e gere o backup de novo.").arg(problema);
+    } catch (const ErroBanco& e) {
+        return QStringLiteral("a cópia não pôde ser conferida (%1).").arg(QString::fromUtf8(e.what()));
+    }
 }
 
 // Copies a finished file into another folder (temporary name readable by the server's user only,
@@ -273,9 +353,12 @@ void backup(Contexto& ctx)
         destino = QDir(pastaBackup(ctx)).absoluteFilePath(nome);
         if (QFileInfo(destino).isSymLink() || QFileInfo(destino).isDir())
             throw ErroArquivo(QStringLiteral("já existe na pasta de backup algo com esse nome que não é um backup"));
-        copiaBanco(ctx.leitura().bruto(), destino);
+        // Reported as made only when the restore would take it.
+        copiaBanco(ctx.leitura().bruto(), destino, recusaDoRestore);
     } catch (const ErroArquivo& e) {
         throw Recusa(QStringLiteral("Não foi possível gerar o backup: %1.").arg(e.motivo));
+    } catch (const CopiaRecusada& e) {
+        throw Recusa(QStringLiteral("Não foi possível gerar o backup: %1").arg(e.motivo));
     }
     QString resposta = QStringLiteral("Backup gerado com sucesso.\rArquivo: %1").arg(destino);
 
@@ -373,31 +456,16 @@ void restore(Contexto& ctx)
     };
     const std::string caminhoBanco = ctx.banco().caminho();
     const QString novo = QString::fromStdString(caminhoBanco) + QStringLiteral(".restaurando");
-    // A value that breaks its column's NOT NULL or CHECK is the data check's to name, with its row (on a
-    // read-only file SQLite's integrity check does not even test the CHECK constraints).
+    // What an earlier restore stopped by a crash left of its working file goes first: its -wal would be
+    // added to the new one.
+    removeComAnexos(novo);
     bool valoresForaDasRegras = false;
     try {
         // The backup is checked as it is: whole, and with this system's schema of its version and no
         // other object (a trigger or a view of its own would run inside the live database). Then it is
         // copied next to the database as a complete new file.
         Conexao backup(QFile::encodeName(origem).toStdString(), Conexao::Modo::Consulta);
-        QString problema;
-        try {
-            Comando integridade(backup, "PRAGMA integrity_check");
-            while (problema.isEmpty() && integridade.passo()) {
-                const QString linha = integridade.texto(0);
-                if (linha.startsWith(QLatin1String("NULL value in ")) || linha.startsWith(QLatin1String("CHECK constraint failed in ")))
-                    valoresForaDasRegras = true;
-                else if (linha != QLatin1String("ok"))
-                    problema = QStringLiteral("o arquivo está danificado");
-            }
-            if (problema.isEmpty() && !Esquema::temTabelasDoSistema(backup))
-                problema = QStringLiteral("faltam as tabelas do sistema");
-            if (problema.isEmpty())
-                problema = Esquema::diferencaEstrutura(backup);
-        } catch (const ErroBanco&) {
-            problema = QStringLiteral("o arquivo não pôde ser lido");
-        }
+        const QString problema = problemaDoArquivo(backup, valoresForaDasRegras);
         if (!problema.isEmpty())
             throw recusaBackup(problema);
         try {
@@ -441,11 +509,11 @@ void restore(Contexto& ctx)
             throw;
         }
     } catch (const ErroBanco& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
     }
     if (!problema.isEmpty()) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw recusaBackup(problema);
     }
 
@@ -458,7 +526,7 @@ void restore(Contexto& ctx)
     try {
         copiaBanco(ctx.leitura().bruto(), seguranca);
     } catch (const ErroArquivo& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível guardar a cópia de segurança do banco atual: %1. Nada foi restaurado.")
                          .arg(e.motivo));
     }
@@ -466,7 +534,7 @@ void restore(Contexto& ctx)
     try {
         ctx.banco().substituiArquivo(novo.toStdString());
     } catch (const ErroBanco& e) {
-        QFile::remove(novo);
+        removeComAnexos(novo);
         throw Recusa(QStringLiteral("Não foi possível restaurar o backup: %1.").arg(QString::fromUtf8(e.what())));
     }
     ctx.servidor().reiniciaAposRestauracao();
@@ -488,16 +556,21 @@ void reordena(Contexto& ctx)
     });
     if (!problema.isEmpty())
         throw Recusa(QStringLiteral("Problemas de integridade encontrados: %1").arg(problema));
-    if (!tarefasReorganizacao().empty()) {
-        ctx.escrita([](Conexao& c) {
-            for (const auto& tarefa : tarefasReorganizacao())
-                tarefa(c);
-        });
-    }
+    // Lots whose exits pass their entries are named, not changed: only a clerk's save changes data.
+    QString lotes;
+    ctx.escrita([&](Conexao& c) {
+        for (const auto& tarefa : tarefasReorganizacao())
+            tarefa(c);
+        const auto acima = estoque::lotesAcimaDasEntradas(c);
+        if (!acima.empty())
+            lotes = estoque::descreveLotesAcima(c, acima);
+    });
     ctx.banco().manutencao([](Conexao& c) {
         c.executa("VACUUM");
         c.executa("ANALYZE");
     });
+    if (!lotes.isEmpty())
+        throw Recusa(QStringLiteral("A reorganização foi feita, mas %1. %2").arg(lotes, estoque::comoCorrigirLotesAcima()));
     ctx.resposta(QStringLiteral("OK"));
 }
 
