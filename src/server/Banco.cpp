@@ -2,6 +2,8 @@
 #include "server/CustoMedio.h"
 #include "server/Esquema.h"
 
+#include "platform/dataset/Colacao_p.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -201,6 +203,25 @@ void fimSomaMilionesimos(sqlite3_context* ctx)
     sqlite3_result_blob(ctx, &soma, int(sizeof soma), SQLITE_TRANSIENT);
 }
 
+// PORTUGUES: names in the order of the client's lists and reports (Colacao): accents with their base
+// letter, letter case ignored. Each connection has its own collator, made at its first comparison.
+struct ColacaoConexao {
+    std::unique_ptr<Colacao> colacao;
+};
+
+int comparaPortugues(void* dados, int tamanhoA, const void* a, int tamanhoB, const void* b)
+{
+    auto* c = static_cast<ColacaoConexao*>(dados);
+    if (!c->colacao)
+        c->colacao = std::make_unique<Colacao>(true);
+    return c->colacao->comparaUtf8(static_cast<const char*>(a), tamanhoA, static_cast<const char*>(b), tamanhoB);
+}
+
+void liberaColacao(void* dados)
+{
+    delete static_cast<ColacaoConexao*>(dados);
+}
+
 } // namespace
 
 Milionesimos Comando::milionesimos(int coluna) const
@@ -232,6 +253,9 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_create_function_v2(m_db, "MAIUSCULAS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, funcaoMaiusculas, nullptr, nullptr, nullptr);
+    auto* colacao = new ColacaoConexao;
+    if (sqlite3_create_collation_v2(m_db, "PORTUGUES", SQLITE_UTF8, colacao, comparaPortugues, liberaColacao) != SQLITE_OK)
+        delete colacao;
     executa("PRAGMA foreign_keys = ON");
     if (modo == Modo::Escrita) {
         sqlite3_create_function_v2(m_db, "SOMA_MILIONESIMOS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
