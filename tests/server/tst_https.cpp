@@ -167,7 +167,7 @@ private slots:
             QVERIFY2(avisos.isEmpty(), qPrintable(s.log()));
             return;
         }
-        const QDate data = QDateTime::currentDateTimeUtc().addDays(diasAutoridade ? diasAutoridade : dias).date();
+        const QDate data = QDateTime::currentDateTime().addDays(diasAutoridade ? diasAutoridade : dias).date();
         QCOMPARE(avisos, QStringList{QStringLiteral("ServerVorrelo1: ")
                                      + QString(aviso).replace("@crt", arquivo).replace("@data", data.toString("dd/MM/yyyy"))});
     }
