@@ -203,6 +203,15 @@ void fimSomaMilionesimos(sqlite3_context* ctx)
     sqlite3_result_blob(ctx, &soma, int(sizeof soma), SQLITE_TRANSIENT);
 }
 
+// SQLite's own text of a failure, but in Portuguese where the user is the one to act on it: a file that
+// is not a database (the administrator named the wrong file, or it was overwritten).
+std::string textoErro(int codigo, const char* textoSqlite)
+{
+    if ((codigo & 0xff) == SQLITE_NOTADB)
+        return "o arquivo não é um banco de dados do SQLite";
+    return textoSqlite ? textoSqlite : "";
+}
+
 // PORTUGUES: names in the order of the client's lists and reports (Colacao): accents with their base
 // letter, letter case ignored. Each connection has its own collator, made at its first comparison.
 struct ColacaoConexao {
@@ -242,7 +251,7 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
                       | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(caminho.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = m_db ? sqlite3_errmsg(m_db) : "sem memória";
+        std::string msg = m_db ? textoErro(rc, sqlite3_errmsg(m_db)) : "sem memória";
         if (m_db)
             sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -276,7 +285,7 @@ Conexao::~Conexao()
 
 void Conexao::lancaErro(int codigo) const
 {
-    throw ErroBanco(codigo, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(codigo));
+    throw ErroBanco(codigo, textoErro(codigo, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(codigo)));
 }
 
 void Conexao::executa(std::string_view sql)
@@ -285,7 +294,7 @@ void Conexao::executa(std::string_view sql)
     char* erro = nullptr;
     int rc = sqlite3_exec(m_db, s.c_str(), nullptr, nullptr, &erro);
     if (rc != SQLITE_OK) {
-        std::string msg = erro ? erro : sqlite3_errstr(rc);
+        std::string msg = textoErro(rc, erro ? erro : sqlite3_errstr(rc));
         sqlite3_free(erro);
         throw ErroBanco(sqlite3_extended_errcode(m_db), msg);
     }

@@ -19,6 +19,7 @@
 #include "reports/FormMenu_Relatorios1.h"
 #include "tools/FormMenu_Ferramentas.h"
 #include "tools/FuncSIS_FERR.h"
+#include "platform/transport/Sondagem.h"
 #ifdef VORRELO_TEST_HOOKS
 #include "GanchosTeste.h"
 #endif
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -624,6 +626,26 @@ std::optional<QString> TForm000::aguardaModulo(int limiteMs)
             }
         }
         ::usleep(100 * 1000);
+    }
+    // The port takes connections: the module's, or those of another program that held it first (the
+    // module then ends, the port being in use). Another program never gets a login: the program stops
+    // with the module's reason.
+    if (!falha && m_erroModulo >= 0 && !DM->RESTClientPooler1.config().https()
+        && sondagem::outroPrograma(sondagem::sonda(DM->vHost, DM->vPorta.toInt(), 3000))) {
+        QString motivo;
+        QElapsedTimer fim;
+        fim.start();
+        while (m_pidModulo > 0 && fim.elapsed() < std::max<qint64>(3000, limiteMs - relogio.elapsed())) {
+            int estado = 0;
+            if (::waitpid(pid_t(m_pidModulo), &estado, WNOHANG) == pid_t(m_pidModulo))
+                m_pidModulo = -1;
+            else
+                ::usleep(50 * 1000);
+        }
+        if (m_pidModulo <= 0)
+            motivo = motivoDoModulo(m_erroModulo);
+        falha = (motivo.isEmpty() ? QString() : motivo + QLatin1Char('\r'))
+                + QStringLiteral("O programa que atende na porta %1 deste computador não é o servidor do Vorrelo.").arg(DM->vPorta);
     }
     // From here on the module's log goes nowhere, as it did before (it ignores a closed pipe).
     if (m_erroModulo >= 0) {

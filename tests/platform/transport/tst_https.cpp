@@ -254,6 +254,19 @@ private slots:
         QVERIFY(servidor.pedidos().empty());
     }
 
+    // The reverse: a client left without HTTPS meets a server that speaks it. It is told what to set,
+    // not that the connection was interrupted.
+    void clienteSemHttps()
+    {
+        ServidorRoteiro servidor(m_cert["servidor"].certificado, m_cert["servidor"].chave);
+        QCOMPARE(envia(servidor.porta(), "127.0.0.1", QString(), QString()),
+                 QStringLiteral("O servidor 127.0.0.1:%1 usa conexão segura (HTTPS), e este computador está configurado para "
+                                "falar com ele sem ela: indique o certificado dele em CertificadoHTTPS (ou a impressão digital "
+                                "em ImpressaoDigitalHTTPS) no Config1.ini (veja docs/servidor.md).")
+                     .arg(servidor.porta()));
+        QVERIFY(servidor.pedidos().empty());
+    }
+
     // A host name this computer does not know is told as such over HTTPS too, not as a stopped server.
     void nomeDesconhecido()
     {
