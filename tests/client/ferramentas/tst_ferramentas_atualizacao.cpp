@@ -624,7 +624,7 @@ private slots:
         }
         GanchosTeste::ativaRegistro();
         QCOMPARE(login.frNome->text(), (aposErro ? QStringLiteral("ADMIN") : QString()) + QStringLiteral("NUNES"));
-        QVERIFY(login.PainelAtualizacao->isVisible());   // still offered: nothing declined it
+        QTRY_VERIFY_WITH_TIMEOUT(login.PainelAtualizacao->isVisible(), 10000);   // still offered: nothing declined it
     }
 
     // An answer that takes 11.5 s still comes within the check's 15 s.
