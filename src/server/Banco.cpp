@@ -3,6 +3,8 @@
 #include "server/CustoMedio.h"
 #include "server/Esquema.h"
 
+#include "platform/dataset/Colacao_p.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -202,6 +204,34 @@ void fimSomaMilionesimos(sqlite3_context* ctx)
     sqlite3_result_blob(ctx, &soma, int(sizeof soma), SQLITE_TRANSIENT);
 }
 
+// SQLite's own text of a failure, but in Portuguese where the user is the one to act on it: a file that
+// is not a database (the administrator named the wrong file, or it was overwritten).
+std::string textoErro(int codigo, const char* textoSqlite)
+{
+    if ((codigo & 0xff) == SQLITE_NOTADB)
+        return "o arquivo não é um banco de dados do SQLite";
+    return textoSqlite ? textoSqlite : "";
+}
+
+// PORTUGUES: names in the order of the client's lists and reports (Colacao): accents with their base
+// letter, letter case ignored. Each connection has its own collator, made at its first comparison.
+struct ColacaoConexao {
+    std::unique_ptr<Colacao> colacao;
+};
+
+int comparaPortugues(void* dados, int tamanhoA, const void* a, int tamanhoB, const void* b)
+{
+    auto* c = static_cast<ColacaoConexao*>(dados);
+    if (!c->colacao)
+        c->colacao = std::make_unique<Colacao>(true);
+    return c->colacao->comparaUtf8(static_cast<const char*>(a), tamanhoA, static_cast<const char*>(b), tamanhoB);
+}
+
+void liberaColacao(void* dados)
+{
+    delete static_cast<ColacaoConexao*>(dados);
+}
+
 } // namespace
 
 Milionesimos Comando::milionesimos(int coluna) const
@@ -249,7 +279,7 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
     const std::string nome = exame ? uriExame(caminho, modo == Modo::ExameSemWal) : caminho;
     int rc = sqlite3_open_v2(nome.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = m_db ? sqlite3_errmsg(m_db) : "sem memória";
+        std::string msg = m_db ? textoErro(rc, sqlite3_errmsg(m_db)) : "sem memória";
         if (m_db)
             sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -260,6 +290,9 @@ Conexao::Conexao(const std::string& caminho, Modo modo) : m_modo(modo), m_caminh
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_create_function_v2(m_db, "MAIUSCULAS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, funcaoMaiusculas, nullptr, nullptr, nullptr);
+    auto* colacao = new ColacaoConexao;
+    if (sqlite3_create_collation_v2(m_db, "PORTUGUES", SQLITE_UTF8, colacao, comparaPortugues, liberaColacao) != SQLITE_OK)
+        delete colacao;
     executa("PRAGMA foreign_keys = ON");
     if (modo == Modo::Escrita || exame)
         sqlite3_create_function_v2(m_db, "SOMA_MILIONESIMOS", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
@@ -283,7 +316,7 @@ Conexao::~Conexao()
 
 void Conexao::lancaErro(int codigo) const
 {
-    throw ErroBanco(codigo, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(codigo));
+    throw ErroBanco(codigo, textoErro(codigo, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(codigo)));
 }
 
 void Conexao::executa(std::string_view sql)
@@ -292,7 +325,7 @@ void Conexao::executa(std::string_view sql)
     char* erro = nullptr;
     int rc = sqlite3_exec(m_db, s.c_str(), nullptr, nullptr, &erro);
     if (rc != SQLITE_OK) {
-        std::string msg = erro ? erro : sqlite3_errstr(rc);
+        std::string msg = textoErro(rc, erro ? erro : sqlite3_errstr(rc));
         sqlite3_free(erro);
         throw ErroBanco(sqlite3_extended_errcode(m_db), msg);
     }

@@ -367,7 +367,7 @@ QString avisoValidade(X509* x, const QString& arquivo, bool folha)
     if (X509_cmp_current_time(fim) <= 0)
         return QStringLiteral("aviso: %1 venceu em %2: os clientes recusam a conexão até que ele seja trocado "
                               "(veja docs/servidor.md).").arg(quem, dataTexto);
-    const qint64 dias = QDateTime::currentDateTimeUtc().date().daysTo(data);
+    const qint64 dias = certificados::diasAte(fim);   // days of this computer's calendar, as the date shown
     if (dias > 30)
         return {};
     const QString quando = dias <= 0 ? QStringLiteral("hoje")

@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(nomes(objeto, nome, QStringLiteral("100%"), true), QStringList{QStringLiteral("100% ALGODAO")});
         QCOMPARE(nomes(objeto, nome, QStringLiteral("100"), true).size(), 2);
         QCOMPARE(nomes(objeto, nome, QStringLiteral("a_"), true), QStringList{QStringLiteral("A_B")});
-        QCOMPARE(nomes(objeto, nome, QStringLiteral("A"), true), (QStringList{QStringLiteral("AXB"), QStringLiteral("A_B")}));
+        // In the names' order (Portuguese: a sign before a letter).
+        QCOMPARE(nomes(objeto, nome, QStringLiteral("A"), true), (QStringList{QStringLiteral("A_B"), QStringLiteral("AXB")}));
         QCOMPARE(nomes(objeto, nome, QStringLiteral("A"), false), QStringList{QStringLiteral("A_B")});
         QCOMPARE(nomes(objeto, nome, QStringLiteral("' or '1'='1"), true), QStringList());
         QCOMPARE(nomes(objeto, nome, QString(), true).size(), 4);

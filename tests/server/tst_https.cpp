@@ -99,8 +99,10 @@ private slots:
                 QFAIL(qPrintable(confia->certificado + ": " + e.mensagem()));
             }
         }
-        const int pedidos = int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario")));
-        QCOMPARE(pedidos, 3);
+        // The server writes a request's log line once it has answered it: the last one may come a little
+        // after the client has its answer.
+        QTRY_COMPARE(int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))), 3);
+        const int pedidos = 3;
         auto estranho = s.novoCliente();
         ConfigTransporte c = estranho->config();
         c.certificadoHttps = outra.certificado;
@@ -167,7 +169,7 @@ private slots:
             QVERIFY2(avisos.isEmpty(), qPrintable(s.log()));
             return;
         }
-        const QDate data = QDateTime::currentDateTimeUtc().addDays(diasAutoridade ? diasAutoridade : dias).date();
+        const QDate data = QDateTime::currentDateTime().addDays(diasAutoridade ? diasAutoridade : dias).date();
         QCOMPARE(avisos, QStringList{QStringLiteral("ServerVorrelo1: ")
                                      + QString(aviso).replace("@crt", arquivo).replace("@data", data.toString("dd/MM/yyyy"))});
     }

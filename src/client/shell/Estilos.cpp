@@ -470,16 +470,25 @@ bool GerenciadorEstilos::Aplica(const QString& nome)
         QApplication::setPalette(p);
         const QColor foco = realcada(p.color(QPalette::Highlight).darker(125), p.color(QPalette::Text),
                                      {p.color(QPalette::Window), p.color(QPalette::Base)}, 3.2);
-        // A drop-down box is drawn as a button, which Fusion lightens (a dark one by up to about 40%).
+        // A drop-down box is drawn as a button, which Fusion lightens (a dark one by up to about 40%)
+        // and shades from top to bottom: its text keeps 4.5 where the shade is lightest too, with some
+        // to spare for the smoothing of the letters' edges.
         const QColor botao = p.color(QPalette::Button);
         const QColor figuraCombo = realcada(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::ButtonText),
-                                            {botao, botao.lighter(140)}, 4.7);
+                                            {botao, botao.lighter(140), botao.lighter(165)}, 5.0);
         QApplication::setStyle(
             new EstiloVorrelo(QStyleFactory::create(QStringLiteral("Fusion")), cores.contorno, foco, figuraCombo));
         // The calendars' weekends in the warning colour, made to read on their days (the base) and
         // on their names (the alternate base).
         EditData::DefineCorFimDeSemana(realcada(cores.aviso, p.color(QPalette::Text),
                                                 {p.color(QPalette::Base), p.color(QPalette::AlternateBase)}, 4.7));
+        // The chosen day: the selection colour, taken away from its text's colour until the day's small
+        // figures (whose thin strokes never show the text's full colour) read at 4.5 on the shaded
+        // selection Fusion draws.
+        const QColor textoSelecao = p.color(QPalette::HighlightedText);
+        const QColor longe = contraste(textoSelecao, Qt::black) >= contraste(textoSelecao, Qt::white) ? QColor(Qt::black)
+                                                                                                        : QColor(Qt::white);
+        EditData::DefineCorSelecao(realcada(p.color(QPalette::Highlight), longe, {textoSelecao}, 5.6));
     }
     emit Notificador()->estiloAlterado(nome);
     return true;

@@ -19,6 +19,7 @@
 #include "reports/FormMenu_Relatorios1.h"
 #include "tools/FormMenu_Ferramentas.h"
 #include "tools/FuncSIS_FERR.h"
+#include "platform/transport/Sondagem.h"
 #ifdef VORRELO_TEST_HOOKS
 #include "GanchosTeste.h"
 #endif
@@ -52,6 +53,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -624,6 +626,40 @@ std::optional<QString> TForm000::aguardaModulo(int limiteMs)
             }
         }
         ::usleep(100 * 1000);
+    }
+    // The port takes connections: the module's, or those of another program that held it first (the
+    // module then ends, the port being in use). Another program never gets a login: the program stops
+    // with the module's reason. An answer that is not the module's may also come from a module that
+    // took the port and is ending (its database refused): its reason too, once it has ended.
+    if (!falha && m_erroModulo >= 0 && !DM->RESTClientPooler1.config().https()) {
+        const sondagem::Resultado quem = sondagem::sonda(DM->vHost, DM->vPorta.toInt(), 3000);
+        const bool outro = sondagem::outroPrograma(quem);
+        // How long the module is given to end: all the wait left behind another program; a moment when
+        // nothing answered (a module ending drops the look); none when the module itself answered.
+        const bool mudo = quem.par == sondagem::Par::Silencio || quem.par == sondagem::Par::Inacessivel;
+        const qint64 prazo = outro ? std::max<qint64>(3000, limiteMs - relogio.elapsed()) : mudo ? 1000 : 0;
+        QElapsedTimer fim;
+        fim.start();
+        int estado = 0;
+        bool terminou = m_pidModulo <= 0;
+        while (!terminou) {
+            if (::waitpid(pid_t(m_pidModulo), &estado, WNOHANG) == pid_t(m_pidModulo)) {
+                m_pidModulo = -1;
+                terminou = true;
+            } else if (fim.elapsed() >= prazo) {
+                break;   // still running
+            } else {
+                ::usleep(50 * 1000);
+            }
+        }
+        if (outro) {
+            const QString motivo = terminou ? motivoDoModulo(m_erroModulo) : QString();
+            falha = (motivo.isEmpty() ? QString() : motivo + QLatin1Char('\r'))
+                    + QStringLiteral("O programa que atende na porta %1 deste computador não é o servidor do Vorrelo.").arg(DM->vPorta);
+        } else if (terminou && m_erroModulo >= 0
+                   && (WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) != 0 && WEXITSTATUS(estado) != 2))) {
+            falha = motivoDoModulo(m_erroModulo);
+        }
     }
     // From here on the module's log goes nowhere, as it did before (it ignores a closed pipe).
     if (m_erroModulo >= 0) {

@@ -171,6 +171,40 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     c->setContentsMargins(28, 22, 28, 18);
     c->setSpacing(6);
 
+    // The offer of an update, hidden until the silent check finds one. Its buttons take no focus and
+    // have no access keys: whatever the user types goes on to the name and the password.
+    PainelAtualizacao = new QWidget(corpo);
+    PainelAtualizacao->setObjectName(QStringLiteral("PainelAtualizacao"));
+    PainelAtualizacao->setAttribute(Qt::WA_StyledBackground, true);
+    auto* po = new QVBoxLayout(PainelAtualizacao);
+    po->setContentsMargins(10, 8, 10, 8);
+    po->setSpacing(6);
+    auto* textoOferta = new QLabel(TextoOferta().replace(QLatin1Char('\r'), QLatin1Char('\n')), PainelAtualizacao);
+    textoOferta->setObjectName(QStringLiteral("TextoAtualizacao"));
+    textoOferta->setWordWrap(true);
+    po->addWidget(textoOferta);
+    auto* respostas = new QHBoxLayout;
+    respostas->addStretch(1);
+    BotaoAceitaAtualizacao = new QPushButton(QStringLiteral("Sim"), PainelAtualizacao);
+    BotaoAceitaAtualizacao->setObjectName(QStringLiteral("BotaoAceitaAtualizacao"));
+    BotaoRecusaAtualizacao = new QPushButton(QStringLiteral("Não"), PainelAtualizacao);
+    BotaoRecusaAtualizacao->setObjectName(QStringLiteral("BotaoRecusaAtualizacao"));
+    for (QPushButton* b : {BotaoAceitaAtualizacao, BotaoRecusaAtualizacao}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumWidth(72);
+        respostas->addWidget(b);
+    }
+    po->addLayout(respostas);
+    connect(BotaoAceitaAtualizacao, &QPushButton::clicked, this, &TFormT01_USUA_Login1::AceitaAtualizacao);
+    connect(BotaoRecusaAtualizacao, &QPushButton::clicked, this, [this] {
+        PainelAtualizacao->hide();
+        setFixedSize(420, sizeHint().height());
+    });
+    PainelAtualizacao->hide();
+    c->addWidget(PainelAtualizacao);
+
     auto* lNome = new QLabel(QStringLiteral("Nome do Usuário"), corpo);
     lNome->setObjectName(QStringLiteral("LabelNome"));
     c->addWidget(lNome);
@@ -232,7 +266,10 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget* pai) : QDialog(pai ? pai : T
     r->addWidget(autor);
     v->addWidget(rodape);
 
-    GerenciadorEstilos::AplicaFolha(this, AuxJanelas::folhaDialogo());
+    GerenciadorEstilos::AplicaFolha(this, AuxJanelas::folhaDialogo()
+                                              + GerenciadorEstilos::Fundo(QStringLiteral("#PainelAtualizacao"),
+                                                                          QStringLiteral("dicaBase"), QStringLiteral("dicaTexto"))
+                                              + QStringLiteral("#PainelAtualizacao { border: 1px solid @borda; border-radius: 4px; }"));
 
     setFixedSize(420, sizeHint().height());
     // Enter moves to the next control; on a button it presses it.
@@ -287,12 +324,10 @@ void TFormT01_USUA_Login1::FormActivate()
     m_ativando = true;
     QPointer<TFormT01_USUA_Login1> eu(this);
     try {
-        // The update source is asked without waiting for it: the offer comes when its answer does.
-        if (!m_verificacao)
-            m_verificacao = Ligacoes::VerificaAtualizacao(this, [this] {
-                m_ofertaPendente = true;
-                OfereceAtualizacao();
-            });
+        // The update source is asked without waiting for it: the offer shows when its answer comes,
+        // whatever the user is doing then (typing, reading an error), and takes none of his keys.
+        if (!m_verificacao && !PainelAtualizacao->isVisible())
+            m_verificacao = Ligacoes::VerificaAtualizacao(this, [this] { OfereceAtualizacao(); });
         if (DM->vDicaSenha) {
             if (MostraDica(this))
                 DesativaDicaSenha();
@@ -300,35 +335,31 @@ void TFormT01_USUA_Login1::FormActivate()
     } catch (const ErroVorrelo& e) {
         TDM::MyMessage(e.mensagem(), QStringLiteral("OK"), TipoDialogo::Erro, this);
     }
-    if (!eu)
-        return;
-    m_ativando = false;
-    OfereceAtualizacao();
-}
-
-void TFormT01_USUA_Login1::OfereceAtualizacao()
-{
-    // Only over this window itself: an answer that comes while the tip or another dialog is up waits
-    // for it to close (the window is active again then).
-    if (!m_ofertaPendente || m_ativando || !isVisible() || QApplication::activeModalWidget() != this)
-        return;
-    m_ofertaPendente = false;
-    m_ativando = true;
-    QPointer<TFormT01_USUA_Login1> eu(this);
-    if (TDM::MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta versão.\r"
-                                      "Deseja realizar a atualização ?"),
-                       QStringLiteral("YesNo"), TipoDialogo::Confirmacao, this) == TDM::RespostaSim)
-        Ligacoes::AbreAtualizacao(this);
     if (eu)
         m_ativando = false;
 }
 
-void TFormT01_USUA_Login1::changeEvent(QEvent* ev)
+QString TFormT01_USUA_Login1::TextoOferta()
 {
-    QDialog::changeEvent(ev);
-    if (ev->type() == QEvent::ActivationChange && isActiveWindow() && m_ofertaPendente)
-        QTimer::singleShot(0, this, &TFormT01_USUA_Login1::OfereceAtualizacao);
+    return QStringLiteral("Já se encontra disponível uma nova atualização para esta versão.\rDeseja realizar a atualização ?");
 }
+
+void TFormT01_USUA_Login1::OfereceAtualizacao()
+{
+    if (PainelAtualizacao->isVisible())
+        return;
+    // Shown without taking the focus or the window's activation.
+    PainelAtualizacao->show();
+    setFixedSize(420, sizeHint().height());
+}
+
+void TFormT01_USUA_Login1::AceitaAtualizacao()
+{
+    PainelAtualizacao->hide();
+    setFixedSize(420, sizeHint().height());
+    Ligacoes::AbreAtualizacao(this);
+}
+
 
 void TFormT01_USUA_Login1::DesativaDicaSenha()
 {

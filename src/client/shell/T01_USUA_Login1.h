@@ -21,19 +21,27 @@ public:
     QPushButton* PngSpeedButton1;   // OK
     QToolButton* BotaoConfig;       // "Configuração": the connection window
     int vTentativa = 0;             // failed attempts
+    // The offer of an update found by the silent check: a notice inside this window with its two
+    // answers, never a dialog of its own, so it takes no key meant for the name or the password.
+    QWidget* PainelAtualizacao;
+    QPushButton* BotaoAceitaAtualizacao;   // "Sim": the update window
+    QPushButton* BotaoRecusaAtualizacao;   // "Não"
 
     // The tip "Senha inicial": the initial user's name and password as the server creates them.
     static QString TextoDica();
     // Shows the tip; true when "Não mostrar mais essa informação" was ticked.
     static bool MostraDica(QWidget* dono);
 
+    static QString TextoOferta();
+
 public slots:
     void BotaoOKClick();
     void BotaoConfigClick();
+    // Shows the offer (the silent check found a newer version).
+    void OfereceAtualizacao();
 
 protected:
     void showEvent(QShowEvent* ev) override;
-    void changeEvent(QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
 
 private:
@@ -42,8 +50,7 @@ private:
     // to the foreground while this window is active; never nested. The check runs on a thread of its
     // own: the window never waits for the update source, and the offer comes with its answer.
     void FormActivate();
-    // The offer of an update found, once nothing else is up over this window.
-    void OfereceAtualizacao();
+    void AceitaAtualizacao();
     void DesativaDicaSenha();
 #ifdef VORRELO_TEST_HOOKS
     void loginRoteirizado();
@@ -52,5 +59,4 @@ private:
     bool m_mostrada = false;
     bool m_ativando = false;
     QPointer<QObject> m_verificacao;   // the update check under way
-    bool m_ofertaPendente = false;     // an update was found and not offered yet
 };

@@ -60,6 +60,17 @@ int Colacao::compara(const QString& a, const QString& b) const
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+int Colacao::comparaUtf8(const char* a, int tamanhoA, const char* b, int tamanhoB) const
+{
+    if (!d->col)
+        return compara(QString::fromUtf8(a, tamanhoA), QString::fromUtf8(b, tamanhoB));
+    UErrorCode erro = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(d->col, a, tamanhoA, b, tamanhoB, &erro);
+    if (U_FAILURE(erro))   // not UTF-8: as the texts read
+        return compara(QString::fromUtf8(a, tamanhoA), QString::fromUtf8(b, tamanhoB));
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
 std::vector<qint64> Colacao::ranqueia(const QList<QString>& textos) const
 {
     const size_t n = size_t(textos.size());
@@ -116,6 +127,11 @@ int Colacao::compara(const QString& a, const QString& b) const
 {
     const int r = d->col.compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int Colacao::comparaUtf8(const char* a, int tamanhoA, const char* b, int tamanhoB) const
+{
+    return compara(QString::fromUtf8(a, tamanhoA), QString::fromUtf8(b, tamanhoB));
 }
 
 std::vector<qint64> Colacao::ranqueia(const QList<QString>& textos) const

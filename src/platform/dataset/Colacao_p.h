@@ -14,6 +14,8 @@ public:
     Colacao& operator=(const Colacao&) = delete;
 
     int compara(const QString& a, const QString& b) const;   // <0, 0, >0
+    // The same comparison of two UTF-8 texts (a database's collation compares them as stored).
+    int comparaUtf8(const char* a, int tamanhoA, const char* b, int tamanhoB) const;
     // The rank of every text in collation order (texts equal under the collation share a rank).
     std::vector<qint64> ranqueia(const QList<QString>& textos) const;
 

@@ -1,15 +1,30 @@
 #include "Certificados.h"
 
+#include <QTimeZone>
+
 #include <ctime>
 
 namespace certificados {
 
-QDate data(const ASN1_TIME* t)
+QDateTime momento(const ASN1_TIME* t)
 {
     struct tm tm {};
     if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
         return {};
-    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return QDateTime(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec),
+                     QTimeZone::utc());
+}
+
+QDate data(const ASN1_TIME* t)
+{
+    const QDateTime m = momento(t);
+    return m.isValid() ? m.toLocalTime().date() : QDate();
+}
+
+qint64 diasAte(const ASN1_TIME* t, const QDateTime& agora)
+{
+    const QDate fim = data(t);
+    return fim.isValid() ? agora.toLocalTime().date().daysTo(fim) : 0;
 }
 
 QString nomeComum(const X509_NAME* n)

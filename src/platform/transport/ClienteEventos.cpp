@@ -382,7 +382,7 @@ ParametrosEvento ClienteEventos::criaParametros(QStringView evento) const
 namespace {
 
 // The message of an HTTP error status: the server's own sentence (text/plain) when it sent one.
-QString mensagemStatus(const ConexaoServidor::Resposta& r, const QString& evento, const QString& objeto)
+QString mensagemStatus(const ConexaoServidor::Resposta& r, const QString& evento, const ConfigTransporte& cfg)
 {
     if (r.tipoConteudo.rfind("text/plain", 0) == 0) {
         const QString texto = QString::fromUtf8(r.corpo.data(), qsizetype(r.corpo.size())).trimmed();
@@ -392,7 +392,11 @@ QString mensagemStatus(const ConexaoServidor::Resposta& r, const QString& evento
     switch (r.status) {
     case 400: return QStringLiteral("O servidor recusou o pedido do evento \"%1\" por estar malformado (HTTP 400).").arg(evento);
     case 401: return QStringLiteral("O servidor recusou o acesso: credenciais ou sessão inválidas (HTTP 401).");
-    case 404: return QStringLiteral("O servidor não conhece o evento \"%1\" de \"%2\" (HTTP 404).").arg(evento, objeto);
+    case 404:
+        // The server module names what it does not know in its own sentence; a bare 404 comes from
+        // another program (a web server), and the names of the events mean nothing to the user.
+        return QStringLiteral("O programa que atende em %1 não é o servidor do Vorrelo: ele não conhece o endereço dos "
+                              "eventos (HTTP 404). Confira o Host e a Porta no Config1.ini.").arg(cfg.endereco());
     case 405: return QStringLiteral("O servidor não aceitou o método do pedido (HTTP 405).");
     case 413: return QStringLiteral("O pedido do evento \"%1\" é grande demais para o servidor (HTTP 413).").arg(evento);
     case 415: return QStringLiteral("O servidor não aceitou a compressão do pedido (HTTP 415).");
@@ -449,7 +453,10 @@ void ClienteEventos::enviaEvento(QStringView evento, ParametrosEvento& params, Q
         caminho, dados, login ? QByteArray() : m_rest.sessao(), def->nome);
 
     if (res.status != 200)
-        throw ErroVorrelo(mensagemStatus(res, def->nome, m_objeto->objeto));
+        throw ErroVorrelo(mensagemStatus(res, def->nome, cfg));
+    // The server module answers JSON; a web page is another program's.
+    if (res.tipoConteudo.rfind("text/html", 0) == 0)
+        throw ErroVorrelo(ConexaoServidor::mensagemOutroPrograma(cfg, true));
 
     const auto invalida = [&](const QString& motivo) {
         return ErroVorrelo(QStringLiteral("A resposta do servidor %1 ao evento \"%2\" não está no formato esperado: %3.")

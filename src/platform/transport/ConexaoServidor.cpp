@@ -2,6 +2,7 @@
 #include "ConexaoServidor.h"
 #include "Certificados.h"
 #include "Envelope.h"
+#include "Sondagem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -513,6 +515,10 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
             if (decorrido + 50 >= cfg.tempoRequisicaoMs)
                 throw ErroVorrelo(QStringLiteral("Tempo de espera esgotado: o servidor %1 não respondeu ao evento \"%2\" em %3.")
                                       .arg(cfg.endereco(), evento, duracao(cfg.tempoRequisicaoMs)));
+            // Over plain HTTP, a peer that is not the server module is told as such (one short look at it).
+            if (!cfg.https())
+                if (const QString outro = ConexaoServidor::quemAtende(cfg); !outro.isEmpty())
+                    throw ErroVorrelo(outro);
             throw ErroVorrelo(QStringLiteral("A conexão com o servidor %1 foi interrompida durante o evento \"%2\".")
                                   .arg(cfg.endereco(), evento));
         case httplib::Error::Compression:
@@ -528,6 +534,31 @@ ConexaoServidor::Resposta ConexaoServidor::envia(const std::string& caminho, con
     r.tipoConteudo = res.get_header_value("Content-Type");
     r.sessao = res.get_header_value(Envelope::cabecalhoSessao);
     return r;
+}
+
+QString ConexaoServidor::mensagemOutroPrograma(const ConfigTransporte& c, bool paginaWeb)
+{
+    return paginaWeb ? QStringLiteral("O programa que atende em %1 não é o servidor do Vorrelo: ele respondeu com uma página da "
+                                      "web. Confira o Host e a Porta no Config1.ini.").arg(c.endereco())
+                     : QStringLiteral("O programa que atende em %1 não é o servidor do Vorrelo: a resposta dele não é a de um "
+                                      "servidor HTTP. Confira o Host e a Porta no Config1.ini.").arg(c.endereco());
+}
+
+QString ConexaoServidor::quemAtende(const ConfigTransporte& c)
+{
+    const sondagem::Resultado r = sondagem::sonda(c.host, c.porta, std::clamp(c.tempoConexaoMs, 500, 1500));
+    switch (r.par) {
+    case sondagem::Par::Https:
+        return QStringLiteral("O servidor %1 usa conexão segura (HTTPS), e este computador está configurado para falar com "
+                              "ele sem ela: indique o certificado dele em CertificadoHTTPS (ou a impressão digital em "
+                              "ImpressaoDigitalHTTPS) no Config1.ini (veja docs/servidor.md).").arg(c.endereco());
+    case sondagem::Par::PaginaWeb:
+        return mensagemOutroPrograma(c, true);
+    case sondagem::Par::NaoHttp:
+        return mensagemOutroPrograma(c, false);
+    default:
+        return {};
+    }
 }
 
 QByteArray ConexaoServidor::leImpressao(const QString& texto)

@@ -41,6 +41,13 @@ public:
     // How a fingerprint is shown: "AB:CD:...".
     static QString mostraImpressao(const QByteArray& impressao);
 
+    // After an answer that could not be read over plain HTTP: what answers at the configured address
+    // when it is surely not the server module (a server that speaks HTTPS, a web page, bytes that are
+    // not HTTP), as the sentence for the user; empty when nothing tells it apart.
+    static QString quemAtende(const ConfigTransporte& config);
+    // "The program at host:port is not the Vorrelo server": it sent a web page, or no HTTP at all.
+    static QString mensagemOutroPrograma(const ConfigTransporte& config, bool paginaWeb);
+
 private:
     struct Estado;
     std::unique_ptr<Estado> m;

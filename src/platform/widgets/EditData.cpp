@@ -2,6 +2,7 @@
 #include "Guarda.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFrame>
@@ -132,6 +133,13 @@ QColor& EditData::corFimDeSemana() {
     return cor;
 }
 
+void EditData::DefineCorSelecao(const QColor& cor) { corSelecao() = cor; }
+
+QColor& EditData::corSelecao() {
+    static QColor cor;
+    return cor;
+}
+
 bool EditData::assume(const QDate& data) {
     if (m_vinculo->vinculado()) {
         if (!m_vinculo->grava(data.isValid() ? QVariant(data) : QVariant()))
@@ -237,6 +245,16 @@ void EditData::abreCalendario() {
             QTextCharFormat f = m_calendario->weekdayTextFormat(dia);
             f.setForeground(corFimDeSemana());
             m_calendario->setWeekdayTextFormat(dia, f);
+        }
+    }
+    if (corSelecao().isValid()) {
+        // On the grid of days itself (it keeps a palette of its own once polished).
+        m_calendario->ensurePolished();
+        if (auto* dias = m_calendario->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"))) {
+            QPalette p = dias->palette();
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                p.setColor(g, QPalette::Highlight, corSelecao());
+            dias->setPalette(p);
         }
     }
     const QDate atual = data();

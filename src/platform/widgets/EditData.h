@@ -43,6 +43,9 @@ public:
     // The colour of Saturdays and Sundays (their names and days) in every calendar opened from now
     // on; the visual style sets it so that it reads on the calendar's grounds (Qt's red otherwise).
     static void DefineCorFimDeSemana(const QColor& cor);
+    // The ground of the chosen day in every calendar opened from now on (the selection colour
+    // otherwise); the visual style sets it so that the day's figures read on it.
+    static void DefineCorSelecao(const QColor& cor);
     QCalendarWidget* calendario() const { return m_calendario; }   // nullptr until first opened
     bool calendarioAberto() const;
 
@@ -63,6 +66,7 @@ private:
     bool textoVazio() const;
     void mostraBotaoCalendario();
     static QColor& corFimDeSemana();
+    static QColor& corSelecao();
 
     VinculoCampo* m_vinculo;
     QDate m_data;                      // the date taken (unbound) / last shown (bound)

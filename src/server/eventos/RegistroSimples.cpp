@@ -29,7 +29,7 @@ void registraRegistroSimples(RegistroEventos& r, const DefRegistroSimples& def)
         }
         if (!ctx.booleano(u"Desativados"))
             s.texto += " AND " + desativado + " = 0";
-        s.texto += " ORDER BY " + nome + ", " + chave;
+        s.texto += " ORDER BY " + nome + " COLLATE PORTUGUES, " + chave;
         Comando q(ctx.leitura(), s.texto);
         apoio::ligaTodos(q, s.valores);
         ctx.defineConsulta(QStringLiteral("Tabela"), q,

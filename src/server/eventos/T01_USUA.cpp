@@ -187,7 +187,7 @@ void consulta(Contexto& ctx)
 {
     // Every user, deactivated ones included (the register reactivates them), by name.
     Comando q(ctx.leitura(), "SELECT T01_NumUsuario, T01_Usuario, ?, T01_Desativado FROM T01_USUA"
-                             " WHERE MAIUSCULAS(T01_Usuario) LIKE ? ESCAPE '\\' ORDER BY T01_Usuario");
+                             " WHERE MAIUSCULAS(T01_Usuario) LIKE ? ESCAPE '\\' ORDER BY T01_Usuario COLLATE PORTUGUES, T01_NumUsuario");
     q.liga(1, Senhas::mantida).liga(2, padraoPrefixo(ctx.texto(u"Filtro")));
     ctx.defineConsulta(QStringLiteral("Tabela"), q,
                        {{"T01_NumUsuario", TipoCampo::Inteiro}, {"T01_Usuario", TipoCampo::Texto, 20},

@@ -53,7 +53,7 @@ void consulta(Contexto& ctx)
     }
     if (!ctx.booleano(u"Desativados"))
         s << " AND T04_Desativado = 0";
-    s << " ORDER BY T04_Material, T04_NumMaterial";
+    s << " ORDER BY T04_Material COLLATE PORTUGUES, T04_NumMaterial";
     Comando q(ctx.leitura(), s.texto);
     apoio::ligaTodos(q, s.valores);
     ctx.defineConsulta(QStringLiteral("Tabela"), q, camposMaterial());

@@ -50,7 +50,7 @@ void consulta(Contexto& ctx)
     }
     if (!ctx.booleano(u"Desativados"))
         s << " AND T05_Desativado = 0";
-    s << " ORDER BY T04_Material, T05_Lote, T05_NumLote";
+    s << " ORDER BY T04_Material COLLATE PORTUGUES, T05_Lote COLLATE PORTUGUES, T05_NumLote";
     responde(ctx, s);
 }
 
@@ -66,7 +66,7 @@ void consultaLookupLote(Contexto& ctx)
     }
     if (!ctx.booleano(u"Desativados"))
         s << " AND T05_Desativado = 0";
-    s << " ORDER BY T04_Material, T05_NumMaterial, T05_Validade IS NULL, T05_Validade, T05_Lote, T05_NumLote";
+    s << " ORDER BY T04_Material COLLATE PORTUGUES, T05_NumMaterial, T05_Validade IS NULL, T05_Validade, T05_Lote COLLATE PORTUGUES, T05_NumLote";
     responde(ctx, s);
 }
 
@@ -79,7 +79,7 @@ void consultaLookLote2(Contexto& ctx)
     s.liga(apoio::numeroDeDigitos(ctx.texto(u"Filtro")));
     if (!desativados)
         s << " AND T05_Desativado = 0";
-    s << " ORDER BY T05_Validade IS NULL, T05_Validade, T05_Lote, T05_NumLote";
+    s << " ORDER BY T05_Validade IS NULL, T05_Validade, T05_Lote COLLATE PORTUGUES, T05_NumLote";
     responde(ctx, s);
 }
 

@@ -53,7 +53,7 @@ void consulta(Contexto& ctx)
     }
     if (!ctx.booleano(u"Desativados"))
         s << " AND T08_Desativado = 0";
-    s << " ORDER BY T08_Fornecedor, T08_NumFornec";
+    s << " ORDER BY T08_Fornecedor COLLATE PORTUGUES, T08_NumFornec";
     Comando q(ctx.leitura(), s.texto);
     apoio::ligaTodos(q, s.valores);
     ctx.defineConsulta(QStringLiteral("Tabela"), q, campos);

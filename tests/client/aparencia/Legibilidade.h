@@ -17,7 +17,7 @@
 // enabled edit, spin box or combo box, each side of it against what lies on that side.
 // medeLista() measures the current row of an open drop-down list: marked over all its columns, at
 // 3 against the list. medeCalendario() measures a calendar's day names and the days of the month it
-// shows, weekends included, at 4.5.
+// shows, weekends and the chosen day included, at 4.5.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -67,12 +67,20 @@ inline double contraste(QRgb a, QRgb b)
     return (la + 0.05) / (lb + 0.05);
 }
 
-// The contrast of the strong end (the 98th percentile) of the pixels that differ between the two
-// renderings; 1 when nothing differs (the text cannot be seen at all). With `parte` another point:
-// the contrast that that part of the differing pixels reaches (0.8: four in five of them).
+// The contrast of a text against the ground it is drawn on, from the pixels that differ between the
+// two renderings (with the text, without it). The text's colour is that of the pixel that stands out
+// most against what lies behind it; the result is that colour against what lies behind each pixel of
+// the text, at the low end (the 2nd percentile): where the ground is least favourable (the light end
+// of a gradient under light text, say), not only where it is best. 1 when nothing differs (the text
+// cannot be seen at all). With `parte` another point of the pixels' own contrasts instead (0.8: what
+// four in five of a picture's pixels reach against what lies behind them).
 inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixels = nullptr, double parte = 0.02)
 {
-    QVector<double> c;
+    struct Par {
+        QRgb texto, fundo;
+        double c;
+    };
+    QVector<Par> pares;
     const QImage a = com.convertToFormat(QImage::Format_RGB32);
     const QImage b = sem.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < a.height() && y < b.height(); ++y) {
@@ -80,15 +88,29 @@ inline double contrasteDiferenca(const QImage& com, const QImage& sem, int* pixe
         const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width() && x < b.width(); ++x)
             if (la[x] != lb[x])
-                c << contraste(la[x], lb[x]);
+                pares << Par{la[x], lb[x], contraste(la[x], lb[x])};
     }
     if (pixels)
-        *pixels = int(c.size());
-    if (c.isEmpty())
+        *pixels = int(pares.size());
+    if (pares.isEmpty())
         return 1.0;
-    std::sort(c.begin(), c.end(), std::greater<double>());
-    const qsizetype k = parte <= 0.02 ? std::max<qsizetype>(2, qsizetype(c.size() * parte)) : qsizetype(c.size() * parte);
-    return c.at(std::min<qsizetype>(c.size() - 1, k));
+    std::sort(pares.begin(), pares.end(), [](const Par& x, const Par& y) { return x.c > y.c; });
+    if (parte > 0.02) {
+        const qsizetype k = qsizetype(pares.size() * parte);
+        return pares.at(std::min<qsizetype>(pares.size() - 1, k)).c;
+    }
+    // A pixel of the text never stands out more than one wholly covered by it: the strongest pixel
+    // has the text's colour.
+    const QRgb cor = pares.front().texto;
+    // The text's own pixels (of nearly its colour; the blended edges of the letters left out), each
+    // against what lies behind it.
+    QVector<double> sobre;
+    sobre.reserve(pares.size());
+    for (const Par& p : pares)
+        if (contraste(p.texto, cor) < 1.1)
+            sobre << contraste(cor, p.fundo);
+    std::sort(sobre.begin(), sobre.end());
+    return sobre.at(std::min<qsizetype>(sobre.size() - 1, std::max<qsizetype>(2, qsizetype(sobre.size() * 0.02))));
 }
 
 // The contrast of one side of a frame: along each of the two outermost lines of the picture on that
@@ -355,9 +377,12 @@ private:
         const bool focado = e->hasFocus();
         if (focado)
             e->clearFocus();
+        // Without its text the edit shows nothing else either: no reminder, and no blanks of an input
+        // mask (its separators would stand elsewhere).
+        const QString mascara = e->inputMask();
         const double c = diferenca(
-            e, [e] { e->setPlaceholderText(QString()); e->setText(QString()); },
-            [e, texto, lembrete] { e->setText(texto); e->setPlaceholderText(lembrete); });
+            e, [e] { e->setPlaceholderText(QString()); e->setInputMask(QString()); e->setText(QString()); },
+            [e, texto, lembrete, mascara] { e->setInputMask(mascara); e->setText(texto); e->setPlaceholderText(lembrete); });
         if (focado)
             e->setFocus();
         QWidget* dono = e;
@@ -481,49 +506,19 @@ private:
         }
     }
 
-    // A combo box draws its text itself: both renderings paint it as it does, with its text and
-    // with an empty one.
-    class PintaCombo : public QObject {
-    public:
-        explicit PintaCombo(bool comTexto) : m_comTexto(comTexto) {}
-        bool eventFilter(QObject* o, QEvent* ev) override
-        {
-            auto* c = qobject_cast<QComboBox*>(o);
-            if (!c || ev->type() != QEvent::Paint)
-                return false;
-            QStylePainter p(c);
-            QStyleOptionComboBox opt;
-            opt.initFrom(c);
-            opt.editable = c->isEditable();
-            opt.frame = c->hasFrame();
-            opt.subControls = QStyle::SC_All;
-            opt.iconSize = c->iconSize();
-            if (m_comTexto)
-                opt.currentText = c->currentText();
-            p.drawComplexControl(QStyle::CC_ComboBox, opt);
-            p.drawControl(QStyle::CE_ComboBoxLabel, opt);
-            return true;
-        }
-
-    private:
-        bool m_comTexto;
-    };
-
+    // A drop-down box as it paints itself, against the same box painted with no item chosen (its
+    // own painting again, only without the text): what lies behind the text is what the box draws.
     void medeCombo(QComboBox* c)
     {
         if (c->isEditable() || c->currentText().isEmpty())
             return;
-        const QRect r = regiao(c);
-        auto renderiza = [&](bool comTexto) {
-            PintaCombo filtro(comTexto);
-            c->installEventFilter(&filtro);
-            const QImage i = imagem(r);
-            c->removeEventFilter(&filtro);
-            return i;
-        };
-        const QImage com = renderiza(true);
-        const QImage sem = renderiza(false);
-        confereFigura(c, c->currentText(), contrasteDiferenca(com, sem));
+        const int atual = c->currentIndex();
+        const QString lembrete = c->placeholderText();
+        const QSignalBlocker bloqueio(c);
+        const double valor = diferenca(
+            c, [c] { c->setPlaceholderText(QString()); c->setCurrentIndex(-1); },
+            [c, atual, lembrete] { c->setCurrentIndex(atual); c->setPlaceholderText(lembrete); });
+        confereFigura(c, c->currentText(), valor);
     }
 
     void medeMemo(QTextEdit* t)
@@ -615,9 +610,10 @@ inline QList<Falha> medeLista(QComboBox* combo)
 
 // The day names and the days of the month a calendar shows: column by column, the calendar drawn as
 // it is and with the column's text made transparent; in each cell the pixels that differ are its
-// text, at 4.5 against what lies behind them. The days of the months around it (drawn muted) and the
-// chosen day (drawn in the selection's colours) do not take the column's text colour, so they do not
-// differ and are not measured here.
+// text, at 4.5 against what lies behind them. The days of the months around it (drawn muted) do not
+// take the column's text colour and are not measured. The chosen day, drawn in the selection's
+// colours, is measured against its own ground: drawn again with the selection's text colour made
+// transparent.
 inline QList<Falha> medeCalendario(QCalendarWidget* calendario)
 {
     auto* v = calendario->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
@@ -645,6 +641,24 @@ inline QList<Falha> medeCalendario(QCalendarWidget* calendario)
             const QString celula = l == 0 ? nomeDia : QStringLiteral("dia %1 (%2)").arg(m->index(l, c).data().toString(), nomeDia);
             falhas << Falha{QStringLiteral("calendário: ") + celula, QStringLiteral("texto"), valor, 4.5};
         }
+    }
+    // The chosen day, in the selection's colours: drawn again with its text in no colour at all.
+    const QModelIndex escolhido = v->currentIndex();
+    if (escolhido.isValid()) {
+        const QRect r = v->visualRect(escolhido) & vp->rect();
+        const QImage comEscolhido = vp->grab(r).toImage();
+        const QPalette antes = v->palette();
+        QPalette semTexto = antes;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            semTexto.setColor(g, QPalette::HighlightedText, Qt::transparent);
+        v->setPalette(semTexto);
+        const QImage semEscolhido = vp->grab(r).toImage();
+        v->setPalette(antes);
+        int pixels = 0;
+        const double valor = contrasteDiferenca(comEscolhido, semEscolhido, &pixels);
+        if (pixels == 0 || valor + 1e-9 < 4.5)
+            falhas << Falha{QStringLiteral("calendário: dia escolhido %1").arg(escolhido.data().toString()), QStringLiteral("texto"),
+                            valor, 4.5};
     }
     return falhas;
 }

@@ -1,4 +1,4 @@
-// Every window legible in every style: the login window and its password tip, the password,
+// Every window legible in every style: the login window (with an update offered, too) and its password tip, the password,
 // connection and settings windows, a browse window with its filter band, the entry and exit include
 // panels (the exit's with its lot list open on a current row), the restricted edit of an entry, the
 // requisition's include panel with its date's calendar open, a look-up, a report window, a tool
@@ -235,6 +235,13 @@ private slots:
                  auto* j = mostra(new TFormT01_USUA_Login1);
                  digita(j->frNome, QStringLiteral("ADMINISTRADOR"));
                  digita(j->frSenha, QStringLiteral("SEGREDO"));
+                 return j;
+             }},
+            {QStringLiteral("1-login-oferta"), [this]() -> QWidget* {
+                 // With the offer of an update found by the silent check.
+                 auto* j = mostra(new TFormT01_USUA_Login1);
+                 j->OfereceAtualizacao();
+                 digita(j->frNome, QStringLiteral("ADMINISTRADOR"));
                  return j;
              }},
             {QStringLiteral("1-login-dica"), [this]() -> QWidget* {

@@ -16,7 +16,9 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -30,6 +32,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -43,8 +46,15 @@ public:
     FonteLocal()
     {
         m_srv.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            int atraso = 0;
+            {
+                std::lock_guard<std::mutex> trava(m_mutex);
+                m_pedidos << QString::fromStdString(req.path);
+                atraso = m_atrasos.value(QString::fromStdString(req.path));
+            }
+            if (atraso > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
             std::lock_guard<std::mutex> trava(m_mutex);
-            m_pedidos << QString::fromStdString(req.path);
             const auto it = m_arquivos.constFind(QString::fromStdString(req.path));
             if (it == m_arquivos.constEnd()) {
                 res.status = 404;
@@ -66,11 +76,18 @@ public:
         std::lock_guard<std::mutex> trava(m_mutex);
         m_arquivos[caminho] = dados;
     }
+    // The answer to that path comes only after `ms` milliseconds.
+    void atrasa(const QString& caminho, int ms)
+    {
+        std::lock_guard<std::mutex> trava(m_mutex);
+        m_atrasos[caminho] = ms;
+    }
     void limpa()
     {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_arquivos.clear();
         m_pedidos.clear();
+        m_atrasos.clear();
     }
     QStringList pedidos()
     {
@@ -84,6 +101,7 @@ private:
     int m_porta = 0;
     std::mutex m_mutex;
     QHash<QString, QByteArray> m_arquivos;
+    QHash<QString, int> m_atrasos;
     QStringList m_pedidos;
 };
 
@@ -109,7 +127,10 @@ public:
             ::close(s);
         ::close(m_escuta);
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/Vorrelo1.inf").arg(m_porta); }
+    QString url(const QString& esquema = QStringLiteral("http")) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/Vorrelo1.inf").arg(esquema).arg(m_porta);
+    }
     int aceitas()
     {
         for (int s; (s = ::accept4(m_escuta, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
@@ -215,6 +236,27 @@ bool haAtualizacao()
     return ha;
 }
 
+// Types one key into whatever has the keyboard focus, as the user's keyboard would ("\r": Enter). When
+// a dialog has just closed, the keyboard goes back to the window left on top, as a desktop gives it
+// (the test platform leaves no window active then).
+void teclaNoFoco(QChar c)
+{
+    if (!QApplication::activeWindow())
+        if (QWidget* topo = QApplication::activeModalWidget()) {
+            topo->activateWindow();
+            QTest::qWaitForWindowActive(topo, 1000);
+        }
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco)
+        foco = QApplication::activeWindow();
+    if (!foco)
+        return;
+    if (c == QLatin1Char('\r'))
+        QTest::keyClick(foco, Qt::Key_Return);
+    else
+        QTest::keyClick(foco, c.toLatin1());
+}
+
 } // namespace
 
 class TstAtualizacao : public QObject {
@@ -238,6 +280,14 @@ class TstAtualizacao : public QObject {
         DM->ConfiguraAcessoServidor();
         QVERIFY(entra(usuario, senha));
         limpaDialogos();
+    }
+    // A newer signed version (28) at the update source.
+    void publicaVersao28()
+    {
+        const QString nome = QStringLiteral("Vorrelo1-28.tar.gz");
+        m_fonte->publica(QStringLiteral("/") + nome, m_pacote);
+        m_fonte->publica(QStringLiteral("/Vorrelo1.inf"),
+                         info(28, nome, sha(m_pacote), m_chaves.assina(VerificadorAtualizacao::MensagemAssinada(28, nome, sha(m_pacote)))));
     }
     // Runs the update window's OK and answers the restart question with No.
     QStringList atualiza()
@@ -449,7 +499,7 @@ private slots:
         DM->RESTClientPooler1.limpaSessao();   // at the login window nobody has logged in yet
         DM->vDicaSenha = false;
         const QString logAntes = m_srv.log();
-        GanchosTeste::defineRespostas({QStringLiteral("6"), QStringLiteral("7")});   // take the update; no restart now
+        GanchosTeste::defineRespostas({QStringLiteral("7")});   // no restart now
         // The update window opens over the login window: press its button.
         bool atualizou = false;
         QTimer clica;
@@ -462,14 +512,16 @@ private slots:
         clica.start(20);
         TFormT01_USUA_Login1 login;
         login.show();
+        // The offer shows in the login window; the user takes it.
+        QTRY_VERIFY_WITH_TIMEOUT(login.PainelAtualizacao->isVisible(), 20000);
+        login.BotaoAceitaAtualizacao->click();
         QTRY_VERIFY_WITH_TIMEOUT(atualizou && !qobject_cast<TFormSIS_FERR_Atuali*>(QApplication::activeModalWidget()), 20000);
-        QTRY_VERIFY(dialogos().size() >= 2 + esperado.size());
+        QTRY_VERIFY(dialogos().size() >= 1 + esperado.size());
         const QStringList d = dialogos();
-        QCOMPARE(d.value(0), QStringLiteral("confirmacao|Já se encontra disponível uma nova atualização para esta versão.\r"
-                                            "Deseja realizar a atualização ?"));
-        QVERIFY2(d.value(1).startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")),
-                 qPrintable(d.value(1)));
-        QCOMPARE(d.mid(2), esperado);
+        QVERIFY2(d.value(0).startsWith(QStringLiteral("informacao|Existe uma nova versão do Vorrelo (atualização 28).")),
+                 qPrintable(d.value(0)));
+        QCOMPARE(d.mid(1), esperado);
+        QVERIFY(!login.PainelAtualizacao->isVisible());
         QCOMPARE(arquivosDoPrograma().contains(QStringLiteral("NOVIDADES-28.txt")), caso == QLatin1String("normal"));
         QCOMPARE(arquivosDoPrograma().isEmpty(), caso != QLatin1String("normal"));
         // Nothing was asked of the server without a session.
@@ -486,22 +538,122 @@ private slots:
                                                                                         sha(m_pacote)))));
         configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica);
         DM->vDicaSenha = false;
-        GanchosTeste::defineRespostas({QStringLiteral("7")});
         TFormT01_USUA_Login1 login;
         login.show();
-        QTRY_VERIFY(!dialogos().isEmpty());
-        QCOMPARE(dialogos(), QStringList{QStringLiteral("confirmacao|Já se encontra disponível uma nova atualização "
-                                                        "para esta versão.\rDeseja realizar a atualização ?")});
+        QTRY_VERIFY(login.PainelAtualizacao->isVisible());
+        auto* texto = login.PainelAtualizacao->findChild<QLabel*>(QStringLiteral("TextoAtualizacao"));
+        QVERIFY(texto);
+        QCOMPARE(texto->text(), QStringLiteral("Já se encontra disponível uma nova atualização para esta versão.\n"
+                                               "Deseja realizar a atualização ?"));
+        QVERIFY(dialogos().isEmpty());
+        // Declined: the notice goes, nothing is installed.
+        login.BotaoRecusaAtualizacao->click();
+        QVERIFY(!login.PainelAtualizacao->isVisible());
         QVERIFY(arquivosDoPrograma().isEmpty());
+    }
+
+    // The offer never takes a key meant for the login: whether it comes while the user types his
+    // name, or while an error of a wrong password is up (and he closes it and types again), what he
+    // types goes into the name; a typed "N" declines nothing. Real dialogs, real focus.
+    void ofertaNaoTomaOTeclado_data()
+    {
+        QTest::addColumn<bool>("aposErro");
+        QTest::newRow("enquanto digita o nome") << false;
+        QTest::newRow("ao fechar o erro de senha") << true;
+    }
+    void ofertaNaoTomaOTeclado()
+    {
+        QFETCH(bool, aposErro);
+        publicaVersao28();
+        if (aposErro)   // the answer comes while the error is up
+            m_fonte->atrasa(QStringLiteral("/Vorrelo1.inf"), 1500);
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica);
+        DM->RESTClientPooler1.limpaSessao();
+        DM->vDicaSenha = false;
+        DM->vLogin = false;
+        GanchosTeste::desativaRegistro();
+        TFormT01_USUA_Login1 login;
+        // The user's keys, one at a time, to whatever has the focus. They come from a timer: a modal
+        // dialog runs a loop of its own. After a wrong password, Enter closes the error once the
+        // answer has come meanwhile, and he types the name again at once; otherwise he types the
+        // name as the offer comes.
+        const QString teclas = aposErro ? QStringLiteral("\rNUNES") : QStringLiteral("NUNES");
+        int proxima = 0;
+        bool digitando = false;
+        QElapsedTimer desdeResposta;
+        QTimer teclado;
+        connect(&teclado, &QTimer::timeout, this, [&] {
+            if (proxima >= teclas.size() || digitando)
+                return;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (aposErro && proxima == 0) {
+                auto* erro = qobject_cast<QMessageBox*>(modal);
+                if (!erro || !erro->text().contains(QStringLiteral("Tentativa 1 de 3"))
+                    || !m_fonte->pedidos().contains(QStringLiteral("/Vorrelo1.inf")))
+                    return;
+                if (!desdeResposta.isValid())
+                    desdeResposta.start();
+                if (desdeResposta.elapsed() < 2500)
+                    return;
+            } else if (!aposErro && proxima == 0 && !login.PainelAtualizacao->isVisible() && (!modal || modal == &login)) {
+                return;
+            }
+            digitando = true;
+            teclaNoFoco(teclas.at(proxima++));
+            digitando = false;
+        });
+        teclado.start(60);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        if (aposErro) {
+            login.frNome->setText(QStringLiteral("ADMIN"));
+            login.frSenha->setText(QStringLiteral("ERRADA"));
+            QTimer::singleShot(0, &login, &TFormT01_USUA_Login1::BotaoOKClick);
+        } else {
+            login.frNome->setFocus();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(proxima >= teclas.size(), 20000);
+        QTest::qWait(300);
+        teclado.stop();
+        for (int i = 0; i < 5; ++i) {   // whatever is still up over the login window
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || m == &login)
+                break;
+            m->close();
+            QTest::qWait(50);
+        }
+        GanchosTeste::ativaRegistro();
+        QCOMPARE(login.frNome->text(), (aposErro ? QStringLiteral("ADMIN") : QString()) + QStringLiteral("NUNES"));
+        QTRY_VERIFY_WITH_TIMEOUT(login.PainelAtualizacao->isVisible(), 10000);   // still offered: nothing declined it
+    }
+
+    // An answer that takes 11.5 s still comes within the check's 15 s.
+    void respostaDemoradaAindaConta()
+    {
+        publicaVersao28();
+        m_fonte->atrasa(QStringLiteral("/Vorrelo1.inf"), 11500);
+        configura(m_fonte->url(QStringLiteral("/Vorrelo1.inf")), m_chaves.publica);
+        QElapsedTimer relogio;
+        relogio.start();
+        QVERIFY(haAtualizacao());
+        QVERIFY(relogio.elapsed() >= 11000);
     }
 
     // A source that takes the connection and never answers holds nothing up: the login window is in
     // use while the check still waits (the user logs in before the source has said a word), no offer
     // comes, and the window goes at once, stopping the check.
+    void fonteMudaNaoPrendeOLogin_data()
+    {
+        QTest::addColumn<QString>("esquema");
+        QTest::newRow("http") << "http";
+        // The secure connection is never completed: the handshake waits for the source.
+        QTest::newRow("https") << "https";
+    }
     void fonteMudaNaoPrendeOLogin()
     {
+        QFETCH(QString, esquema);
         FonteMuda muda;
-        configura(muda.url(), m_chaves.publica);
+        configura(muda.url(esquema), m_chaves.publica);
         DM->RESTClientPooler1.limpaSessao();
         DM->vDicaSenha = false;
         DM->vLogin = false;
@@ -517,11 +669,13 @@ private slots:
         QCOMPARE(muda.abertas(), 1);   // the check still waits for the source
         QVERIFY(dialogos().isEmpty());
 
+        // The window goes at once: nothing waits for the check (a handshake under way included).
         QElapsedTimer relogio;
         relogio.start();
         delete login;
-        QVERIFY2(relogio.elapsed() < 3000, qPrintable(QString::number(relogio.elapsed())));
-        QTRY_COMPARE(muda.abertas(), 0);
+        QVERIFY2(relogio.elapsed() < 1000, qPrintable(QString::number(relogio.elapsed())));
+        if (esquema == QLatin1String("http"))   // a transfer under way is stopped at once
+            QTRY_COMPARE(muda.abertas(), 0);
         QTest::qWait(50);
         QVERIFY(dialogos().isEmpty());
     }

@@ -2,7 +2,8 @@
 // save checks of every kind in order, with their messages and vCampoErro; each kind's save, list,
 // items, note rows and delete with the answers the windows rely on; server refusals raised with the
 // server's text; lots created by an entry, looked up, changed and deleted; the first entry of a lot;
-// the average cost at a day; and a server that cannot be reached.
+// the average cost at a day; a server that cannot be reached; and every list the server sorts by
+// name (registers, lots) in the Brazilian order of the reports.
 #include "ApoioMovimentos.h"
 
 #include "movements/FuncTAB_ENTR.h"
@@ -11,6 +12,11 @@
 #include "movements/FuncTAB_PERD.h"
 #include "movements/FuncTAB_REQU.h"
 #include "movements/FuncTAB_SAID.h"
+#include "registers/FuncTAB_CENC.h"
+#include "registers/FuncTAB_FORN.h"
+#include "registers/FuncTAB_GRUP.h"
+#include "registers/FuncTAB_MATE.h"
+#include "shell/FuncTAB_USUA.h"
 
 #include <QtTest>
 
@@ -524,6 +530,93 @@ private slots:
         QCOMPARE(FuncTAB_SAID::CalculaCusto_SAID(QString::number(mat), dia(-7)), 2.0);
         QCOMPARE(FuncTAB_SAID::CalculaCusto_SAID(QString::number(mat), dia(0)), 3.0);
         QCOMPARE(FuncTAB_SAID::CalculaCusto_SAID(QString::number(sem), dia(0)), 0.0);
+    }
+
+    // ---- names in the Brazilian order ----
+
+    // Every list that comes sorted by name puts an accented letter with its base letter and ignores
+    // the letter case, as the reports do: not "EDITORA, MATERIAL..., ZETA, ÁLCOOL..., ÉDEN, ábaco".
+    void listasEmOrdemBrasileira_data()
+    {
+        QTest::addColumn<QString>("lista");
+        for (const char* l : {"grupos", "centros de custo", "fornecedores", "usuarios", "materiais", "lotes",
+                              "lotes dos materiais", "codigos de lote"})
+            QTest::newRow(l) << QString::fromUtf8(l);
+    }
+    void listasEmOrdemBrasileira()
+    {
+        QFETCH(QString, lista);
+        const QStringList ordem{QStringLiteral("ábaco"), QStringLiteral("ÁLCOOL ETÍLICO"), QStringLiteral("ÉDEN"),
+                                QStringLiteral("EDITORA"), QStringLiteral("MATERIAL DE LIMPEZA"), QStringLiteral("ZETA")};
+        const QStringList gravacao{ordem[4], ordem[5], ordem[3], ordem[2], ordem[0], ordem[1]};
+        // Each list has its own records: the lists of lots name their materials with a mark of their own.
+        const QString marca = lista == u"lotes" ? QStringLiteral(" (L)") : lista == u"lotes dos materiais" ? QStringLiteral(" (M)")
+                                                                                                        : QString();
+        auto& e = m_amb.estoque();
+        QString campoNome;
+        std::function<void(TabelaMemoria&)> consulta;
+        if (lista == u"grupos") {
+            for (const QString& n : gravacao)
+                QVERIFY(e.grupo(n) > 0);
+            campoNome = QStringLiteral("T06_Grupo");
+            consulta = [](TabelaMemoria& t) { FuncTAB_GRUP::Consulta_GRUP(t, QString(), true); };
+        } else if (lista == u"centros de custo") {
+            for (const QString& n : gravacao)
+                QVERIFY(e.centro(n) > 0);
+            campoNome = QStringLiteral("T07_CentroCusto");
+            consulta = [](TabelaMemoria& t) { FuncTAB_CENC::Consulta_CENC(t, QString(), true); };
+        } else if (lista == u"fornecedores") {
+            for (const QString& n : gravacao)
+                QVERIFY(e.fornecedor(n) > 0);
+            campoNome = QStringLiteral("T08_Fornecedor");
+            consulta = [](TabelaMemoria& t) { FuncTAB_FORN::Consulta_FORN(t, QString(), false); };
+        } else if (lista == u"usuarios") {
+            for (const QString& n : gravacao)
+                QVERIFY(m_amb.cliente()
+                            .grava(QStringLiteral("T01_USUA"),
+                                   teste::mestre({{"T01_NumUsuario", "integer"}, {"T01_Usuario", "text"}, {"T01_Senha", "text"},
+                                                  {"T01_Desativado", "boolean"}},
+                                                 {QVariant(), n, QStringLiteral("SENHA"), false}))
+                            .toLongLong()
+                        > 1);
+            campoNome = QStringLiteral("T01_Usuario");
+            consulta = [](TabelaMemoria& t) { FuncTAB_USUA::Consulta_USUA(t, QString()); };
+        } else if (lista == u"materiais") {
+            for (const QString& n : gravacao)
+                QVERIFY(e.material(n, m_grupo) > 0);
+            campoNome = QStringLiteral("T04_Material");
+            consulta = [](TabelaMemoria& t) { FuncTAB_MATE::Consulta_MATE(t, QString(), true); };
+        } else if (lista == u"codigos de lote") {
+            // The lots of one material by their codes (all with the same validity).
+            const qint64 mat = e.material(QStringLiteral("LOTES EM ORDEM"), m_grupo);
+            QList<teste::Estoque::ItemEntrada> itens;
+            for (const QString& n : gravacao)
+                itens.append({mat, 1, 1.0, n});
+            QVERIFY(e.gravaEntrada(0, m_fornec, hoje().toString(Qt::ISODate), itens).toLongLong() > 0);
+            campoNome = QStringLiteral("T05_Lote");
+            consulta = [mat](TabelaMemoria& t) { FuncTAB_LOTE::ConsultaLookLote2_LOTE(t, QString::number(mat), false); };
+        } else {
+            // A lot of each material.
+            QList<teste::Estoque::ItemEntrada> itens;
+            for (const QString& n : gravacao) {
+                const qint64 mat = e.material(n + marca, m_grupo);
+                QVERIFY(mat > 0);
+                itens.append({mat, 1, 1.0, QStringLiteral("L1")});
+            }
+            QVERIFY(e.gravaEntrada(0, m_fornec, hoje().toString(Qt::ISODate), itens).toLongLong() > 0);
+            campoNome = QStringLiteral("T04_Material");
+            if (lista == u"lotes")
+                consulta = [](TabelaMemoria& t) { FuncTAB_LOTE::Consulta_LOTE(t, QString(), true); };
+            else
+                consulta = [](TabelaMemoria& t) { FuncTAB_LOTE::ConsultaLookupLote_LOTE(t, QString(), false); };
+        }
+        TabelaMemoria t;
+        consulta(t);
+        QStringList nomes;
+        for (const QString& n : movtest::coluna(t, campoNome))
+            if (n.endsWith(marca) && ordem.contains(n.left(n.size() - marca.size())))
+                nomes << n.left(n.size() - marca.size());
+        QCOMPARE(nomes, ordem);
     }
 
     // ---- the server cannot be reached ----

@@ -127,6 +127,30 @@ private slots:
         const QString esperado = QStringLiteral("sistema|Atenção|Ocorreu um erro ao executar o módulo do servidor.\r"
                                                 "Não foi possível abrir o banco ") + pasta.caminho(QStringLiteral("VorreloDB.db3"));
         QVERIFY2(r.dialogos[0].startsWith(esperado) && r.dialogos[0].endsWith(QLatin1Char('.')), qPrintable(r.dialogos[0]));
+        // In the user's language, not SQLite's.
+        QVERIFY2(r.dialogos[0].contains(QStringLiteral("não é um banco de dados")) && !r.dialogos[0].contains(QStringLiteral("file is")),
+                 qPrintable(r.dialogos[0]));
+    }
+
+    // Another program holds the local port (here a web server): the module cannot take it, and the
+    // program stops with the module's reason before any login is sent to that program.
+    void outroProgramaNaPorta()
+    {
+        ServidorRepetido web("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 26\r\n\r\n"
+                             "<html><body>oi</body></html>");
+        PastaPrograma pasta;
+        pasta.escreveConfig(QStringLiteral("localhost"), web.porta(), {QStringLiteral("MostraDicaSenha=0")});
+        const Execucao r = executa(pasta, {QStringLiteral("ADMIN:ADMIN")});
+        QCOMPARE(r.codigo, 1);
+        QVERIFY(r.estado.isEmpty());
+        QCOMPARE(r.dialogos.size(), 1);
+        const QString d = r.dialogos.value(0);
+        const QString porta = QString::number(web.porta());
+        QVERIFY2(d.startsWith(QStringLiteral("sistema|Atenção|Ocorreu um erro ao executar o módulo do servidor.\r")), qPrintable(d));
+        QVERIFY2(d.contains(QStringLiteral("porta ") + porta + QStringLiteral(" em 127.0.0.1")), qPrintable(d));   // the module's reason
+        QVERIFY2(d.endsWith(QStringLiteral("\rO programa que atende na porta ") + porta
+                            + QStringLiteral(" deste computador não é o servidor do Vorrelo.")),
+                 qPrintable(d));
     }
 
     // The whole first start of a new installation: defaults written, the module started from the

@@ -187,6 +187,9 @@ ServidorBruto::ServidorBruto(QByteArray resposta) : m_resposta(std::move(respost
         if (::poll(&pfd, 1, 10000) <= 0)
             return;
         const int c = ::accept(m_socket, nullptr, nullptr);
+        // One connection only: nobody listens any more, as when a server has gone.
+        ::close(m_socket);
+        m_socket = -1;
         if (c < 0)
             return;
         QByteArray dados;
@@ -207,6 +210,45 @@ ServidorBruto::ServidorBruto(QByteArray resposta) : m_resposta(std::move(respost
         ::shutdown(c, SHUT_RDWR);
         ::close(c);
     });
+}
+
+ServidorRepetido::ServidorRepetido(QByteArray resposta) : m_resposta(std::move(resposta))
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in end{};
+    end.sin_family = AF_INET;
+    end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tam = sizeof end;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0
+        || ::listen(m_socket, 16) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&end), &tam) != 0)
+        throw std::runtime_error("ServidorRepetido: cannot listen");
+    m_porta = ntohs(end.sin_port);
+    m_thread = std::thread([this] {
+        while (!m_fim) {
+            pollfd pfd{m_socket, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0)
+                continue;
+            const int c = ::accept(m_socket, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            ++m_conexoes;
+            QByteArray dados;
+            leAte(c, dados, [](const QByteArray& d) { return d.contains("\r\n\r\n") || d.size() > 4096; });
+            if (!m_resposta.isEmpty())
+                ::send(c, m_resposta.constData(), size_t(m_resposta.size()), MSG_NOSIGNAL);
+            ::shutdown(c, SHUT_RDWR);
+            ::close(c);
+        }
+    });
+}
+
+ServidorRepetido::~ServidorRepetido()
+{
+    m_fim = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_socket >= 0)
+        ::close(m_socket);
 }
 
 ServidorBruto::~ServidorBruto()

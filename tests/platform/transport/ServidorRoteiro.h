@@ -4,11 +4,13 @@
 //    answers from a script, so every outcome and HTTP status can be provoked; over HTTPS when given a
 //    certificate and its key (PEM files).
 //  - ServidorBruto: a plain socket that takes one request byte for byte and answers fixed bytes (or
-//    drops the connection), to see exactly what travels on the wire.
+//    drops the connection), to see exactly what travels on the wire; then it listens no more.
+//  - ServidorRepetido: a program that is not the server, giving every connection the same bytes.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -69,7 +71,7 @@ private:
 class ServidorBruto {
 public:
     // Answers `resposta` byte for byte after reading one whole request; an empty answer drops the
-    // connection without a word.
+    // connection without a word. Only one connection: the port is closed once it came.
     explicit ServidorBruto(QByteArray resposta);
     ~ServidorBruto();
     int porta() const { return m_porta; }
@@ -83,6 +85,24 @@ private:
     int m_porta = 0;
     QByteArray m_resposta;
     QByteArray m_cabecalhos, m_corpo;
+    std::thread m_thread;
+};
+
+// A program that is not the server: every connection gets the same bytes once the request's head has
+// come (an empty text hangs up without a word), for as many connections as come.
+class ServidorRepetido {
+public:
+    explicit ServidorRepetido(QByteArray resposta);
+    ~ServidorRepetido();
+    int porta() const { return m_porta; }
+    int conexoes() const { return m_conexoes; }   // taken so far
+
+private:
+    int m_socket = -1;
+    int m_porta = 0;
+    QByteArray m_resposta;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_conexoes{0};
     std::thread m_thread;
 };
 

@@ -240,6 +240,8 @@ private slots:
     void sessao();
     void conexaoRecusada();
     void conexaoInterrompida();
+    void outroProgramaNaPorta_data();
+    void outroProgramaNaPorta();
     void tempoEsgotado();
     void respostaLimitada_data();
     void respostaLimitada();
@@ -554,7 +556,15 @@ void TestClienteEventos::falhaDeTransporte_data()
     QTest::newRow("401 de sessão") << S::http(401, "Sessão inválida ou expirada. Entre novamente no programa.\n")
                                    << "Sessão inválida ou expirada. Entre novamente no programa.";
     QTest::newRow("401") << S::http(401) << "O servidor recusou o acesso: credenciais ou sessão inválidas (HTTP 401).";
-    QTest::newRow("404") << S::http(404) << "O servidor não conhece o evento \"Grava\" de \"TDM.DWServerEventsT06_GRUP\" (HTTP 404).";
+    // A bare 404 is another program's (a web server): no names of the program's insides.
+    QTest::newRow("404") << S::http(404)
+                         << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: ele não conhece o endereço "
+                            "dos eventos (HTTP 404). Confira o Host e a Porta no Config1.ini.";
+    S::Resposta naoEncontrada = S::http(404, "<html><body><h1>404 Not Found</h1></body></html>");
+    naoEncontrada.tipo = "text/html";
+    QTest::newRow("404 em html")
+        << naoEncontrada << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: ele não conhece o endereço "
+                            "dos eventos (HTTP 404). Confira o Host e a Porta no Config1.ini.";
     QTest::newRow("405") << S::http(405) << "O servidor não aceitou o método do pedido (HTTP 405).";
     QTest::newRow("413") << S::http(413) << "O pedido do evento \"Grava\" é grande demais para o servidor (HTTP 413).";
     QTest::newRow("415") << S::http(415) << "O servidor não aceitou a compressão do pedido (HTTP 415).";
@@ -566,6 +576,13 @@ void TestClienteEventos::falhaDeTransporte_data()
     S::Resposta html = S::http(500, "<html><body>erro</body></html>");
     html.tipo = "text/html";
     QTest::newRow("500 em html") << html << "Erro interno do servidor ao executar o evento \"Grava\" (HTTP 500).";
+
+    S::Resposta pagina;
+    pagina.tipo = "text/html; charset=utf-8";
+    pagina.corpo = "<!DOCTYPE html><html><body>Bem-vindo ao servidor web</body></html>";
+    QTest::newRow("200 página da web") << pagina
+                                       << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: ele respondeu "
+                                          "com uma página da web. Confira o Host e a Porta no Config1.ini.";
 
     S::Resposta r;
     r.corpo = "não é JSON";
@@ -702,6 +719,42 @@ void TestClienteEventos::conexaoInterrompida()
             QCOMPARE(e.mensagem(), QStringLiteral("A conexão com o servidor 127.0.0.1:%1 foi interrompida durante o evento \"Reordena\".")
                                        .arg(bruto.porta()));
         }
+    }
+}
+
+// A program that is not the server, found where the server should be, is named as such; a server that
+// hangs up stays "interrompida" (conexaoInterrompida).
+void TestClienteEventos::outroProgramaNaPorta_data()
+{
+    QTest::addColumn<QByteArray>("resposta");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("outro protocolo") << QByteArray("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
+                                     << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: a resposta dele "
+                                        "não é a de um servidor HTTP. Confira o Host e a Porta no Config1.ini.";
+    QTest::newRow("bytes sem sentido") << QByteArray("\x00\x01\x02\xff\xfe lixo\n", 12)
+                                       << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: a resposta dele "
+                                          "não é a de um servidor HTTP. Confira o Host e a Porta no Config1.ini.";
+    QTest::newRow("página sem HTTP") << QByteArray("<!DOCTYPE html>\n<html><body>Bem-vindo</body></html>\n")
+                                     << "O programa que atende em 127.0.0.1:%1 não é o servidor do Vorrelo: ele respondeu com "
+                                        "uma página da web. Confira o Host e a Porta no Config1.ini.";
+}
+
+void TestClienteEventos::outroProgramaNaPorta()
+{
+    QFETCH(QByteArray, resposta);
+    QFETCH(QString, mensagem);
+    ServidorRepetido outro(resposta);
+    aponta(outro.porta());
+    ClienteEventos cliente(m_rest, "DWClientEventsT01_USUA");
+    ParametrosEvento params = cliente.criaParametros("ValidaUsuario");
+    params["Usuario"].defineTexto("ADMIN");
+    params["Senha"].defineTexto("ADMIN");
+    QString erro;
+    try {
+        cliente.enviaEvento("ValidaUsuario", params, erro);
+        QFAIL("no exception");
+    } catch (const ErroVorrelo& e) {
+        QCOMPARE(e.mensagem(), mensagem.arg(outro.porta()));
     }
 }
 

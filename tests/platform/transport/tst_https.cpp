@@ -5,6 +5,7 @@
 // trusted through any of its certificates in the file. Bad HTTPS settings never fall back to plain HTTP.
 #include "CertificadoTeste.h"
 #include "ServidorRoteiro.h"
+#include "platform/transport/Certificados.h"
 #include "platform/transport/ClienteEventos.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -109,7 +111,7 @@ private slots:
         const QString fpServidor = m_cert["servidor"].impressaoTexto();
         const QString fpOutro = m_cert["outro"].impressaoTexto();
         const QString naoConfia = QStringLiteral("o certificado dele não é o indicado em CertificadoHTTPS nem foi emitido por uma autoridade indicada ali");
-        const QString vencidoEm = QDateTime::currentDateTimeUtc().addDays(-5).date().toString("dd/MM/yyyy");
+        const QString vencidoEm = QDateTime::currentDateTime().addDays(-5).date().toString("dd/MM/yyyy");
         const QString impressaoErrada = QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
                                             .arg(QString::fromLatin1(m_cert["servidor"].impressao.toHex(':').toUpper()));
 
@@ -128,7 +130,7 @@ private slots:
         QTest::newRow("certificado de outro endereço")
             << "outroNome" << "127.0.0.1" << "outroNome" << "" << "o certificado dele não é do endereço 127.0.0.1 (é de outro.exemplo)";
         QTest::newRow("certificado vencido") << "vencido" << "127.0.0.1" << "vencido" << ""
-                                             << "o certificado dele venceu em " + QDateTime::currentDateTimeUtc().addDays(-10).date().toString("dd/MM/yyyy");
+                                             << "o certificado dele venceu em " + QDateTime::currentDateTime().addDays(-10).date().toString("dd/MM/yyyy");
 
         // The company's authority: the root, the intermediate, both, or the server's own certificate.
         QTest::newRow("autoridade: a raiz") << "cadeia" << "localhost" << "raiz" << "" << "";
@@ -173,7 +175,7 @@ private slots:
         QTest::newRow("autoridade: intermediária vencida")
             << "cadeiaInterVencida" << "127.0.0.1" << "raiz" << ""
             << "o certificado da autoridade \"IntermediariaVencida\", da cadeia dele, venceu em "
-                   + QDateTime::currentDateTimeUtc().addDays(-3).date().toString("dd/MM/yyyy");
+                   + QDateTime::currentDateTime().addDays(-3).date().toString("dd/MM/yyyy");
         QTest::newRow("autoridade: a impressão errada")
             << "cadeia" << "127.0.0.1" << "raiz" << fpOutro
             << QStringLiteral("a impressão digital SHA-256 do certificado dele (%1) não é a indicada em ImpressaoDigitalHTTPS")
@@ -252,6 +254,19 @@ private slots:
         QVERIFY(servidor.pedidos().empty());
     }
 
+    // The reverse: a client left without HTTPS meets a server that speaks it. It is told what to set,
+    // not that the connection was interrupted.
+    void clienteSemHttps()
+    {
+        ServidorRoteiro servidor(m_cert["servidor"].certificado, m_cert["servidor"].chave);
+        QCOMPARE(envia(servidor.porta(), "127.0.0.1", QString(), QString()),
+                 QStringLiteral("O servidor 127.0.0.1:%1 usa conexão segura (HTTPS), e este computador está configurado para "
+                                "falar com ele sem ela: indique o certificado dele em CertificadoHTTPS (ou a impressão digital "
+                                "em ImpressaoDigitalHTTPS) no Config1.ini (veja docs/servidor.md).")
+                     .arg(servidor.porta()));
+        QVERIFY(servidor.pedidos().empty());
+    }
+
     // A host name this computer does not know is told as such over HTTPS too, not as a stopped server.
     void nomeDesconhecido()
     {
@@ -259,6 +274,48 @@ private slots:
                  QStringLiteral("O nome do servidor \"servidor-vorrelo.invalid\" não foi encontrado: este computador não sabe "
                                 "a que endereço ele corresponde. Confira o Host no Config1.ini; o nome precisa ser conhecido "
                                 "aqui, pelo DNS ou por uma linha em /etc/hosts, ou use o endereço IP do servidor."));
+    }
+
+    // A certificate's end is a moment in UTC; its day and the days left to it are those of this
+    // computer's calendar. In Brazil (UTC-3) a certificate that ends at 22:30 tonight ends "hoje"
+    // (01:30 of tomorrow in UTC), one that ends at 00:30 of the day after tomorrow in UTC ends tomorrow.
+    void diasAteOFimNoFusoLocal_data()
+    {
+        QTest::addColumn<QString>("agora");   // local time of Sao Paulo
+        QTest::addColumn<QString>("fim");     // the certificate's end, UTC
+        QTest::addColumn<QString>("dia");     // its day, local
+        QTest::addColumn<int>("dias");
+        QTest::newRow("hoje às 22:30") << "2024-06-13T10:00:00" << "2024-06-14T01:30:00Z" << "13/06/2024" << 0;
+        QTest::newRow("hoje às 23:59, visto às 21:30") << "2024-06-13T21:30:00" << "2024-06-14T02:59:00Z" << "13/06/2024" << 0;
+        QTest::newRow("amanhã às 21:30") << "2024-06-13T10:00:00" << "2024-06-15T00:30:00Z" << "14/06/2024" << 1;
+        QTest::newRow("amanhã às 00:30, visto às 23:00") << "2024-06-13T23:00:00" << "2024-06-14T03:30:00Z" << "14/06/2024" << 1;
+        QTest::newRow("daqui a 30 dias, à noite") << "2024-06-13T08:00:00" << "2024-07-14T02:00:00Z" << "13/07/2024" << 30;
+    }
+    void diasAteOFimNoFusoLocal()
+    {
+        QFETCH(QString, agora);
+        QFETCH(QString, fim);
+        QFETCH(QString, dia);
+        QFETCH(int, dias);
+        const QByteArray tzAntes = qgetenv("TZ");
+        const bool tinhaTz = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        const QDateTime fimUtc = QDateTime::fromString(fim, Qt::ISODate);
+        ASN1_TIME* t = ASN1_TIME_set(nullptr, time_t(fimUtc.toSecsSinceEpoch()));
+        const QDateTime local = QDateTime::fromString(agora, Qt::ISODate);   // read in the local zone
+        const QDate dataLida = certificados::data(t);
+        const qint64 diasLidos = certificados::diasAte(t, local);
+        const qint64 deslocamento = local.offsetFromUtc();
+        ASN1_TIME_free(t);
+        if (tinhaTz)
+            qputenv("TZ", tzAntes);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(deslocamento, qint64(-3 * 3600));
+        QCOMPARE(dataLida.toString(QStringLiteral("dd/MM/yyyy")), dia);
+        QCOMPARE(diasLidos, qint64(dias));
     }
 };
 

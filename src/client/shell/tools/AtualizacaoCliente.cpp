@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -20,8 +19,11 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -498,10 +500,58 @@ VerificadorAtualizacao::Resultado VerificadorAtualizacao::desempacota(const QStr
 // ---------------------------------------------------------------------------------------------
 // The check on a thread of its own
 
+namespace {
+
+// The threads of checks and of their stops, which no window waits for. A normal end of the process
+// (not the program's own immediate end) waits for them a little, so that none is still inside the TLS
+// library while the process takes it down.
+class Pendentes {
+public:
+    static Pendentes& instancia()
+    {
+        static Pendentes p;
+        return p;
+    }
+    void entra()
+    {
+        std::lock_guard<std::mutex> t(m_trava);
+        ++m_vivas;
+    }
+    void sai()
+    {
+        std::lock_guard<std::mutex> t(m_trava);
+        --m_vivas;
+        m_fim.notify_all();
+    }
+    // Starts `corpo` on a thread of its own, counted until it ends.
+    void lanca(std::function<void()> corpo)
+    {
+        entra();
+        std::thread([this, corpo = std::move(corpo)]() mutable {
+            corpo();
+            corpo = nullptr;   // what it holds goes before the count does
+            sai();
+        }).detach();
+    }
+    ~Pendentes()
+    {
+        std::unique_lock<std::mutex> t(m_trava);
+        m_fim.wait_for(t, std::chrono::seconds(20), [this] { return m_vivas == 0; });
+    }
+
+private:
+    std::mutex m_trava;
+    std::condition_variable m_fim;
+    int m_vivas = 0;
+};
+
+} // namespace
+
 struct VerificacaoEmSegundoPlano::Estado {
     explicit Estado(VerificadorAtualizacao::Config c) : verificador(std::move(c)) {}
     VerificadorAtualizacao verificador;
-    VerificadorAtualizacao::Resultado resultado = VerificadorAtualizacao::Resultado::Inacessivel;
+    std::mutex trava;
+    VerificacaoEmSegundoPlano* ouvinte = nullptr;   // who hears the end; nullptr once it left
 };
 
 VerificacaoEmSegundoPlano::VerificacaoEmSegundoPlano(VerificadorAtualizacao::Config config, int prazoMs, QObject* pai)
@@ -509,35 +559,53 @@ VerificacaoEmSegundoPlano::VerificacaoEmSegundoPlano(VerificadorAtualizacao::Con
 {
     config.interrupcao = m_interrupcao;
     m_estado = std::make_shared<Estado>(std::move(config));
+    m_estado->ouvinte = this;
     m_prazo->setSingleShot(true);
     m_prazo->setInterval(prazoMs);
     connect(m_prazo, &QTimer::timeout, this, [this] {
-        m_descartada = true;
-        m_interrupcao->interrompe();
+        solta();
+        termina(VerificadorAtualizacao::Resultado::Inacessivel);
     });
 }
 
 VerificacaoEmSegundoPlano::~VerificacaoEmSegundoPlano()
 {
-    if (!m_thread)
+    solta();
+}
+
+void VerificacaoEmSegundoPlano::solta()
+{
+    {
+        std::lock_guard<std::mutex> t(m_estado->trava);
+        m_estado->ouvinte = nullptr;
+    }
+    if (!m_iniciada)
         return;
-    // A stop that comes before the transfer has its connection does not reach it: repeated until the
-    // thread ends (at once, once the transfer is under way).
-    m_interrupcao->interrompe();
-    while (!m_thread->wait(20))
-        m_interrupcao->interrompe();
+    // The stop can wait for a connection or a TLS handshake under way: on a thread of its own.
+    Pendentes::instancia().lanca([i = m_interrupcao] { i->interrompe(); });
+}
+
+void VerificacaoEmSegundoPlano::termina(VerificadorAtualizacao::Resultado resultado)
+{
+    if (m_concluida)
+        return;
+    m_concluida = true;
+    m_prazo->stop();
+    emit concluida(resultado);
 }
 
 void VerificacaoEmSegundoPlano::inicia()
 {
-    if (m_thread)
+    if (m_iniciada)
         return;
-    std::shared_ptr<Estado> estado = m_estado;
-    m_thread.reset(QThread::create([estado] { estado->resultado = estado->verificador.verifica(); }));
-    connect(m_thread.get(), &QThread::finished, this, [this] {
-        m_prazo->stop();
-        emit concluida(m_descartada ? VerificadorAtualizacao::Resultado::Inacessivel : m_estado->resultado);
-    });
+    m_iniciada = true;
     m_prazo->start();
-    m_thread->start();
+    Pendentes::instancia().lanca([estado = m_estado] {
+        const VerificadorAtualizacao::Resultado r = estado->verificador.verifica();
+        std::lock_guard<std::mutex> t(estado->trava);
+        if (VerificacaoEmSegundoPlano* ouvinte = estado->ouvinte)
+            // Delivered on the object's thread; dropped if the object goes before it (it can no
+            // longer leave without this lock).
+            QMetaObject::invokeMethod(ouvinte, [ouvinte, r] { ouvinte->termina(r); }, Qt::QueuedConnection);
+    });
 }

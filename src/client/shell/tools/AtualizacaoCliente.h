@@ -25,13 +25,13 @@
 #include <memory>
 #include <mutex>
 
-class QThread;
 class QTimer;
 
 // Lets another thread stop the transfers of a check under way: the transfer under way ends at once,
 // and none starts after it.
 class Interrupcao {
 public:
+    // Runs the stop where it is called: it can wait while a transfer is still connecting.
     void interrompe();
     // For the transfer: `para` stops it, and runs when interrompe() comes while it is registered.
     // False (nothing registered) once interrupted.
@@ -120,10 +120,11 @@ private:
 };
 
 // One check of the update source on a thread of its own, so that no window waits for the source (one
-// that accepts the connection and never answers included). `concluida` comes on the thread that made
-// the object when the check ends. Past `prazoMs` without an answer the check is dropped: its transfer
-// is stopped and it ends as Inacessivel. Destroying the object stops a check under way and waits for
-// its thread, which the stop ends at once.
+// that accepts the connection and never answers, or never completes a secure connection, included).
+// `concluida` comes once, on the thread that made the object, when the check ends. Past `prazoMs`
+// without an answer the check is dropped: `concluida` comes at once with Inacessivel and its transfer is
+// stopped. Destroying the object never waits either: the check under way is stopped and its thread
+// ends by itself (a normal end of the process waits for such threads, briefly).
 class VerificacaoEmSegundoPlano : public QObject {
     Q_OBJECT
 public:
@@ -137,9 +138,12 @@ signals:
 
 private:
     struct Estado;
+    void termina(VerificadorAtualizacao::Resultado resultado);
+    void solta();   // stops the check and forgets it, without waiting
+
     std::shared_ptr<Estado> m_estado;
     std::shared_ptr<Interrupcao> m_interrupcao;
-    std::unique_ptr<QThread> m_thread;
     QTimer* m_prazo;
-    bool m_descartada = false;
+    bool m_iniciada = false;
+    bool m_concluida = false;
 };

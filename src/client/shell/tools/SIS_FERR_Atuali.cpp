@@ -92,9 +92,12 @@ VerificacaoEmSegundoPlano* TFormSIS_FERR_Atuali::VerificaSilenciosa(QObject* don
     VerificadorAtualizacao::Config c = VerificadorAtualizacao::ConfigDoPrograma();
     if (c.fonte.trimmed().isEmpty())
         return nullptr;
-    c.tempoConexaoMs = 3000;
-    c.tempoLeituraMs = 10000;
-    auto* v = new VerificacaoEmSegundoPlano(c, 15000, dono);
+    // The check gets 15 s in all, whatever part of them the connection or the answer takes: the
+    // transfer's own limits never end it sooner.
+    const int prazoMs = 15000;
+    c.tempoConexaoMs = prazoMs;
+    c.tempoLeituraMs = prazoMs;
+    auto* v = new VerificacaoEmSegundoPlano(c, prazoMs, dono);
     v->inicia();
     return v;
 }
