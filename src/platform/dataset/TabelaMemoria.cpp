@@ -92,19 +92,13 @@ QVariant converteValor(const QVariant& valor, const DefCampo& campo)
     case TipoCampo::Decimal: {
         try {
             if (id == idDecimal) return valor;
-            if (ehInteiroQt(id)) return QVariant::fromValue(Decimal::deInteiro(valor.toLongLong()));
-            if (id == QMetaType::Double || id == QMetaType::Float)
-                return QVariant::fromValue(Decimal::deDouble(valor.toDouble()));
+            if (ehInteiroQt(id) || id == QMetaType::Double || id == QMetaType::Float)
+                return QVariant::fromValue(Decimal::deVariant(valor));
             if (id == QMetaType::Bool) return QVariant::fromValue(Decimal::deInteiro(valor.toBool() ? 1 : 0));
             if (ehTexto) {
-                // Plain "1234.5" first (exact), then the Brazilian way "1.234,5".
-                if (!aparado.contains(u',')) {
-                    try { return QVariant::fromValue(Decimal::deTexto(aparado)); } catch (const ErroVorrelo&) {}
-                }
-                QString t = aparado;
-                t.remove(u'.');
-                t.replace(u',', u'.');
-                try { return QVariant::fromValue(Decimal::deTexto(t)); } catch (const ErroVorrelo&) {}
+                // As the figure is shown and typed ("1.234,5"; "72.982" is 72982), as a number box reads it.
+                Decimal d;
+                if (Formatos::leFigura(aparado, &d)) return QVariant::fromValue(d);
             }
         } catch (const ErroVorrelo&) {
         }
@@ -119,8 +113,7 @@ QVariant converteValor(const QVariant& valor, const DefCampo& campo)
         if (id == QMetaType::Bool) return QVariant(valor.toBool() ? 1.0 : 0.0);
         if (ehTexto) {
             bool ok = false;
-            double d = aparado.toDouble(&ok);
-            if (!ok || aparado.contains(u',')) d = Formatos::leNumero(aparado, &ok);
+            const double d = Formatos::leNumero(aparado, &ok);
             if (ok) return QVariant(d);
         }
         return recusa();

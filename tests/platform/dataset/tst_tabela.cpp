@@ -380,7 +380,7 @@ void TstTabela::conversoes_data()
     QTest::newRow("decimal de double arredonda") << D << QVariant(1.0000005) << dec(1000001);
     QTest::newRow("decimal de double negativo") << D << QVariant(-1.0000005) << dec(-1000001);
     QTest::newRow("decimal de double cinco casas") << D << QVariant(12.34567) << dec(12345670);
-    QTest::newRow("decimal de texto exato") << D << QVariant("1234567890123.456789") << dec(1234567890123456789);
+    QTest::newRow("decimal de texto exato") << D << QVariant("1.234.567.890.123,456789") << dec(1234567890123456789);
     QTest::newRow("decimal de texto brasileiro") << D << QVariant("1.234,5") << dec(1234500000);
     QTest::newRow("decimal de int") << D << QVariant(3) << dec(3000000);
     QTest::newRow("decimal invalido") << D << QVariant("x1") << erro;
@@ -726,7 +726,7 @@ void TstTabela::agregados()
     t.defineValor(u"Valor", 0.1);
     t.grava();
     t.vaiPara(1);
-    t.defineValor(u"Valor", "0.2");
+    t.defineValor(u"Valor", "0,2");
     t.grava();
     QVERIFY(sinal.count() >= 2);
     QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 300000);
