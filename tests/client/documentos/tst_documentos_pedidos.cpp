@@ -417,6 +417,45 @@ private slots:
         QVERIFY(a);
         confere(a, a->Itens);
     }
+
+    // An order whose line totals carry seven decimals and more (2,5 x 3,33333 and 1,23456 x 12,34567),
+    // reopened with "Alterar" at five places in the users' locale: the panel is filled (supplier, date,
+    // observation, items), the line totals and the order's are the exact products rounded once, and it
+    // saves again as it was.
+    void alteracaoDeFigurasLongas()
+    {
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecQtd = 5;
+        DM->vCasasDecVal = 5;
+        const qint64 pedido = gravaPedido(m_amb.cliente(), m_forn, hoje(), {{m_lapis, 2.5, 3.33333}, {m_caneta, 1.23456, 12.34567}},
+                                          QStringLiteral("Casas longas"));
+        QVERIFY(pedido > 0);
+        auto b = abreNavegador();
+        b->BotaoFiltrar->click();
+        QVERIFY(b->MemTable1->localiza(QStringLiteral("T10_NumPedido"), pedido));
+        b->DBGrid1->sincronizaComTabela();
+        GanchosTeste::limpaRegistros();
+        duploCliqueLinha(b->DBGrid1, b->MemTable1->linhaAtual());
+        QCOMPARE(textosDialogos(), QStringList());
+        auto* a = qobject_cast<TFormT10_PEDI_Altera*>(b->PainelAtual());
+        QVERIFY(a);
+        captura(b.get(), QStringLiteral("pedido-alteracao-casas-longas"));
+        QCOMPARE(a->frNumMaterial->text(), QStringLiteral("%1").arg(pedido, 6, 10, QLatin1Char('0')));
+        QCOMPARE(a->frLookupFornec->texto(), QStringLiteral("PAPELARIA CENTRAL"));
+        QCOMPARE(a->Itens->frData->data(), hoje());
+        QCOMPARE(a->frNome->text(), QStringLiteral("Casas longas"));
+        const QAbstractItemModel* grade = a->Itens->DBGrid2->model();
+        QCOMPARE(grade->rowCount(), 2);
+        QCOMPARE(grade->index(0, 4).data().toString(), QStringLiteral("8,33333"));
+        QCOMPARE(grade->index(1, 4).data().toString(), QStringLiteral("15,24147"));
+        QCOMPARE(a->Itens->frTotalNota->text(), QStringLiteral("23,57480"));
+        a->BotaoOK->click();
+        QCOMPARE(textosDialogos(), QStringList{QStringLiteral("toast: Alteração realizada com sucesso.")});
+        QCOMPARE(itensNoServidor(pedido), (QStringList{QStringLiteral("%1 2.5 3.33333").arg(m_lapis),
+                                                       QStringLiteral("%1 1.23456 12.34567").arg(m_caneta)}));
+    }
 };
 
 QTEST_MAIN(TstDocumentosPedidos)
