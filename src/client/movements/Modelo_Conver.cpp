@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -150,7 +151,10 @@ void TModeloConversao::showEvent(QShowEvent* evento)
     m_mostrada = true;
     if (QWidget* principal = TDM::JanelaPrincipal(); principal && principal->isVisible())
         move(principal->geometry().center() - rect().center());
-    Protegido::executa(this, nullptr, [this] { FormShow(); });
+    // A document whose items did not load is not left half-filled to be converted: after the failure is
+    // shown, the window closes (once its own loop runs).
+    if (!Protegido::executa(this, nullptr, [this] { FormShow(); }))
+        QTimer::singleShot(0, this, [this] { BotaoFecharClick(); });
 }
 
 void TModeloConversao::BotaoFecharClick()

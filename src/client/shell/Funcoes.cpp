@@ -1,4 +1,5 @@
 #include "Funcoes.h"
+#include "ModuloLocal.h"
 
 #include "Programa.h"
 
@@ -215,6 +216,9 @@ qint64 ExecutaPrograma(const QString& comando, int modoExibicao)
 void ReiniciaPrograma()
 {
     Programa::liberaInstancia();
+    // The server module this copy started would end with it, after the new copy had found the port
+    // taken: it ends first, and the new copy starts its own.
+    ModuloLocal::encerra(10000);
     ExecutaPrograma(Programa::arquivo(), 1);
     QCoreApplication::exit(0);
 }

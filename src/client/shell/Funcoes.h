@@ -36,5 +36,6 @@ qint64 ExecutaPrograma(const QString& comando, int modoExibicao = 1);
 qint64 ExecutaPrograma(const QString& programa, const QStringList& argumentos, const QString& pastaTrabalho);
 
 // Starts a new copy of the program and asks the application to end. The single-instance lock is
-// released first, so the new copy is not refused by this one while it ends.
+// released first, so the new copy is not refused by this one while it ends, and the server module this
+// copy started is ended first (waiting up to 10 s), so the new copy's own module finds its port free.
 void ReiniciaPrograma();

@@ -9,6 +9,7 @@
 #include "FuncTAB_USUA.h"
 #include "Funcoes.h"
 #include "Ligacoes.h"
+#include "ModuloLocal.h"
 #include "Prog001.h"
 #include "Programa.h"
 #include "Relogio.h"
@@ -59,7 +60,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <netdb.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,47 +146,6 @@ private:
     QString m_desenho;
     QSize m_tamanhoDesenho;
 };
-
-// Starts the server module in a session of its own, its standard input and output on /dev/null and its
-// standard error on a pipe whose reading end goes to *erro: a module that ends while it starts says why
-// there. The process id, or -1 when it could not be started.
-qint64 iniciaComSaidaDeErro(const QString& programa, const QStringList& argumentos, const QString& pasta, int* erro)
-{
-    int canal[2];
-    if (::pipe2(canal, O_CLOEXEC) != 0)
-        return -1;
-    std::vector<QByteArray> textos{QFile::encodeName(programa)};
-    for (const QString& a : argumentos)
-        textos.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& t : textos)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = QFile::encodeName(pasta);
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&acoes, canal[1], 2);
-    posix_spawn_file_actions_addchdir_np(&acoes, dir.constData());
-    posix_spawnattr_t atributos;
-    posix_spawnattr_init(&atributos);
-    sigset_t nenhum;
-    sigemptyset(&nenhum);
-    posix_spawnattr_setsigmask(&atributos, &nenhum);
-    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], &acoes, &atributos, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    posix_spawnattr_destroy(&atributos);
-    ::close(canal[1]);
-    if (rc != 0) {
-        ::close(canal[0]);
-        return -1;
-    }
-    *erro = canal[0];
-    return pid;
-}
 
 // What the server module wrote on its way out: its last line, without the program's name, as a sentence.
 QString motivoDoModulo(int erro)
@@ -593,8 +552,8 @@ void TForm000::FormCreate()
 bool TForm000::iniciaModuloServidor()
 {
     const QFileInfo modulo(DM->vModuloServer);
-    const qint64 pid = iniciaComSaidaDeErro(modulo.absoluteFilePath(), {QStringLiteral("--porta"), DM->vPorta},
-                                            modulo.absolutePath(), &m_erroModulo);
+    const qint64 pid = ModuloLocal::inicia(modulo.absoluteFilePath(), {QStringLiteral("--porta"), DM->vPorta},
+                                           modulo.absolutePath(), &m_erroModulo);
     if (pid <= 0)
         return false;
     m_moduloIniciado = true;
@@ -618,7 +577,7 @@ std::optional<QString> TForm000::aguardaModulo(int limiteMs)
     while (!portaAceita(DM->vHost, DM->vPorta) && relogio.elapsed() < limiteMs) {
         // Ending with 2 (the port in use) means another server already serves there.
         int estado = 0;
-        if (m_pidModulo > 0 && ::waitpid(pid_t(m_pidModulo), &estado, WNOHANG) == pid_t(m_pidModulo)) {
+        if (m_pidModulo > 0 && ModuloLocal::terminou(&estado)) {
             m_pidModulo = -1;
             if (WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) != 0 && WEXITSTATUS(estado) != 2)) {
                 falha = motivoDoModulo(m_erroModulo);

@@ -7,6 +7,7 @@ list(APPEND VORRELO_CLIENT_SOURCES
   shell/FuncTAB_CONF.cpp
   shell/Funcoes.cpp
   shell/GanchosTeste.cpp
+  shell/ModuloLocal.cpp
   shell/ProgMensagem.cpp
   shell/Programa.cpp
   shell/Relogio.cpp

@@ -382,23 +382,67 @@ Decimal Decimal::dividido(const Decimal& divisor) const
     return deBruto((a < 0) != (b < 0) ? -i128(m) : i128(m));
 }
 
+Decimal Decimal::deVariant(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return *static_cast<const Decimal*>(v.constData());
+    switch (v.metaType().id()) {
+    case QMetaType::Double: return deDouble(v.toDouble());
+    case QMetaType::Float: return deDouble(double(v.toFloat()));
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
+    case QMetaType::SChar: case QMetaType::Char:
+        return deInteiro(v.toLongLong());
+    case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return deBruto(i128(v.toULongLong()) * kE12);
+    case QMetaType::QString: return deTexto(v.toString());
+    default: break;
+    }
+    throw ErroVorrelo(QStringLiteral("Valor numérico inválido."));
+}
+
+namespace {
+
+// A conversion into Decimal that answers false, and leaves 0, when the value does not convert.
+template <class De>
+void registraParaDecimal()
+{
+    QMetaType::registerConverterFunction(
+        [](const void* de, void* para) {
+            Decimal& d = *static_cast<Decimal*>(para);
+            try {
+                d = Decimal::deVariant(QVariant::fromValue(*static_cast<const De*>(de)));
+                return true;
+            } catch (const ErroVorrelo&) {
+                d = Decimal();
+                return false;
+            }
+        },
+        QMetaType::fromType<De>(), QMetaType::fromType<Decimal>());
+}
+
+} // namespace
+
 void Decimal::registraConversoes()
 {
     static std::once_flag uma;
     std::call_once(uma, [] {
         qRegisterMetaType<Decimal>();
         QMetaType::registerConverter<Decimal, double>([](const Decimal& d) { return d.paraDouble(); });
+        QMetaType::registerConverter<Decimal, float>([](const Decimal& d) { return float(d.paraDouble()); });
         QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.paraTexto(); });
         QMetaType::registerConverter<Decimal, qlonglong>([](const Decimal& d) {
             // Whole part, rounded half away from zero (the nearest 64-bit number beyond that range).
             const i128 q = d.arredondado(0).bruto() / kE12;
             return qlonglong(q > i128(INT64_MAX) ? INT64_MAX : q < i128(INT64_MIN) ? INT64_MIN : int64_t(q));
         });
-        QMetaType::registerConverter<double, Decimal>([](const double& v) {
-            try { return Decimal::deDouble(v); } catch (const ErroVorrelo&) { return Decimal(); }
-        });
-        QMetaType::registerConverter<qlonglong, Decimal>([](const qlonglong& v) { return Decimal::deInteiro(v); });
-        QMetaType::registerConverter<int, Decimal>([](const int& v) { return Decimal::deInteiro(v); });
+        registraParaDecimal<double>();
+        registraParaDecimal<float>();
+        registraParaDecimal<int>();
+        registraParaDecimal<uint>();
+        registraParaDecimal<qlonglong>();
+        registraParaDecimal<qulonglong>();
+        registraParaDecimal<QString>();
     });
 }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <compare>
 
+class QVariant;
+
 class Decimal {
 public:
     static constexpr int Casas = 6;                  // fraction digits of a stored figure
@@ -25,7 +27,13 @@ public:
     // Parses "1234.5", "-0.125", "1e3" (JSON number text), rounding half away from zero to 6 fraction digits;
     // throws ErroVorrelo when it is not a number or beyond the range.
     static Decimal deTexto(QStringView texto);
-    // Registers the QVariant conversions Decimal <-> double, qlonglong, QString (done once; the table does it too).
+    // A variant's number: a Decimal, any integer, a double or float (as deDouble) or a text in the plain form
+    // of paraTexto (as deTexto). Throws ErroVorrelo for anything else (null, NaN, 1e30, "abc").
+    static Decimal deVariant(const QVariant& v);
+    // Registers the QVariant conversions (done once; the table does it too): Decimal -> double, float,
+    // qlonglong, QString (paraTexto), and double, float, int, uint, qlonglong, qulonglong, QString -> Decimal
+    // (as deVariant). A conversion to Decimal that fails answers false (QVariant::convert) and leaves 0
+    // (QVariant::value): where a failure must not pass for 0, use deVariant.
     static void registraConversoes();
 
     // The value at 6 fraction digits (rounded half away from zero) scaled by 10^6; throws ErroVorrelo when that

@@ -281,6 +281,61 @@ QString formatoQtDeData(const QString& f)
     return r;
 }
 
+// A figure as the program shows it and as people type it, in plain ASCII ("-1234.5e3") for a reader of
+// data: an optional sign; the whole part as plain digits or in groups of three after a first group of
+// one to three digits that does not start with 0 ("1.234.567"); "," before the fraction digits; an
+// optional exponent ("1,5E+3", as the plain display form writes the smallest and largest figures).
+// Blanks and line ends around it are dropped. False when the text is anything else: "1.5", "0.250",
+// "1,2,3", "1 234" or an empty text.
+bool figuraEmAscii(QStringView texto, std::string& ascii)
+{
+    const QStringView t = texto.trimmed();
+    ascii.clear();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto digito = [&](qsizetype k) { return k < n && t[k] >= u'0' && t[k] <= u'9'; };
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+        if (t[i] == u'-') ascii += '-';
+        ++i;
+    }
+    // The whole part, with its thousands points.
+    int noGrupo = 0, digitos = 0;
+    bool agrupado = false;
+    const qsizetype inicio = i;
+    for (; i < n; ++i) {
+        if (digito(i)) {
+            ascii += char(t[i].unicode());
+            ++noGrupo;
+            ++digitos;
+        } else if (t[i] == u'.') {
+            const bool primeiroValido = !agrupado && noGrupo >= 1 && noGrupo <= 3 && t[inicio] != u'0';
+            if (!(agrupado ? noGrupo == 3 : primeiroValido)) return false;
+            agrupado = true;
+            noGrupo = 0;
+        } else {
+            break;
+        }
+    }
+    if (agrupado && noGrupo != 3) return false;
+    if (i < n && t[i] == u',') {
+        ++i;
+        if (digito(i)) ascii += '.';
+        for (; digito(i); ++i, ++digitos) ascii += char(t[i].unicode());
+    }
+    if (digitos == 0) return false;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ascii += 'e';
+        ++i;
+        if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+            if (t[i] == u'-') ascii += '-';
+            ++i;
+        }
+        if (!digito(i)) return false;
+        for (; digito(i); ++i) ascii += char(t[i].unicode());
+    }
+    return i == n;
+}
+
 } // namespace
 
 namespace Formatos {
@@ -362,35 +417,24 @@ QString formataValor(const QVariant& valor, const QString& formato)
     }
 }
 
+bool leFigura(QStringView texto, Decimal* valor)
+{
+    std::string ascii;
+    Decimal d;
+    if (!figuraEmAscii(texto, ascii) || !DecimalInterno::deAscii(ascii.data(), ascii.data() + ascii.size(), d))
+        return false;
+    *valor = d;
+    return true;
+}
+
 double leNumero(const QString& texto, bool* ok)
 {
-    QString t = texto.trimmed();
-    t.remove(u' ');
-    bool lido = false;
+    std::string ascii;
     double v = 0;
-    if (!t.isEmpty()) {
-        if (t.contains(u',')) {
-            t.remove(u'.');
-            t.replace(u',', u'.');
-        } else if (t.contains(u'.')) {
-            // "1.234" and "1.234.567" are thousands; anything else keeps "." as the decimal point.
-            const QStringList partes = t.split(u'.');
-            bool milhares = partes.size() > 1;
-            for (int i = 1; i < partes.size(); ++i)
-                if (partes[i].size() != 3) milhares = false;
-            if (milhares) t.remove(u'.');
-        }
-        // Only digits, one point and a leading sign.
-        bool formaValida = true;
-        int pontos = 0, digitos = 0;
-        for (int i = 0; i < t.size(); ++i) {
-            QChar c = t[i];
-            if (c.isDigit() && c.unicode() < 128) ++digitos;
-            else if (c == u'.') ++pontos;
-            else if ((c == u'-' || c == u'+') && i == 0) {}
-            else formaValida = false;
-        }
-        if (formaValida && pontos <= 1 && digitos > 0) v = t.toDouble(&lido);
+    bool lido = figuraEmAscii(texto, ascii);
+    if (lido) {
+        const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+        lido = r.ec == std::errc() && r.ptr == ascii.data() + ascii.size();
     }
     if (ok) *ok = lido;
     return lido ? v : 0.0;

@@ -28,6 +28,15 @@ QDate leData(const QString& texto);                  // "dd/mm/yyyy" -> date; in
 QString dataSql(const QDate& data);                  // "yyyy-mm-dd"
 // A value of a table as the user sees it, with an optional display format; null -> "".
 QString formataValor(const QVariant& valor, const QString& formato = {});
-// Reads a number typed the Brazilian way ("1.234,5", "-3", "0,125"); ok=false when it does not read.
+// Texts of figures are read one way, as the program shows figures and as people type and paste them:
+// "." only between groups of three digits of the whole part ("1.234.567"; "72.982" is 72982), "," before
+// the fraction ("1.234,5", "-0,125", ",5"), an optional exponent ("1,5E+30", as the plain display form
+// writes the largest and smallest figures); blanks, tabs and line ends around it are dropped. Anything
+// else does not read: "1.5", "0.250", "1,2,3", "1 234", "". Figures that are data (JSON, SQL, a variant's
+// own text) have "." and never come this way (Decimal::deTexto reads them).
+// The figure rounded half away from zero to 6 fraction digits; false when it does not read or is beyond
+// the range.
+bool leFigura(QStringView texto, Decimal* valor);
+// The figure as the nearest double; ok=false when it does not read.
 double leNumero(const QString& texto, bool* ok = nullptr);
 }

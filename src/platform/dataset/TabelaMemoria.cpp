@@ -92,19 +92,13 @@ QVariant converteValor(const QVariant& valor, const DefCampo& campo)
     case TipoCampo::Decimal: {
         try {
             if (id == idDecimal) return valor;
-            if (ehInteiroQt(id)) return QVariant::fromValue(Decimal::deInteiro(valor.toLongLong()));
-            if (id == QMetaType::Double || id == QMetaType::Float)
-                return QVariant::fromValue(Decimal::deDouble(valor.toDouble()));
+            if (ehInteiroQt(id) || id == QMetaType::Double || id == QMetaType::Float)
+                return QVariant::fromValue(Decimal::deVariant(valor));
             if (id == QMetaType::Bool) return QVariant::fromValue(Decimal::deInteiro(valor.toBool() ? 1 : 0));
             if (ehTexto) {
-                // Plain "1234.5" first (exact), then the Brazilian way "1.234,5".
-                if (!aparado.contains(u',')) {
-                    try { return QVariant::fromValue(Decimal::deTexto(aparado)); } catch (const ErroVorrelo&) {}
-                }
-                QString t = aparado;
-                t.remove(u'.');
-                t.replace(u',', u'.');
-                try { return QVariant::fromValue(Decimal::deTexto(t)); } catch (const ErroVorrelo&) {}
+                // As the figure is shown and typed ("1.234,5"; "72.982" is 72982), as a number box reads it.
+                Decimal d;
+                if (Formatos::leFigura(aparado, &d)) return QVariant::fromValue(d);
             }
         } catch (const ErroVorrelo&) {
         }
@@ -119,8 +113,7 @@ QVariant converteValor(const QVariant& valor, const DefCampo& campo)
         if (id == QMetaType::Bool) return QVariant(valor.toBool() ? 1.0 : 0.0);
         if (ehTexto) {
             bool ok = false;
-            double d = aparado.toDouble(&ok);
-            if (!ok || aparado.contains(u',')) d = Formatos::leNumero(aparado, &ok);
+            const double d = Formatos::leNumero(aparado, &ok);
             if (ok) return QVariant(d);
         }
         return recusa();
@@ -301,6 +294,27 @@ struct TabelaMemoria::Impl {
     {
         agregadosValidos = false;
         if (!agregados.isEmpty() && emite()) emit q->agregadosAlterados();
+    }
+
+    // A column's kind and every row's value in it (valores in the order of `linhas`).
+    void trocaColuna(int f, TipoCampo tipo, std::vector<QVariant>&& valores)
+    {
+        const bool outroTipo = campos[f].tipo != tipo;
+        for (size_t i = 0; i < linhas.size(); ++i) linhas[i]->v[size_t(f)] = std::move(valores[i]);
+        campos[f].tipo = tipo;
+        // The rows keep their places unless the field orders or may filter them.
+        if (std::any_of(chaves.begin(), chaves.end(), [&](const ChaveOrdem& c) { return c.campo == f; })
+            || (filtrado && filtro)) {
+            const bool fim = eof, inicio = bof;
+            reconstroi(atual(), false);
+            if (atual()) { eof = fim; bof = inicio; }
+        }
+        if (outroTipo) {
+            avisaEstruturaNova();
+        } else {
+            if (emite()) emit q->dadosReiniciados();
+            sujaAgregados();
+        }
     }
 
     // The fields and rows were replaced: the views hear it now, or when the batch ends.
@@ -662,16 +676,7 @@ void TabelaMemoria::defineTipoCampo(QStringView nome, TipoCampo tipo)
     std::vector<QVariant> convertidos;
     convertidos.reserve(d->linhas.size());
     for (const auto& l : d->linhas) convertidos.push_back(converteValor(l->v[size_t(f)], novo));
-    for (size_t i = 0; i < d->linhas.size(); ++i) d->linhas[i]->v[size_t(f)] = std::move(convertidos[i]);
-    d->campos[f] = novo;
-    // The rows keep their places unless the field orders or may filter them.
-    if (std::any_of(d->chaves.begin(), d->chaves.end(), [&](const ChaveOrdem& c) { return c.campo == f; })
-        || (d->filtrado && d->filtro)) {
-        const bool eof = d->eof, bof = d->bof;
-        d->reconstroi(d->atual(), false);
-        if (d->atual()) { d->eof = eof; d->bof = bof; }
-    }
-    d->avisaEstruturaNova();
+    d->trocaColuna(f, tipo, std::move(convertidos));
 }
 
 const QList<DefCampo>& TabelaMemoria::campos() const { return d->campos; }
@@ -881,11 +886,17 @@ Decimal TabelaMemoria::comoDecimalEm(int linha, int indiceCampo) const
 void TabelaMemoria::defineProduto(QStringView campo, QStringView fatorA, QStringView fatorB)
 {
     d->exigeAberta();
-    defineTipoCampo(campo, TipoCampo::Decimal);
     const int c = d->indiceObrigatorio(campo), a = d->indiceObrigatorio(fatorA), b = d->indiceObrigatorio(fatorB);
+    verificaModoNavegacao();
+    // Every row's product of its own two figures. The column's old values are replaced unread: they need not
+    // be figures of 6 places (the server answers a line total as the float of its product).
+    std::vector<QVariant> produtos;
+    produtos.reserve(d->linhas.size());
+    for (const auto& l : d->linhas)
+        produtos.push_back(QVariant::fromValue(decimalDe(l->v[size_t(a)], d->campos[a].nome)
+                                               * decimalDe(l->v[size_t(b)], d->campos[b].nome)));
     const EmLote lote(*this);
-    for (int i = 0; i < contaRegistros(); ++i)
-        defineValorEm(i, c, QVariant::fromValue(comoDecimalEm(i, a) * comoDecimalEm(i, b)));
+    d->trocaColuna(c, TipoCampo::Decimal, std::move(produtos));
     if (!vazia()) primeiro();
 }
 

@@ -456,8 +456,10 @@ void Paginador::acumulaSomas(int linha) {
         ++s->m_linhas;
         if (s->funcao == Soma::Funcao::Soma && s->m_campo >= 0) {
             const QVariant v = m_dados->valor(linha, s->m_campo);
+            // A double as the figure of 6 fraction digits it stands for; one that stands for none (NaN, 1e30)
+            // stops the report rather than leave the sum short.
             if (ehNumero(v))
-                s->m_valor += v.value<Decimal>();   // a double as the figure of 6 fraction digits it stands for
+                s->m_valor += Decimal::deVariant(v);
         }
     }
 }

@@ -19,34 +19,20 @@ inline QString paraEdicao(const Decimal& valor, int casas) {
     return Formatos::formataNumero(valor, QStringLiteral("0.") + QString(casas, QLatin1Char('0')));
 }
 
-// Reads typed text into a Decimal; "" answers false with vazio = true; "-" and "," read as 0.
+// Reads typed text into a Decimal, as every text of a figure is read (Formatos::leFigura: "1.234,5",
+// "1234,5"; "72.982" is 72982); "" answers false with vazio = true; what typing passes through on its way
+// to a figure reads as far as it goes ("-" and "," as 0, "12," as 12).
 inline bool le(const QString& texto, Decimal* valor, bool* vazio = nullptr) {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString t = texto.trimmed();
     if (vazio)
         *vazio = t.isEmpty();
     if (t.isEmpty())
         return false;
-    if (t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-."))
-        t = QStringLiteral("0");
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    if (t.startsWith(QLatin1Char('.')))
-        t.prepend(QLatin1Char('0'));
-    else if (t.startsWith(QLatin1String("-.")))
-        t.insert(1, QLatin1Char('0'));
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (!(c.isDigit() || c == QLatin1Char('.') || (c == QLatin1Char('-') && i == 0)))
-            return false;
-    }
-    try {
-        *valor = Decimal::deTexto(t);
+    if (t == QLatin1String("-") || t == QLatin1String(",") || t == QLatin1String("-,")) {
+        *valor = Decimal();
         return true;
-    } catch (...) {
-        return false;
     }
+    return Formatos::leFigura(t, valor);
 }
 
 // How a pasted text reads as a figure (leExibido).
@@ -107,6 +93,8 @@ inline bool deCampo(const QVariant& v, Decimal* valor) {
         *valor = Decimal::deDouble(v.toDouble());
         return true;
     }
+    if (v.metaType().id() == QMetaType::QString)
+        return Formatos::leFigura(v.toString(), valor);   // a text field holds the figure as it is shown
     const qlonglong i = v.toLongLong(&ok);
     if (ok) {
         *valor = Decimal::deInteiro(i);

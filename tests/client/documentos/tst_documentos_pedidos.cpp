@@ -8,6 +8,7 @@
 #include "ApoioDocumentos.h"
 
 #include "movements/T10_PEDI_Exclui.h"
+#include "movements/T10_PEDI_Conver.h"
 #include "movements/T10_PEDI_RelNot.h"
 
 #include "registers/Frame_Material.h"
@@ -416,6 +417,102 @@ private slots:
         auto* a = qobject_cast<TFormT10_PEDI_Altera*>(b->PainelAtual());
         QVERIFY(a);
         confere(a, a->Itens);
+    }
+
+    // An order whose line totals carry seven decimals and more (2,5 x 3,33333 and 1,23456 x 12,34567),
+    // reopened with "Alterar" at five places in the users' locale: the panel is filled (supplier, date,
+    // observation, items), the line totals and the order's are the exact products rounded once, and it
+    // saves again as it was.
+    void alteracaoDeFigurasLongas()
+    {
+        struct Restaura {
+            ~Restaura() { DM->vCasasDecQtd = DM->vCasasDecVal = 2; }
+        } restaura;
+        DM->vCasasDecQtd = 5;
+        DM->vCasasDecVal = 5;
+        const qint64 pedido = gravaPedido(m_amb.cliente(), m_forn, hoje(), {{m_lapis, 2.5, 3.33333}, {m_caneta, 1.23456, 12.34567}},
+                                          QStringLiteral("Casas longas"));
+        QVERIFY(pedido > 0);
+        auto b = abreNavegador();
+        b->BotaoFiltrar->click();
+        QVERIFY(b->MemTable1->localiza(QStringLiteral("T10_NumPedido"), pedido));
+        b->DBGrid1->sincronizaComTabela();
+        GanchosTeste::limpaRegistros();
+        duploCliqueLinha(b->DBGrid1, b->MemTable1->linhaAtual());
+        QCOMPARE(textosDialogos(), QStringList());
+        auto* a = qobject_cast<TFormT10_PEDI_Altera*>(b->PainelAtual());
+        QVERIFY(a);
+        captura(b.get(), QStringLiteral("pedido-alteracao-casas-longas"));
+        QCOMPARE(a->frNumMaterial->text(), QStringLiteral("%1").arg(pedido, 6, 10, QLatin1Char('0')));
+        QCOMPARE(a->frLookupFornec->texto(), QStringLiteral("PAPELARIA CENTRAL"));
+        QCOMPARE(a->Itens->frData->data(), hoje());
+        QCOMPARE(a->frNome->text(), QStringLiteral("Casas longas"));
+        const QAbstractItemModel* grade = a->Itens->DBGrid2->model();
+        QCOMPARE(grade->rowCount(), 2);
+        QCOMPARE(grade->index(0, 4).data().toString(), QStringLiteral("8,33333"));
+        QCOMPARE(grade->index(1, 4).data().toString(), QStringLiteral("15,24147"));
+        QCOMPARE(a->Itens->frTotalNota->text(), QStringLiteral("23,57480"));
+        a->BotaoOK->click();
+        QCOMPARE(textosDialogos(), QStringList{QStringLiteral("toast: Alteração realizada com sucesso.")});
+        QCOMPARE(itensNoServidor(pedido), (QStringList{QStringLiteral("%1 2.5 3.33333").arg(m_lapis),
+                                                       QStringLiteral("%1 1.23456 12.34567").arg(m_caneta)}));
+    }
+
+    // The order's items cannot be read (the server is out of reach): neither the edit panel nor the
+    // conversion window stays open half-filled for the clerk to save; the list is as it was, and once
+    // the server answers again the order opens whole.
+    void cargaQueFalhaNaoDeixaJanelaPelaMetade()
+    {
+        const qint64 pedido = gravaPedido(m_amb.cliente(), m_forn, hoje(), {{m_lapis, 1, 2}}, QStringLiteral("Sem servidor"));
+        auto b = abreNavegador();
+        b->BotaoFiltrar->click();
+        QVERIFY(b->MemTable1->localiza(QStringLiteral("T10_NumPedido"), pedido));
+        b->DBGrid1->sincronizaComTabela();
+        const int linha = b->MemTable1->linhaAtual();
+        struct Reconecta {
+            ServidorTeste& s;
+            ~Reconecta() { DM->RESTClientPooler1.configura(s.configTransporte()); }
+        } reconecta{m_amb.servidor()};
+        ConfigTransporte fora = m_amb.servidor().configTransporte();
+        fora.porta = 1;
+        DM->RESTClientPooler1.configura(fora);
+
+        GanchosTeste::limpaRegistros();
+        duploCliqueLinha(b->DBGrid1, linha);
+        const QStringList erros = textosDialogos();
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().startsWith(QStringLiteral("erro: Não foi possível conectar")), qPrintable(erros.first()));
+        QVERIFY(!b->SplitAberto());
+        QVERIFY(!b->PainelAtual());
+        QCOMPARE(b->MemTable1->estado(), TabelaMemoria::Estado::Navegacao);
+        QVERIFY(!b->MemTable1->filtrado());
+        QCOMPARE(b->MemTable1->comoInteiro(u"T10_NumPedido"), pedido);
+
+        // The conversion window shows the failure and closes by itself.
+        bool ficouAberta = false;
+        QTimer::singleShot(3000, [&] {
+            if (auto* c = qobject_cast<TFormT10_PEDI_Conver*>(QApplication::activeModalWidget())) {
+                ficouAberta = true;
+                c->reject();
+            }
+        });
+        GanchosTeste::limpaRegistros();
+        b->BotaoConverte->click();
+        QVERIFY(!ficouAberta);
+        QVERIFY(!textosDialogos().isEmpty());
+        QVERIFY(textosDialogos().first().startsWith(QStringLiteral("erro: Não foi possível conectar")));
+
+        DM->RESTClientPooler1.configura(m_amb.servidor().configTransporte());
+        b->BotaoFiltrar->click();
+        QVERIFY(b->MemTable1->localiza(QStringLiteral("T10_NumPedido"), pedido));
+        b->DBGrid1->sincronizaComTabela();
+        GanchosTeste::limpaRegistros();
+        duploCliqueLinha(b->DBGrid1, b->MemTable1->linhaAtual());
+        QCOMPARE(textosDialogos(), QStringList());
+        auto* a = qobject_cast<TFormT10_PEDI_Altera*>(b->PainelAtual());
+        QVERIFY(a);
+        QCOMPARE(a->MemTableDet->contaRegistros(), 1);
+        QCOMPARE(a->frNome->text(), QStringLiteral("Sem servidor"));
     }
 };
 

@@ -1019,6 +1019,51 @@ private slots:
         QVERIFY(a);
         confere(a);
     }
+
+    // An entry whose line totals carry seven decimals and more (2,5 x 3,33333, 1,23456 x 12,34567 and
+    // 1.000 x 987.654,321987), reopened with "Alterar" in the users' locale to be corrected: the panel is
+    // filled, its line totals and "Total da Nota" are the exact products rounded once, and the correction
+    // saves.
+    void reabreFigurasLongas()
+    {
+        const CincoCasas cinco;
+        const qint64 fornec = m_amb.estoque().fornecedor(QStringLiteral("ZETA CASAS LONGAS"));
+        QVERIFY(teste::Estoque::numero(m_amb.estoque().gravaEntrada(
+                    0, fornec, hoje().toString(Qt::ISODate),
+                    {{m_parafuso, 2.5, 3.33333, QStringLiteral("Z-1")}, {m_porca, 1.23456, 12.34567, QStringLiteral("Z-2")},
+                     {m_parafuso, 1000, 987654.321987, QStringLiteral("Z-3")}},
+                    QStringLiteral("NF-Z")))
+                > 0);
+        auto* j = abre<TFormT12_ENTR_Exclui>();
+        filtra(j, QStringLiteral("ZETA"));
+        QCOMPARE(j->MemTable1->contaRegistros(), 1);
+        const qint64 numero = j->MemTable1->comoInteiro(u"T12_NumEntrada");
+        DM->MemFornec_Alt.fecha();   // read again by the panel, with the new supplier
+        dialogos();
+        QTest::mouseClick(j->BotaoAltera, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList());
+        auto* a = qobject_cast<TFormT12_ENTR_Altera*>(j->PainelAtual());
+        QVERIFY(a);
+        captura(j, QStringLiteral("entrada_reaberta_casas_longas"));
+        QCOMPARE(a->frLookupFornec->texto(), QStringLiteral("ZETA CASAS LONGAS"));
+        QCOMPARE(a->frNF->text(), QStringLiteral("NF-Z"));
+        QCOMPARE(a->frData->data(), hoje());
+        const QAbstractItemModel* grade = a->DBGrid2->model();
+        QCOMPARE(grade->rowCount(), 3);
+        QCOMPARE(grade->index(0, 7).data().toString(), QStringLiteral("8,33333"));
+        QCOMPARE(grade->index(1, 7).data().toString(), QStringLiteral("15,24147"));
+        QCOMPARE(grade->index(2, 7).data().toString(), QStringLiteral("987.654.321,98700"));
+        QCOMPARE(a->frTotalNota->text(), QStringLiteral("987.654.345,56180"));
+        // The correction: a unit value typed in the grid; its line and the note's total follow.
+        QVERIFY(a->DBGrid2->model()->setData(grade->index(0, 3), QStringLiteral("3,33334")));
+        QCOMPARE(grade->index(0, 7).data().toString(), QStringLiteral("8,33335"));
+        QCOMPARE(a->frTotalNota->text(), QStringLiteral("987.654.345,56182"));
+        QTest::mouseClick(a->BotaoOK, Qt::LeftButton);
+        QCOMPARE(dialogos(), QStringList{kAlteracao});
+        TabelaMemoria det;
+        FuncTAB_ENTR::ConsultaDetail_ENTR({&det, QString::number(numero), QString(), QString()});
+        QCOMPARE(det.comoDecimal(u"T13_Valor"), Decimal::deTexto(u"3.33334"));
+    }
 };
 
 QTEST_MAIN(TstMovimentosEntradas)

@@ -1,6 +1,7 @@
 // General helpers: tax numbers and e-mail by table, the desktop shortcut, starting and restarting
 // programs, the single-instance lock.
 #include "shell/Funcoes.h"
+#include "shell/ModuloLocal.h"
 #include "shell/Programa.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +200,8 @@ private slots:
         QCOMPARE(le(marca), QByteArray("2:um dois:tres\n"));
     }
 
+    // A restart: the lock is free and the server module this copy started has ended before the new copy
+    // starts.
     void reiniciaLiberaATravaEIniciaOutraCopia()
     {
         QTemporaryDir runtime, programa;
@@ -207,11 +212,22 @@ private slots:
         const QString trava = Programa::arquivoTrava();
         QCOMPARE(trava, runtime.path() + QStringLiteral("/SoftVorrelo1.OnlyOne.lock"));
 
-        // The new copy tries the lock as the real program does and records what it found.
+        // The server module this copy started (a stand-in that waits to be ended).
+        const QString modulo = programa.filePath(QStringLiteral("ServerVorrelo1"));
+        criaScript(modulo, QStringLiteral("exec sleep 300"));
+        int erro = -1;
+        const qint64 pidModulo = ModuloLocal::inicia(modulo, {}, programa.path(), &erro);
+        QVERIFY(pidModulo > 0);
+        ::close(erro);
+
+        // The new copy tries the lock as the real program does and records what it found, and whether the
+        // old copy's module still holds on (its own module would then find the port taken).
         const QString marca = programa.filePath(QStringLiteral("marca"));
         criaScript(programa.filePath(QStringLiteral("Vorrelo1")),
-                   QStringLiteral("if [ -e '%1' ]; then echo travado > '%2'; else echo livre > '%2'; fi")
-                       .arg(trava, marca));
+                   QStringLiteral("if [ -e '%1' ]; then echo travado > '%2'; else echo livre > '%2'; fi; "
+                                  "if kill -0 %3 2>/dev/null; then echo modulo >> '%2'; else echo sem modulo >> '%2'; fi")
+                       .arg(trava, marca)
+                       .arg(pidModulo));
 
         QVERIFY(Programa::travaInstancia());
         QVERIFY(Programa::instanciaTravada());
@@ -224,8 +240,8 @@ private slots:
 
         ReiniciaPrograma();
         QVERIFY(!Programa::instanciaTravada());
-        QTRY_VERIFY(le(marca).endsWith("\n"));
-        QCOMPARE(le(marca), QByteArray("livre\n"));
+        QTRY_VERIFY(le(marca).count('\n') == 2);
+        QCOMPARE(le(marca), QByteArray("livre\nsem modulo\n"));
     }
 };
 

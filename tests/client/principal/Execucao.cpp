@@ -40,12 +40,20 @@ QString desfazEscape(const QString& s)
     return r;
 }
 
-bool vivo(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) == 0;
-}
-
 } // namespace
+
+bool processoVivo(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return false;
+    // A zombie has ended: only its exit status waits to be collected.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray linha = stat.readAll();
+    const qsizetype fim = linha.lastIndexOf(')');
+    return fim < 0 || linha.mid(fim + 2, 1) != "Z";
+}
 
 QString programaCliente() { return pastaBinarios() + QStringLiteral("/Vorrelo1"); }
 QString programaServidor() { return pastaBinarios() + QStringLiteral("/ServerVorrelo1"); }
@@ -110,13 +118,13 @@ void PastaPrograma::paraModulos()
 {
     const QList<qint64> pids = modulosIniciados();
     for (qint64 pid : pids)
-        if (vivo(pid))
+        if (processoVivo(pid))
             ::kill(pid_t(pid), SIGTERM);
     for (qint64 pid : pids)
-        for (int i = 0; i < 100 && vivo(pid); ++i)
+        for (int i = 0; i < 100 && processoVivo(pid); ++i)
             QThread::msleep(50);
     for (qint64 pid : pids)
-        if (vivo(pid))
+        if (processoVivo(pid))
             ::kill(pid_t(pid), SIGKILL);
     QFile::remove(caminho(QStringLiteral("modulos.pid")));
 }

@@ -57,6 +57,8 @@ struct OpcoesExecucao {
 QProcessEnvironment ambienteExecucao(const PastaPrograma& pasta, const OpcoesExecucao& o, const QString& log,
                                      const QString& estado);
 Execucao executa(const PastaPrograma& pasta, const OpcoesExecucao& o = {});
+// The process runs (it exists and is not a zombie).
+bool processoVivo(qint64 pid);
 QString programaCliente();
 QString programaServidor();
 int portaLivre();

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -194,7 +195,7 @@ private slots:
         QVERIFY(r.estado[QStringLiteral("imagemVisivel")].toBool());
         QVERIFY(QFile::exists(pasta.caminho(QStringLiteral("Backups/BackupVorrelo1-2031-03-04.db3"))));
 
-        // The second start finds Config1.ini ("foto1.jpg" now named) and the server already running.
+        // The second start finds Config1.ini ("foto1.jpg" now named); its module serves the same database.
         const Execucao r2 = executa(pasta, o);
         QCOMPARE(r2.codigo, 0);
         QVERIFY(r2.estado[QStringLiteral("imagemVisivel")].toBool());
@@ -248,7 +249,7 @@ private slots:
             QCOMPARE(textos(r.estado[QStringLiteral("statusBar")]).value(4), QStringLiteral("LocalHost"));
         }
         QVERIFY(r.doTipo(QStringLiteral("dica")).isEmpty());   // MostraDicaSenha=0
-        // The first run started the module; later runs found it listening (their copies stepped aside).
+        // Every run starts its module, which ends with it.
         QVERIFY(!m_comum->modulosIniciados().isEmpty());
     }
 
@@ -310,9 +311,22 @@ private slots:
     // A user's denied captions come from the server and disable exactly those actions.
     void direitosAplicados()
     {
-        // The common folder's server is up after the login cases; the test talks to it as the
-        // client's data module does.
-        QVERIFY(executa(*m_comum, {QStringLiteral("ADMIN:ADMIN")}).codigo == 0);
+        // The common folder's database served by a server module of its own, as on a server machine: the
+        // test talks to it as the client's data module does, and the run below finds it serving (its own
+        // module steps aside).
+        QProcess servidor;
+        servidor.setProgram(m_comum->caminho(QStringLiteral("ServerVorrelo1")));
+        servidor.setArguments({QStringLiteral("--porta"), QString::number(m_portaComum)});
+        servidor.setWorkingDirectory(m_comum->caminho());
+        servidor.setStandardOutputFile(QProcess::nullDevice());
+        servidor.setStandardErrorFile(QProcess::nullDevice());
+        servidor.start();
+        QVERIFY(servidor.waitForStarted());
+        struct Para {
+            QProcess& p;
+            ~Para() { p.terminate(); p.waitForFinished(10000); }
+        } para{servidor};
+        QTRY_VERIFY_WITH_TIMEOUT(portaOcupada(m_portaComum), 15000);
         QTemporaryDir local;
         QFile ini(local.filePath(QStringLiteral("Config1.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -448,6 +462,45 @@ private slots:
         QCOMPARE(primeira.state(), QProcess::Running);
         primeira.kill();
         primeira.waitForFinished();
+    }
+
+    // The server module a run started ends with that run, however the run ends: a normal end, a kill, a
+    // crash. Its port is free again for the next start.
+    void moduloTerminaComOPrograma_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("fim normal") << 0;
+        QTest::newRow("morto") << int(SIGKILL);
+        QTest::newRow("falha") << int(SIGSEGV);
+    }
+    void moduloTerminaComOPrograma()
+    {
+        QFETCH(int, sinal);
+        PastaPrograma pasta;
+        const int porta = portaLivre();
+        pasta.escreveConfig(QStringLiteral("localhost"), porta, {QStringLiteral("MostraDicaSenha=0")});
+        if (sinal == 0) {
+            const Execucao r = executa(pasta, {QStringLiteral("ADMIN:ADMIN")});
+            QCOMPARE(r.codigo, 0);
+        } else {
+            QProcess programa;
+            OpcoesExecucao sem;
+            sem.estado = false;
+            programa.setProcessEnvironment(ambienteExecucao(pasta, sem, pasta.caminho(QStringLiteral("dialogos.log")), {}));
+            programa.setProgram(programaCliente());
+            programa.start();
+            QVERIFY(programa.waitForStarted());
+            // At its login window, its module serving.
+            QTRY_VERIFY_WITH_TIMEOUT(portaOcupada(porta), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pasta.pastaExecucao() + QStringLiteral("/SoftVorrelo1.OnlyOne.lock")), 20000);
+            ::kill(pid_t(programa.processId()), sinal);
+            QVERIFY(programa.waitForFinished(20000));
+            QCOMPARE(programa.exitStatus(), QProcess::CrashExit);
+        }
+        const QList<qint64> modulos = pasta.modulosIniciados();
+        QCOMPARE(modulos.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!processoVivo(modulos.first()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!portaOcupada(porta), 5000);
     }
 
     // Rights that cannot be read end the program: it never runs without them.

@@ -235,7 +235,7 @@ void TstFormatos::leNumero_data()
     QTest::newRow("virgula") << "0,125" << true << 0.125;
     QTest::newRow("espacos") << " 12 " << true << 12.0;
     QTest::newRow("milhares sem virgula") << "1.234.567" << true << 1234567.0;
-    QTest::newRow("ponto decimal") << "1.5" << true << 1.5;
+    QTest::newRow("ponto fora dos milhares") << "1.5" << false << 0.0;
     QTest::newRow("vazio") << "" << false << 0.0;
     QTest::newRow("letras") << "abc" << false << 0.0;
     QTest::newRow("duas virgulas") << "1,2,3" << false << 0.0;

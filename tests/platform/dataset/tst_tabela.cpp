@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 // Three rows; Grupo splits them 1/2/1; Valor has a null.
@@ -93,6 +95,7 @@ private slots:
     void filtroPorPredicado();
     void agregados();
     void totaisExatos();
+    void produtoSubstituiAColuna();
     void copias();
     void estrutura();
     void sinaisEAtualizacaoEmLote();
@@ -380,7 +383,7 @@ void TstTabela::conversoes_data()
     QTest::newRow("decimal de double arredonda") << D << QVariant(1.0000005) << dec(1000001);
     QTest::newRow("decimal de double negativo") << D << QVariant(-1.0000005) << dec(-1000001);
     QTest::newRow("decimal de double cinco casas") << D << QVariant(12.34567) << dec(12345670);
-    QTest::newRow("decimal de texto exato") << D << QVariant("1234567890123.456789") << dec(1234567890123456789);
+    QTest::newRow("decimal de texto exato") << D << QVariant("1.234.567.890.123,456789") << dec(1234567890123456789);
     QTest::newRow("decimal de texto brasileiro") << D << QVariant("1.234,5") << dec(1234500000);
     QTest::newRow("decimal de int") << D << QVariant(3) << dec(3000000);
     QTest::newRow("decimal invalido") << D << QVariant("x1") << erro;
@@ -726,7 +729,7 @@ void TstTabela::agregados()
     t.defineValor(u"Valor", 0.1);
     t.grava();
     t.vaiPara(1);
-    t.defineValor(u"Valor", "0.2");
+    t.defineValor(u"Valor", "0,2");
     t.grava();
     QVERIFY(sinal.count() >= 2);
     QCOMPARE(t.agregado("TotalNota").value<Decimal>().escalado(), 300000);
@@ -783,6 +786,27 @@ void TstTabela::totaisExatos()
     QCOMPARE(t.valorEm(0, u"Total").value<Decimal>().paraTexto(), QString("-0.0000005"));
     QCOMPARE(t.valorEm(1, u"Total").value<Decimal>().paraTexto(), QString("123456788886543.21099"));
     QVERIFY(t.paraJson().contains("999999999999998000.000000000001"));
+}
+
+// A column of products made from its factors replaces what the column held without reading it: the float
+// the server answered need not stand for a figure (here 1e30 and NaN), and a row hidden by the filter gets
+// its product too.
+void TstTabela::produtoSubstituiAColuna()
+{
+    TabelaMemoria t;
+    t.adicionaAgregado("TotalNota", "Sum(Total)");
+    t.carregaJson(R"({"fields":[{"name":"Grupo","type":"integer"},{"name":"Qtd","type":"decimal"},{"name":"Valor","type":"decimal"},
+                     {"name":"Total","type":"float"}],
+                     "rows":[[1,2.5,3.33333,1e30],[1,1.23456,12.34567,15.2414703552],[2,3,0.5,null]]})");
+    t.defineValorEm(2, t.indiceCampo(u"Total"), std::nan(""));
+    t.defineFiltroChave(u"Grupo", 1);
+    t.defineProduto(u"Total", u"Qtd", u"Valor");
+    QCOMPARE(t.campo(u"Total").tipo, TipoCampo::Decimal);
+    QCOMPARE(t.valorEm(0, u"Total").value<Decimal>().paraTexto(), QString("8.333325"));
+    QCOMPARE(t.valorEm(1, u"Total").value<Decimal>().paraTexto(), QString("15.2414703552"));
+    QCOMPARE(t.agregado("TotalNota").value<Decimal>().paraTexto(), QString("23.5747953552"));
+    t.limpaFiltro();
+    QCOMPARE(t.valorEm(2, u"Total").value<Decimal>().paraTexto(), QString("1.5"));
 }
 
 // ---------------------------------------------------------------- copies

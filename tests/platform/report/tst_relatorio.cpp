@@ -172,6 +172,22 @@ private slots:
                  QStringLiteral("7000123456788872543.210989500007"));
     }
 
+    // A sum over a float column whose cell stands for no figure (1e30, past the range of the exact sums)
+    // stops the report with the reason, instead of printing a total without that cell.
+    void somaNaoPerdeCelula() {
+        auto t = tabela(linhas({QStringLiteral("A")}, {3}));
+        t->defineTipoCampo(u"T05_Qtd", TipoCampo::Float);
+        t->defineValorEm(1, t->indiceCampo(u"T05_Qtd"), 1e30);
+        Relatorio r;
+        monta(r, t.get());
+        try {
+            r.gera();
+            QFAIL("a soma deixou a célula de fora");
+        } catch (const ErroVorrelo& e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("O valor 1e+30 está fora do intervalo aceito."));
+        }
+    }
+
     void mantemJuntoLevaOGrupoParaAProximaPagina_data() {
         QTest::addColumn<bool>("mantemJunto");
         QTest::newRow("mantém junto") << true;

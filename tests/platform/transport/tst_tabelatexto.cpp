@@ -35,7 +35,8 @@ void preenche(TabelaMemoria& t, int linhas)
         t.defineValor(u"T04_NumMaterial", qint64(i) * 1000003 - 7);
         if (!textos[i % textos.size()].isNull())
             t.defineValor(u"T04_Material", textos[i % textos.size()]);
-        t.defineValor(u"T04_EstqMinimo", QStringLiteral("%1.%2").arg(i - 3).arg(i % 10000, 4, 10, QLatin1Char('0')));
+        t.defineValor(u"T04_EstqMinimo", QVariant::fromValue(Decimal::deTexto(
+                                             QStringLiteral("%1.%2").arg(i - 3).arg(i % 10000, 4, 10, QLatin1Char('0')))));
         if (i % 3)
             t.defineValor(u"qTotal", double(i) / 8.0 - 1.5);
         t.defineValor(u"T04_Desativado", i % 2 == 0);

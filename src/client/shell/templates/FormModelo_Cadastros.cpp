@@ -213,8 +213,13 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
         connect(b, &QAbstractButton::clicked, this, [this, passo] { ExecutaPasso([this, passo] { (this->*passo)(); }); });
     };
     liga(BotaoFiltrar, &TModeloCadastro::BotaoFiltrarClick);
-    liga(BotaoInclui, &TModeloCadastro::BotaoIncluiClick);
-    liga(BotaoAltera, &TModeloCadastro::BotaoAlteraClick);
+    // Include and alter open a panel: one whose data fail to load closes again (abrePainel).
+    auto ligaPainel = [this](QAbstractButton* b, void (TModeloCadastro::*passo)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, passo] { ExecutaPasso([this, passo] { abrePainel([this, passo] { (this->*passo)(); }); }); });
+    };
+    ligaPainel(BotaoInclui, &TModeloCadastro::BotaoIncluiClick);
+    ligaPainel(BotaoAltera, &TModeloCadastro::BotaoAlteraClick);
     liga(BotaoExclui, &TModeloCadastro::BotaoExcluiClick);
     liga(BotaoImprime, &TModeloCadastro::BotaoImprimeClick);
     liga(BotaoConverte, &TModeloCadastro::BotaoConverteClick);
@@ -223,7 +228,8 @@ TModeloCadastro::TModeloCadastro(QWidget* pai) : QWidget(pai)
     connect(DBGrid1, &GradeDados::tituloClicado, this, [this](int, const QString& campo) {
         ExecutaPasso([this, campo] { DBGrid1TitleClick(campo); });
     });
-    connect(DBGrid1, &GradeDados::duploClique, this, [this] { ExecutaPasso([this] { DBGrid1DblClick(); }); });
+    connect(DBGrid1, &GradeDados::duploClique, this,
+            [this] { ExecutaPasso([this] { abrePainel([this] { DBGrid1DblClick(); }); }); });
 
     AtalhoEsc::instala(this, Qt::WidgetWithChildrenShortcut,
                        [this] { ExecutaPasso([this] { FormKeyDown(Qt::Key_Escape); }); });
@@ -518,6 +524,26 @@ void TModeloCadastro::destroiPainel()
     PanelBox->layout()->removeWidget(p);
     // Later, not now: the old panel may be the one whose handler is running.
     p->deleteLater();
+}
+
+void TModeloCadastro::abrePainel(const std::function<void()>& passo)
+{
+    const bool aberto = SplitAberto();
+    const TModeloPainel* antes = m_painel.data();
+    try {
+        passo();
+    } catch (...) {
+        // A panel that this step opened, and whose data did not load, is not left half-filled for the
+        // clerk to type into and save: it closes (as "Retorna") before the failure is shown.
+        if (SplitAberto() && (!aberto || m_painel.data() != antes)) {
+            try {
+                BotaoFecharSplitClick();
+            } catch (...) {
+                TModeloCadastro::BotaoFecharSplitClick();
+            }
+        }
+        throw;
+    }
 }
 
 void TModeloCadastro::MostraPainel(TModeloPainel* painel)

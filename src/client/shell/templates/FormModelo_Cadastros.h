@@ -214,6 +214,8 @@ protected:
 private:
     void ajustaMinimo();
     void abreSplit(const QString& legenda);
+    // Runs an include or alter step; when it fails after opening a panel, the panel closes again.
+    void abrePainel(const std::function<void()>& passo);
     void destroiPainel();
     void refazOrdemTab();
     QStackedLayout* m_pilha;
