@@ -16,6 +16,7 @@
 
 #include <freexl.h>
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -504,7 +505,10 @@ private slots:
                             d->reject();
                         } else {
                             escolhido = true;
-                            d->selectFile(pasta.filePath(digitado));
+                            // typed into the name box, as the clerk does: selectFile leaves the box alone
+                            // once it has the focus, which it may or may not have by now
+                            d->setDirectory(pasta.path());
+                            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(digitado);
                             // queued, so that a box the dialog shows on its own meets the watch again
                             QMetaObject::invokeMethod(d, &QDialog::accept, Qt::QueuedConnection);
                         }

@@ -8,6 +8,7 @@
 #include "platform/report/JanelaVisualizacao.h"
 #include "platform/report/Pintor.h"
 
+#include <QLineEdit>
 #include <QAbstractItemModel>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -791,7 +792,10 @@ private slots:
             QTimer::singleShot(0, &j, [&] {
                 auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!d) return;
-                d->selectFile(pasta.filePath(digitado));
+                // typed into the name box, as the clerk does: selectFile leaves the box alone once it
+                // has the focus, which it may or may not have by now
+                d->setDirectory(pasta.path());
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(digitado);
                 static_cast<QDialog*>(d)->accept();   // as the dialog's own button does
                 respondeu = true;
             });
