@@ -1,5 +1,6 @@
 #include "server/Servidor.h"
 #include "server/Arquivos.h"
+#include "server/EnderecosConhecidos.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Eventos.h"
@@ -489,6 +490,7 @@ int Servidor::prepara()
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
         m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
+        m_logins->conhece(EnderecosConhecidos::carrega(*m_banco));
         avisaSenhasPadrao(*m_banco, m_config);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ServerVorrelo1: não foi possível abrir o banco %s: %s\n",
@@ -547,6 +549,8 @@ void Servidor::reiniciaAposRestauracao()
     garanteUsuarioInicial(*m_banco, m_config);
     m_banco->escrita([](Conexao& c) { c.executa("DELETE FROM T00_SESSAO"); });
     m_sessoes->encerraTodas();
+    // The addresses the restored database knows join those the queue learned meanwhile.
+    m_logins->conhece(EnderecosConhecidos::carrega(*m_banco));
 }
 
 // ------------------------------------------------------------------------------------------------

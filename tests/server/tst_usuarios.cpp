@@ -40,7 +40,8 @@ class TstUsuarios : public QObject {
     Q_OBJECT
     ServidorTeste s;
 
-    enum Ataque { NomeComFalhas, NomeComFalhasFechando, NomesAleatorios, AdivinhaVitima, Espalhado, ComoEleMesmo };
+    enum Ataque { NomeComFalhas, NomeComFalhasFechando, NomesAleatorios, AdivinhaVitima, Espalhado, ComoEleMesmo,
+                  DepoisDeReiniciar, EnderecoNovo, NomesInventados };
     // Users whose password is their name ("VITIMA": "CERTA"), created four at a time; how many were.
     static int criaVarios(ServidorTeste& t, const QStringList& nomes)
     {
@@ -330,6 +331,12 @@ private slots:
     // the victim logs in from the address where he logged in before, and another user from an address
     // of his own, three times each: every login gets in, none waits long. Guesses over many names stay
     // a few checked failures a second for the whole server.
+    //  - After a restart the server still knows where its users logged in before.
+    //  - The victim at a new address (a new laptop) shares the lane of his name with one computer's
+    //    guesses: a guess gives way to him, and he waits at most the lane's brake (3 s).
+    //  - Made-up names from many addresses: the users at their own addresses go ahead of them, so that
+    //    while each logs in only the checks already under way and the few beside his end (counted by
+    //    the attackers' answers, not by time).
     void ataquesAFila_data()
     {
         QTest::addColumn<int>("ataque");
@@ -339,6 +346,9 @@ private slots:
         QTest::newRow("48 enderecos adivinham a vitima") << int(AdivinhaVitima);
         QTest::newRow("48 enderecos espalhados por 30 nomes") << int(Espalhado);
         QTest::newRow("um usuario entra como ele mesmo de 48 enderecos") << int(ComoEleMesmo);
+        QTest::newRow("depois de reiniciar, 48 enderecos adivinham as vitimas") << int(DepoisDeReiniciar);
+        QTest::newRow("a vitima num endereco novo, 24 chutes de um computador") << int(EnderecoNovo);
+        QTest::newRow("nomes inventados, 128 enderecos x 4") << int(NomesInventados);
     }
     void ataquesAFila()
     {
@@ -350,17 +360,31 @@ private slots:
             usuarios << QStringLiteral("ALVO%1").arg(i);
         QCOMPARE(criaVarios(t, usuarios), usuarios.size());
         QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.1", "VITIMA", "CERTA").entrou());   // his usual address
+        if (ataque == DepoisDeReiniciar || ataque == NomesInventados)
+            QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.200", "OUTRO", "OUTRO").entrou());
+        if (ataque == DepoisDeReiniciar) {
+            QCOMPARE(t.para(), 0);
+            QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        }
 
         AtaqueLogins::Opcoes o;
         o.porta = t.porta();
-        o.enderecos = AtaqueLogins::enderecos(2, ataque == AdivinhaVitima || ataque == Espalhado || ataque == ComoEleMesmo ? 48 : 8);
-        o.porEndereco = ataque == AdivinhaVitima || ataque == Espalhado ? 4 : ataque == ComoEleMesmo ? 8 : 64;
+        const bool muitos = ataque == AdivinhaVitima || ataque == Espalhado || ataque == ComoEleMesmo || ataque == DepoisDeReiniciar;
+        o.enderecos = AtaqueLogins::enderecos(2, ataque == NomesInventados ? 128 : ataque == EnderecoNovo ? 1 : muitos ? 48 : 8);
+        o.porEndereco = ataque == AdivinhaVitima || ataque == Espalhado || ataque == NomesInventados ? 4
+                        : ataque == ComoEleMesmo                                                 ? 8
+                        : ataque == DepoisDeReiniciar                                            ? 2
+                        : ataque == EnderecoNovo                                                 ? 24
+                                                                                                 : 64;
         o.fechaAposMs = ataque == NomeComFalhasFechando ? 50 : -1;
         o.pedido = [ataque](int e, int n) -> std::pair<QString, QString> {
             const QString chute = QStringLiteral("CHUTE%1-%2").arg(e).arg(n);
             switch (ataque) {
-            case NomesAleatorios: return {QStringLiteral("X%1N%2").arg(e).arg(n), chute};
-            case AdivinhaVitima: return {"VITIMA", chute};
+            case NomesAleatorios:
+            case NomesInventados: return {QStringLiteral("X%1N%2").arg(e).arg(n), chute};
+            case AdivinhaVitima:
+            case EnderecoNovo: return {"VITIMA", chute};
+            case DepoisDeReiniciar: return {n % 2 ? "OUTRO" : "VITIMA", chute};
             case Espalhado: return {QStringLiteral("ALVO%1").arg((e + n) % 30 + 1), chute};
             case ComoEleMesmo: return {"ATACANTE", "ATACANTE"};
             default: return {"FANTASMA", chute};
@@ -374,11 +398,18 @@ private slots:
         QElapsedTimer janela;
         janela.start();
         QStringList fora;
+        // The lane's brake: 3 s after its last failure.
+        const qint64 limiteMs = ataque == EnderecoNovo ? 8000 : 3000;
         for (int i = 0; i < 3; ++i) {
-            for (const auto& [endereco, nome] : {std::pair<std::string, QString>{"127.0.0.1", "VITIMA"}, {"127.0.0.200", "OUTRO"}}) {
+            const std::string novo = "127.0.0." + std::to_string(201 + i);
+            for (const auto& [endereco, nome] : {std::pair<std::string, QString>{ataque == EnderecoNovo ? novo : "127.0.0.1", "VITIMA"},
+                                                {"127.0.0.200", "OUTRO"}}) {
+                const int chutesAntes = a.contagem().recusados;
                 const auto l = AtaqueLogins::login(t.porta(), endereco, nome, nome == QLatin1String("VITIMA") ? "CERTA" : "OUTRO");
-                if (!l.entrou() || l.ms > 3000)
-                    fora << QStringLiteral("%1: %2 %3 em %4 ms").arg(nome).arg(l.status).arg(l.resposta).arg(l.ms);
+                const int chutesDurante = a.contagem().recusados - chutesAntes;
+                if (!l.entrou() || l.ms > limiteMs || (ataque == NomesInventados && chutesDurante > 16))
+                    fora << QStringLiteral("%1: %2 %3 em %4 ms, %5 chutes conferidos enquanto isso")
+                                .arg(nome).arg(l.status).arg(l.resposta).arg(l.ms).arg(chutesDurante);
             }
         }
         if (ataque == Espalhado)
@@ -417,6 +448,102 @@ private slots:
         QCOMPARE(l.status, 200);
         QCOMPARE(l.resposta, QStringLiteral("0"));
         QVERIFY(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario 503 abandonado")) > 0);
+    }
+
+    // Honest bursts right after a restart: 32 users logging in together from one address (a terminal
+    // server, an office behind one address) and 12 counters sharing one name, each from the address it
+    // logged in from before. All of them wait their turn and get in; none is told the server is busy.
+    void rajadaHonesta_data()
+    {
+        QTest::addColumn<int>("pessoas");
+        QTest::addColumn<bool>("umNome");
+        QTest::newRow("32 usuarios de um endereco") << 32 << false;
+        QTest::newRow("12 balcoes com um nome") << 12 << true;
+    }
+    void rajadaHonesta()
+    {
+        QFETCH(int, pessoas);
+        QFETCH(bool, umNome);
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QStringList nomes;
+        for (int i = 0; i < (umNome ? 1 : pessoas); ++i)
+            nomes << QStringLiteral("PESSOA%1").arg(i + 1);
+        QCOMPARE(criaVarios(t, nomes), nomes.size());
+        auto quem = [&](int i) { return std::pair{umNome ? nomes[0] : nomes[i], "127.0.0." + std::to_string(umNome ? 60 + i : 50)}; };
+        for (int i = 0; i < pessoas; ++i) {
+            const auto [nome, endereco] = quem(i);
+            QVERIFY(AtaqueLogins::login(t.porta(), endereco, nome, nome).entrou());
+        }
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+
+        std::vector<AtaqueLogins::Login> logins(static_cast<size_t>(pessoas));
+        std::vector<std::thread> fios;
+        for (int i = 0; i < pessoas; ++i) {
+            fios.emplace_back([&, i] {
+                const auto [nome, endereco] = quem(i);
+                logins[size_t(i)] = AtaqueLogins::login(t.porta(), endereco, nome, nome);
+            });
+        }
+        for (auto& f : fios)
+            f.join();
+        QStringList fora;
+        for (const auto& l : logins) {
+            if (!l.entrou())
+                fora << QStringLiteral("%1 %2 em %3 ms").arg(l.status).arg(l.resposta.left(60)).arg(l.ms);
+        }
+        QVERIFY2(fora.isEmpty(), qPrintable(QStringLiteral("%1 de %2 fora: ").arg(fora.size()).arg(pessoas) + fora.join(" | ")));
+    }
+
+    // What the server keeps of the addresses its users logged in from: each user's newest 8 of the last
+    // 7 days, in its database, with the user's number and the time alone. A restart drops what passed
+    // its 7 days; deleting the user drops his.
+    void enderecosGuardados()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const int n = t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "VIAJANTE", "V")}}).toInt();
+        QVERIFY(n > 1);
+        for (int i = 11; i <= 20; ++i)
+            QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0." + std::to_string(i), "VIAJANTE", "V").entrou());
+        // Every column of its rows, an address marked "agora" when its time is within 10 minutes of now.
+        auto enderecos = [&] {
+            QStringList r;
+            sqlite3* db = nullptr;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_open_v2(t.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            if (sqlite3_prepare_v2(db, "SELECT *, abs(T00_UltimoLogin / 1000 - strftime('%s', 'now')) < 600 FROM T00_ENDERECO"
+                                       " ORDER BY T00_Endereco", -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    QString linha = QString::number(sqlite3_column_int(st, 0)) + ' '
+                                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    r << (sqlite3_column_int(st, 3) ? linha + " agora" : linha);
+                }
+                if (sqlite3_column_count(st) != 4)
+                    r << QStringLiteral("%1 colunas").arg(sqlite3_column_count(st));
+            } else {
+                r << QString::fromUtf8(sqlite3_errmsg(db));
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return r;
+        };
+        QStringList esperados{"1 127.0.0.1 agora"};   // the fixture's login of ADMIN
+        for (int i = 13; i <= 20; ++i)
+            esperados << QStringLiteral("%1 127.0.0.%2 agora").arg(n).arg(i);
+        QCOMPARE(enderecos(), esperados);
+
+        QString erro;
+        QVERIFY2(t.executaSql(QStringLiteral("UPDATE T00_ENDERECO SET T00_UltimoLogin = T00_UltimoLogin - 8 * 86400 * 1000"
+                                             " WHERE T00_Endereco = '127.0.0.13'"), &erro), qPrintable(erro));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        esperados.removeAt(1);
+        QCOMPARE(enderecos(), esperados);
+
+        QCOMPARE(t.resposta("T01_USUA", "Exclui", {{"Flag", 1}, {"NumFunc", n}, {"NumUsuario", 1}}), QStringLiteral("OK"));
+        QCOMPARE(enderecos(), QStringList({"1 127.0.0.1 agora"}));
     }
 
     // What a login or a password change carries is bounded before it is queued or remembered: a name

@@ -5,6 +5,7 @@
 // restricted, and only he changes his own row. Rights rows (T02_ACAO) hold the captions of the actions
 // a user may not use.
 #include "server/eventos/Eventos.h"
+#include "server/EnderecosConhecidos.h"
 #include "server/Senhas.h"
 #include "server/Servidor.h"
 #include "server/ServidorHttp.h"
@@ -59,6 +60,7 @@ struct PelaFila {
     const DefObjetoEventos& objeto;
     const DefEvento& evento;
     std::shared_ptr<ServidorHttp::RespostaAssumida> saida;
+    std::string endereco;   // the peer's
     std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
     QString resposta;    // "Resposta", set by the check
     std::string token;   // the session the check opened, if any
@@ -68,7 +70,7 @@ struct PelaFila {
 // Inexistente answers the event with the "Resposta" it set.
 void pelaFila(Contexto& ctx, const QString& nome, std::function<FilaLogins::Resultado(PelaFila&)> confere)
 {
-    auto pedido = std::make_shared<PelaFila>(PelaFila{ctx.servidor(), ctx.objeto(), ctx.evento(), nullptr});
+    auto pedido = std::make_shared<PelaFila>(PelaFila{ctx.servidor(), ctx.objeto(), ctx.evento(), nullptr, ctx.enderecoRemoto});
     // The queue answers within its own limit; this one only guards the connection.
     pedido->saida = ServidorHttp::assumeResposta(std::chrono::seconds(60));
     auto responde = [pedido](FilaLogins::Resultado r, std::exception_ptr erro) {
@@ -159,10 +161,14 @@ void validaUsuario(Contexto& ctx)
                 }
                 if (!Senhas::confere(hash, senha) || desativado)
                     return R::Recusado;
+                // The address he logged in from is kept in the same transaction as his session.
                 login.token = login.servidor.sessoes().abreSe(numero, [&](Conexao& c) {
                     Comando q(c, "SELECT T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_NumUsuario = ? AND T01_Usuario = ?");
                     q.liga(1, qint64(numero)).liga(2, nome);
-                    return q.passo() && q.texto(0).toStdString() == hash && !q.booleano(1);
+                    if (!q.passo() || q.texto(0).toStdString() != hash || q.booleano(1))
+                        return false;
+                    EnderecosConhecidos::grava(c, numero, login.endereco);
+                    return true;
                 });
                 if (!login.token.empty()) {
                     login.resposta = QString::number(numero);
