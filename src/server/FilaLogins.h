@@ -1,5 +1,7 @@
 #pragma once
 // The logins (and password changes) waiting for their password check, and the brake on failures.
+// The hashes of the passwords that the users register saves wait here too, as checks that are neither
+// a success nor a failure (Feito), so that no request computes Argon2 outside these threads.
 //
 // A login waits here holding no worker (its connection waits in the watcher: ServidorHttp::
 // assumeResposta); a few threads of its own check the passwords, as many as may run at once
@@ -29,8 +31,8 @@
 // addresses with failures (made-up names); last, lanes of a name alone with failures (guesses). Among
 // equals, an address without failures goes first, then the address whose last check started longest
 // ago, then the first to arrive: so one address's logins do not hold up another's. One name has at
-// most two checks under way, over all its lanes: a user logging in from many addresses at once leaves
-// the other checkers to the others.
+// most two checks under way, over all its lanes: a user logging in from many addresses at once, or
+// saving users in a loop, leaves the other checkers to the others.
 //
 // Shares. Nobody is refused for a burst: people behind one address (an office network, a terminal
 // server) or sharing one name wait their turn. Only guesses are: an address from its sixth failure may
@@ -73,6 +75,7 @@ public:
         Ocupado,      // not checked in time, or the server could not check it now
         Erro,         // the check failed (the exception goes with it)
         Abandonado,   // its connection closed before the check began: nobody to answer
+        Feito,        // work that checked no password (a save's hash): neither a success nor a failure
     };
     // Checks one login, on a thread of the queue; it may throw.
     using Confere = std::function<Resultado()>;

@@ -546,6 +546,59 @@ private slots:
         QCOMPARE(enderecos(), QStringList({"1 127.0.0.1 agora"}));
     }
 
+    // Saving a user with a new password: what refuses the save is told before the password is hashed,
+    // and the hash is computed by the login queue's checkers, in the lane of the user who saves. While a
+    // plain user's 40 threads create users in a loop, a login from elsewhere and a save refused for a
+    // taken name each see only the few saves under way end (counted, not timed).
+    void gravaNaFila()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PLANO", "P")}}).toInt() > 1);
+        auto plano = t.novoCliente();
+        QVERIFY(t.login(*plano, "PLANO", "P"));
+        std::atomic<bool> fim{false};
+        std::atomic<int> gravados{0}, outros{0};
+        std::vector<std::thread> enxurrada;
+        for (int f = 0; f < 40; ++f) {
+            enxurrada.emplace_back([&, f] {
+                auto c = t.novoCliente();
+                c->defineSessao(plano->sessao());
+                for (int k = 0; !fim; ++k) {
+                    try {
+                        const QString nome = QStringLiteral("N%1-%2").arg(f).arg(k);
+                        (t.resposta(*c, "T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nome, "S")}}).toInt() > 1
+                             ? gravados : outros)++;
+                    } catch (const ErroVorrelo&) {
+                        ++outros;
+                    }
+                }
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(gravados.load() >= 40, 30000);
+        QStringList fora;
+        for (int i = 0; i < 3; ++i) {
+            int antes = gravados.load();
+            const auto l = AtaqueLogins::login(t.porta(), "127.0.0.9", "ADMIN", "ADMIN", 60);
+            int durante = gravados.load() - antes;
+            if (!l.entrou() || durante > 12)
+                fora << QStringLiteral("login: %1 %2 em %3 ms, %4 gravados enquanto isso").arg(l.status).arg(l.resposta).arg(l.ms).arg(durante);
+            antes = gravados.load();
+            const QString r = t.resposta(*plano, "T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "ADMIN", "S")}});
+            durante = gravados.load() - antes;
+            if (r != QStringLiteral("Já existe um usuário cadastrado com este nome.") || durante > 6)
+                fora << QStringLiteral("nome tomado: %1, %2 gravados enquanto isso").arg(r).arg(durante);
+        }
+        fim = true;
+        for (auto& f : enxurrada)
+            f.join();
+        QVERIFY2(fora.isEmpty(), qPrintable(fora.join(" | ")));
+        // Each save that answered a number made its user, with a password that logs in (the others
+        // were told the server was busy, and made nothing).
+        QCOMPARE(t.consulta("SELECT count(*) AS n FROM T01_USUA WHERE T01_Usuario LIKE 'N%'")->comoInteiro(u"n"), gravados.load());
+        QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.9", "N0-0", "S").entrou());
+    }
+
     // What a login or a password change carries is bounded before it is queued or remembered: a name
     // longer than the column and a password longer than any stored are refused at once ("0"); a body
     // of megabytes is not read past a few KB (413).
