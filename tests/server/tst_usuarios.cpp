@@ -599,6 +599,59 @@ private slots:
         QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.9", "N0-0", "S").entrou());
     }
 
+    // An initial user the login window cannot type (it takes 20 characters and turns letters into
+    // capitals) could never log in: the server refuses such settings at start with a line that says
+    // why (exit 1). One that can be typed starts and logs in.
+    void usuarioInicialDigitavel_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("recusa");   // empty: it starts
+        const QString recusa = QStringLiteral("%1 em %2 não pode ser digitado na janela de acesso, que aceita até 20 caracteres e "
+                                              "passa as letras para maiúsculas: use até 20 caracteres, sem letras minúsculas.");
+        QTest::newRow("senha de 21 caracteres") << "SenhaInicial=ABCDEFGHIJ01234567890" << recusa.arg("SenhaInicial");
+        QTest::newRow("senha com minusculas") << "SenhaInicial=Admin" << recusa.arg("SenhaInicial");
+        QTest::newRow("senha de 70.000 caracteres") << "SenhaInicial=" + QString(70000, 'A') << recusa.arg("SenhaInicial");
+        QTest::newRow("nome com minusculas") << "UsuarioInicial=admin" << recusa.arg("UsuarioInicial");
+        QTest::newRow("senha de 20 maiusculas e sinais") << "SenhaInicial=ÁRVORE-#1 ÇÃO/2024.X" << QString();
+    }
+    void usuarioInicialDigitavel()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, recusa);
+        ServidorTeste::Opcoes o;
+        o.login = false;
+        o.ini = {linha};
+        ServidorTeste t(o);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QVERIFY(t.login("ADMIN", linha.mid(linha.indexOf('=') + 1)));
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa.arg(t.arquivoConfig())), qPrintable(t.log().left(400)));
+    }
+
+    // Users whose stored password is not a hash in the server's own form (a database put in place by
+    // hand) cannot log in: the server names them at start, in one warning line, and starts.
+    void avisoDeSenhasQueNaoEntram()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        for (const char* nome : {"PESADO", "CLARO", "BOM"})
+            QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nome, "X")}}).toInt() > 1);
+        QString erro;
+        QVERIFY2(t.executaSql("UPDATE T01_USUA SET T01_Senha = replace(T01_Senha, ',t=2,', ',t=2000,') WHERE T01_Usuario = 'PESADO';"
+                              "UPDATE T01_USUA SET T01_Senha = 'X' WHERE T01_Usuario = 'CLARO'", &erro),
+                 qPrintable(erro));
+        QVERIFY(!t.log().contains("não conseguem entrar"));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY2(t.log().contains("ServerVorrelo1: aviso: PESADO, CLARO não conseguem entrar no programa: a senha gravada não "
+                                  "está na forma deste servidor; defina uma nova senha no cadastro de usuários.\n"),
+                 qPrintable(t.log().left(2000)));
+    }
+
     // What a login or a password change carries is bounded before it is queued or remembered: a name
     // longer than the column and a password longer than any stored are refused at once ("0"); a body
     // of megabytes is not read past a few KB (413).

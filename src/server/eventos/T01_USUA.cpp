@@ -44,13 +44,6 @@ void apagaSessoes(Conexao& c, qint64 numUsuario, const std::string& tokenMantido
 // The width of the user's name column (T01_Usuario).
 constexpr int tamanhoNome = 20;
 
-// No stored password is longer than this: what the users register and the password change accept,
-// or the initial user's, from the server's settings.
-qsizetype senhaMaisLonga(Servidor& servidor)
-{
-    return std::max<qsizetype>(Senhas::maiorSenha, servidor.config().senhaInicial.size());
-}
-
 // A request whose password is checked or hashed in FilaLogins (the brake on failures is there, and
 // the checkers' shares among names and addresses): its connection waits holding no worker, and its
 // answer is written when the check is done (ServidorHttp::assumeResposta). One that could not be
@@ -134,7 +127,7 @@ void validaUsuario(Contexto& ctx)
 {
     const QString nome = ctx.texto(u"Usuario").trimmed();
     const QString senha = ctx.texto(u"Senha");
-    if (nome.isEmpty() || nome.size() > tamanhoNome || senha.size() > senhaMaisLonga(ctx.servidor())) {
+    if (nome.isEmpty() || nome.size() > tamanhoNome || senha.size() > Senhas::maiorSenha) {
         ctx.resposta(QStringLiteral("0"));   // no user has such a name or password
         return;
     }
@@ -347,7 +340,7 @@ void novaSenha(Contexto& ctx)
         nome = q.texto(0);
     }
     const QString atual = ctx.texto(u"Senha1");
-    if (atual.size() > senhaMaisLonga(ctx.servidor()))
+    if (atual.size() > Senhas::maiorSenha)
         throw Recusa(naoConfere);   // no stored password is that long
     QString nova = ctx.texto(u"Senha2");
     QString recusaNova;
