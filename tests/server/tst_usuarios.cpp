@@ -126,7 +126,11 @@ private slots:
     }
 
     // Failures slow the next logins of that name down, up to a few seconds, but the right password is
-    // never refused; the waits hold no worker, so the other users go on meanwhile.
+    // never refused; the waits hold no worker, so the other users go on meanwhile. From the third
+    // failure the next check starts 0.25 s after the last failure, then 0.5 s, 1 s, 2 s: the seventh
+    // attempt's check starts at least 2 s after the sixth's ended, which began after the sixth was
+    // sent, so from sending the sixth to the seventh's answer takes 2 s at least, however slow the
+    // checks are (without the brake, two checks: about 0.2 s on an idle machine, 1 s on a busy one).
     void freioDeTentativas()
     {
         ServidorTeste t;
@@ -140,10 +144,14 @@ private slots:
             ms = e.elapsed();
             return ok;
         };
-        qint64 primeira = 0, quinta = 0, ms = 0;
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!tenta("ERRADA", i == 0 ? primeira : i == 4 ? quinta : ms));
-        QVERIFY2(quinta >= 400 && quinta > primeira + 300, qPrintable(QStringLiteral("%1 / %2 ms").arg(primeira).arg(quinta)));
+        qint64 ms = 0;
+        QElapsedTimer sextaESetima;
+        for (int i = 0; i < 7; ++i) {
+            if (i == 5)
+                sextaESetima.start();
+            QVERIFY(!tenta("ERRADA", ms));
+        }
+        QVERIFY2(sextaESetima.elapsed() >= 2000, qPrintable(QStringLiteral("%1 ms").arg(sextaESetima.elapsed())));
         QVERIFY(tenta("CERTA", ms));
         QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
         QVERIFY(tenta("CERTA", ms));   // the success cleared the failures
