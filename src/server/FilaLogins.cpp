@@ -207,8 +207,9 @@ bool FilaLogins::comFalhas(const std::string& endereco, Relogio::time_point agor
 
 void FilaLogins::lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point quando)
 {
-    auto& deAlguem = m_enderecosDeAlguem[endereco];
-    deAlguem = std::max(deAlguem, quando);
+    const auto [deAlguem, novo] = m_enderecosDeAlguem.try_emplace(endereco, quando);
+    if (!novo)
+        deAlguem->second = std::max(deAlguem->second, quando);
     // Newest first; an address already there keeps the later of its two times.
     auto& lista = m_conhecidos[nome];
     const auto velho = std::find_if(lista.begin(), lista.end(), [&](const auto& e) { return e.first == endereco; });
