@@ -2,7 +2,6 @@
 #include "server/Banco.h"
 
 #include <chrono>
-#include <map>
 
 namespace servidor::EnderecosConhecidos {
 
@@ -39,21 +38,19 @@ std::vector<FilaLogins::Conhecido> carrega(Banco& banco)
     const qint64 agora = agoraUnixMs();
     std::vector<FilaLogins::Conhecido> r;
     banco.escrita([&](Conexao& c) {
-        Comando(c, "DELETE FROM T00_ENDERECO WHERE typeof(T00_UltimoLogin) <> 'integer' OR T00_UltimoLogin < ?")
-            .liga(1, agora - validadeMs).executa();
+        // What the server would not keep goes first (a database put in place by hand may hold anything):
+        // rows past their 7 days or in the future, of another kind, of no user, past each user's newest 8.
+        Comando(c, "DELETE FROM T00_ENDERECO WHERE typeof(T00_UltimoLogin) <> 'integer' OR T00_UltimoLogin NOT BETWEEN ?1 AND ?2"
+                   " OR typeof(T00_Endereco) <> 'text' OR length(T00_Endereco) NOT BETWEEN 1 AND ?3"
+                   " OR T00_NumUsuario NOT IN (SELECT T01_NumUsuario FROM T01_USUA)")
+            .liga(1, agora - validadeMs).liga(2, agora).liga(3, qint64(maiorEndereco)).executa();
+        Comando(c, "DELETE FROM T00_ENDERECO WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() OVER"
+                   " (PARTITION BY T00_NumUsuario ORDER BY T00_UltimoLogin DESC, T00_Endereco) AS n FROM T00_ENDERECO) WHERE n > ?)")
+            .liga(1, qint64(porUsuario)).executa();
         Comando q(c, "SELECT T01_Usuario, T00_Endereco, T00_UltimoLogin FROM T00_ENDERECO"
-                     " JOIN T01_USUA ON T01_NumUsuario = T00_NumUsuario"
-                     " WHERE typeof(T00_Endereco) = 'text' AND length(T00_Endereco) BETWEEN 1 AND ?1"
-                     "   AND typeof(T01_Usuario) = 'text' AND T00_UltimoLogin <= ?2"
-                     " ORDER BY T00_NumUsuario, T00_UltimoLogin DESC");
-        q.liga(1, qint64(maiorEndereco)).liga(2, agora);
-        std::map<QString, int> quantos;
-        while (q.passo()) {
-            const QString nome = q.texto(0);
-            if (++quantos[nome] > porUsuario)
-                continue;
-            r.push_back({nome, q.texto(1).toStdString(), std::chrono::milliseconds(agora - q.inteiro(2))});
-        }
+                     " JOIN T01_USUA ON T01_NumUsuario = T00_NumUsuario WHERE typeof(T01_Usuario) = 'text'");
+        while (q.passo())
+            r.push_back({q.texto(0), q.texto(1).toStdString(), std::chrono::milliseconds(agora - q.inteiro(2))});
     });
     return r;
 }

@@ -18,8 +18,9 @@ namespace EnderecosConhecidos {
 // his session), which it leaves with at most 8 of his addresses, none older than 7 days.
 void grava(Conexao& c, int numUsuario, const std::string& endereco);
 // What the queue needs at start (or after a restore): each user's name with his addresses and their
-// age. Rows older than 7 days are deleted first; a row the server could not have written (another
-// kind of value, an address longer than any, a time in the future) is left out.
+// age. What the server would not keep is deleted first: rows older than 7 days, and those it could not
+// have written (another kind of value, an address longer than any, a time in the future, a user who is
+// not there, more than 8 of one user).
 std::vector<FilaLogins::Conhecido> carrega(Banco& banco);
 }
 

@@ -506,7 +506,9 @@ private slots:
 
     // What the server keeps of the addresses its users logged in from: each user's newest 8 of the last
     // 7 days, in its database, with the user's number and the time alone. A restart drops what passed
-    // its 7 days; deleting the user drops his.
+    // its 7 days and what the server would never have written (a database changed by hand: a time in
+    // the future, a time that is text, an address of 100,000 characters, a user who is not there, a
+    // ninth address); deleting the user drops his.
     void enderecosGuardados()
     {
         ServidorTeste t;
@@ -543,11 +545,16 @@ private slots:
         QCOMPARE(enderecos(), esperados);
 
         QString erro;
+        const QString agoraMs = QStringLiteral("CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)");
         QVERIFY2(t.executaSql(QStringLiteral("UPDATE T00_ENDERECO SET T00_UltimoLogin = T00_UltimoLogin - 8 * 86400 * 1000"
-                                             " WHERE T00_Endereco = '127.0.0.13'"), &erro), qPrintable(erro));
+                                             " WHERE T00_Endereco = '127.0.0.13';"
+                                             "INSERT INTO T00_ENDERECO VALUES (%1, 'futuro', %2 + 86400000), (%1, 'texto', 'abc'),"
+                                             " (%1, printf('%.100000c', 'x'), %2), (9999, 'ninguem', %2),"
+                                             " (%1, '127.0.0.10', %2 - 60000), (%1, '127.0.0.9', %2 - 120000)").arg(n).arg(agoraMs), &erro),
+                 qPrintable(erro));
         QCOMPARE(t.para(), 0);
         QVERIFY2(t.inicia(), qPrintable(t.erro()));
-        esperados.removeAt(1);
+        esperados[1] = QStringLiteral("%1 127.0.0.10 agora").arg(n);   // .13 passed its 7 days, .9 is the ninth
         QCOMPARE(enderecos(), esperados);
 
         QCOMPARE(t.resposta("T01_USUA", "Exclui", {{"Flag", 1}, {"NumFunc", n}, {"NumUsuario", 1}}), QStringLiteral("OK"));
