@@ -621,8 +621,8 @@ private slots:
     {
         QTest::addColumn<QString>("linha");
         QTest::addColumn<QString>("recusa");   // empty: it starts
-        const QString recusa = QStringLiteral("%1 em %2 não pode ser digitado na janela de acesso, que aceita até 20 caracteres e "
-                                              "passa as letras para maiúsculas: use até 20 caracteres, sem letras minúsculas.");
+        const QString recusa = QStringLiteral("O valor de %1 em %2 não pode ser digitado na janela de acesso, que aceita até 20 "
+                                              "caracteres e passa as letras para maiúsculas: use até 20 caracteres, sem letras minúsculas.");
         QTest::newRow("senha de 21 caracteres") << "SenhaInicial=ABCDEFGHIJ01234567890" << recusa.arg("SenhaInicial");
         QTest::newRow("senha com minusculas") << "SenhaInicial=Admin" << recusa.arg("SenhaInicial");
         QTest::newRow("senha de 70.000 caracteres") << "SenhaInicial=" + QString(70000, 'A') << recusa.arg("SenhaInicial");
