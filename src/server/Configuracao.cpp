@@ -147,6 +147,16 @@ bool Configuracao::carrega(const QStringList& argumentos, const QString& pastaPr
         erro = QStringLiteral("UsuarioInicial e SenhaInicial não podem ficar vazios (nome com até 20 caracteres).");
         return false;
     }
+    // The login window takes at most 20 characters and turns letters into capitals: an initial user
+    // it cannot type could never log in.
+    const auto digitavel = [](const QString& s) { return s.size() <= 20 && s.toUpper() == s; };
+    if (!digitavel(usuarioInicial.trimmed()) || !digitavel(senhaInicial)) {
+        erro = QStringLiteral("O valor de %1 em %2 não pode ser digitado na janela de acesso, que aceita até 20 "
+                              "caracteres e passa as letras para maiúsculas: use até 20 caracteres, sem letras minúsculas.")
+                   .arg(digitavel(usuarioInicial.trimmed()) ? QStringLiteral("SenhaInicial") : QStringLiteral("UsuarioInicial"),
+                        arquivoConfig);
+        return false;
+    }
     return true;
 }
 

@@ -261,6 +261,15 @@ const Migracao migracoes[] = {
     {2, "CREATE INDEX I13_LoteVivo ON T13_ENT2 (T13_NumLote, T13_Qtd, T13_Valor, T13_NumEntrada) WHERE T13_Exclusao IS NULL;"
         "CREATE INDEX I17_LoteVivo ON T17_SAI2 (T17_NumLote, T17_Qtd, T17_NumSaida) WHERE T17_Exclusao IS NULL;"
         "CREATE INDEX I19_LoteVivo ON T19_PER2 (T19_NumLote, T19_Qtd, T19_NumPerda) WHERE T19_Exclusao IS NULL;"},
+    // The addresses each user logged in from (the newest 8 of the last 7 days, with the time of the
+    // last login from each in Unix milliseconds), so that the login queue still knows them after a
+    // restart (FilaLogins: lanes of known addresses).
+    {3, "CREATE TABLE T00_ENDERECO ("
+        "  T00_NumUsuario  INTEGER NOT NULL REFERENCES T01_USUA (T01_NumUsuario) ON DELETE CASCADE,"
+        "  T00_Endereco    TEXT    NOT NULL,"
+        "  T00_UltimoLogin INTEGER NOT NULL,"
+        "  PRIMARY KEY (T00_NumUsuario, T00_Endereco)"
+        ");"},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The database schema: every table, column, index and the movement view V04_MATE_Movimentacao that the
-// client's SQL texts use, plus the server's own bookkeeping (T00_VERSAO, T00_SESSAO).
+// client's SQL texts use, plus the server's own bookkeeping (T00_VERSAO, T00_SESSAO, T00_ENDERECO).
 // The base schema is version 1; later changes are migration steps (Esquema.cpp, `migracoes`), each
 // run once, in order, in its own transaction, when a database of an older version is opened.
 #include <QString>

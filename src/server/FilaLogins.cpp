@@ -76,22 +76,46 @@ uint64_t FilaLogins::entra(const QString& nome, const std::string& endereco, Con
 {
     uint64_t numero = 0;
     bool estavaVazia = false;
-    Responde deslocado;   // the login whose place the newcomer took
+    std::vector<Responde> deslocados;   // the logins whose places the newcomer took
     {
         std::lock_guard<std::mutex> t(m_mutex);
         const auto agora = Relogio::now();
         const QString chave = nome.trimmed().toUpper();
         const bool conhecidoAqui = conhecido(chave, endereco, agora);
+        // Someone familiar: the name logged in before (from elsewhere: a user at a new computer), or
+        // someone logged in before from this address (an office's computer or network).
+        const bool familiar = conhecidoAqui || visto(chave, agora) || enderecoDeAlguem(endereco, agora);
+        const Freio* freioEndereco = acha(m_enderecos, endereco);
+        const int falhasEndereco = freioEndereco ? falhasRecentes(freioEndereco->falhas, freioEndereco->ultimaFalha, agora) : 0;
         std::string raia = chave.toStdString() + '\n' + (conhecidoAqui ? endereco : std::string());
         size_t daRaia = 0, doEndereco = 0, todosDoEndereco = 0;
-        for (const Pedido& p : m_fila) {
-            daRaia += p.raia == raia;
-            if (p.endereco == endereco) {
+        auto chuteMaisNovo = m_fila.end();   // the youngest login of the lane from another address with failures
+        for (auto it = m_fila.begin(); it != m_fila.end(); ++it) {
+            if (it->raia == raia) {
+                ++daRaia;
+                if (it->endereco != endereco && comFalhas(it->endereco, agora))
+                    chuteMaisNovo = it;
+            }
+            if (it->endereco == endereco) {
                 ++todosDoEndereco;
-                doEndereco += !p.conhecido;
+                doEndereco += !it->conhecido;
             }
         }
-        bool entra = !m_parando && daRaia < m_limites.maxPorRaia && (conhecidoAqui || doEndereco < m_limites.maxPorEndereco);
+        bool entra = !m_parando;
+        // An address's share holds from its sixth failure, when its brake starts: below that, people
+        // behind one address logging in together wait their turn.
+        if (entra && !conhecidoAqui && falhasEndereco >= livresEndereco && doEndereco >= m_limites.maxPorEndereco)
+            entra = false;
+        // A full lane refuses a newcomer from an address with failures; one from an address without
+        // failures is never refused for it, and takes the place of a guess when the lane holds one.
+        if (entra && daRaia >= m_limites.maxPorRaia) {
+            if (falhasEndereco > 0) {
+                entra = false;
+            } else if (chuteMaisNovo != m_fila.end()) {
+                deslocados.push_back(std::move(chuteMaisNovo->responde));
+                m_fila.erase(chuteMaisNovo);
+            }
+        }
         if (entra && m_fila.size() >= m_limites.maxNaFila) {
             // Full: the youngest login of the address that holds the most gives its place, unless that
             // address is the newcomer's own.
@@ -105,7 +129,7 @@ uint64_t FilaLogins::entra(const QString& nome, const std::string& endereco, Con
                 for (auto it = m_fila.end(); it != m_fila.begin();) {
                     --it;
                     if (it->endereco == maior->first) {
-                        deslocado = std::move(it->responde);
+                        deslocados.push_back(std::move(it->responde));
                         m_fila.erase(it);
                         break;
                     }
@@ -115,17 +139,17 @@ uint64_t FilaLogins::entra(const QString& nome, const std::string& endereco, Con
         if (entra) {
             estavaVazia = m_fila.empty();
             numero = ++m_ultimoNumero;
-            m_fila.push_back(Pedido{numero, chave, endereco, std::move(raia), conhecidoAqui, agora, std::move(confere),
-                                    std::move(responde)});
+            m_fila.push_back(Pedido{numero, chave, endereco, std::move(raia), conhecidoAqui, familiar, agora,
+                                    std::move(confere), std::move(responde)});
             responde = nullptr;
         }
     }
-    for (Responde* r : {&deslocado, &responde}) {
-        if (*r) {
-            try {
-                (*r)(Resultado::Ocupado, nullptr);
-            } catch (...) {
-            }
+    if (responde)
+        deslocados.push_back(std::move(responde));
+    for (Responde& r : deslocados) {
+        try {
+            r(Resultado::Ocupado, nullptr);
+        } catch (...) {
         }
     }
     if (numero) {
@@ -163,19 +187,60 @@ bool FilaLogins::conhecido(const QString& nome, const std::string& endereco, Rel
     });
 }
 
-void FilaLogins::lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point agora)
+bool FilaLogins::visto(const QString& nome, Relogio::time_point agora) const
 {
+    const auto* lista = acha(m_conhecidos, nome);
+    return lista && !lista->empty() && agora - lista->front().second < validadeConhecido;
+}
+
+bool FilaLogins::enderecoDeAlguem(const std::string& endereco, Relogio::time_point agora) const
+{
+    const auto* ultimo = acha(m_enderecosDeAlguem, endereco);
+    return ultimo && agora - *ultimo < validadeConhecido;
+}
+
+bool FilaLogins::comFalhas(const std::string& endereco, Relogio::time_point agora) const
+{
+    const Freio* f = acha(m_enderecos, endereco);
+    return f && falhasRecentes(f->falhas, f->ultimaFalha, agora) > 0;
+}
+
+void FilaLogins::lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point quando)
+{
+    const auto [deAlguem, novo] = m_enderecosDeAlguem.try_emplace(endereco, quando);
+    if (!novo)
+        deAlguem->second = std::max(deAlguem->second, quando);
+    // Newest first; an address already there keeps the later of its two times.
     auto& lista = m_conhecidos[nome];
-    lista.erase(std::remove_if(lista.begin(), lista.end(), [&](const auto& e) { return e.first == endereco; }), lista.end());
-    lista.insert(lista.begin(), {endereco, agora});
+    const auto velho = std::find_if(lista.begin(), lista.end(), [&](const auto& e) { return e.first == endereco; });
+    if (velho != lista.end()) {
+        if (velho->second >= quando)
+            return;
+        lista.erase(velho);
+    }
+    const auto depois = std::find_if(lista.begin(), lista.end(), [&](const auto& e) { return e.second < quando; });
+    lista.insert(depois, {endereco, quando});
     if (lista.size() > enderecosPorNome)
         lista.resize(enderecosPorNome);
+}
+
+void FilaLogins::conhece(const std::vector<Conhecido>& conhecidos)
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    const auto agora = Relogio::now();
+    for (const Conhecido& c : conhecidos) {
+        const QString nome = c.nome.trimmed().toUpper();
+        if (nome.isEmpty() || c.idade < std::chrono::milliseconds(0) || c.idade >= validadeConhecido)
+            continue;
+        lembraConhecido(nome, c.endereco, agora - c.idade);
+    }
+    apara(agora);
 }
 
 std::list<FilaLogins::Pedido>::iterator FilaLogins::escolhe(Relogio::time_point agora, Relogio::time_point& proxima)
 {
     auto melhor = m_fila.end();
-    std::tuple<int, Relogio::time_point, Relogio::time_point> chaveMelhor;
+    std::tuple<int, bool, Relogio::time_point, Relogio::time_point> chaveMelhor;
     for (auto it = m_fila.begin(); it != m_fila.end(); ++it) {
         const int* doNome = acha(m_conferindo, it->nome);
         if (doNome && *doNome >= conferindoPorNome)
@@ -208,8 +273,16 @@ std::list<FilaLogins::Pedido>::iterator FilaLogins::escolhe(Relogio::time_point 
                 continue;
             }
         }
-        const int classe = falhas == 0 ? 0 : it->conhecido ? 1 : 2;
-        const auto chave = std::make_tuple(classe, endereco ? endereco->ultimaVez : Relogio::time_point{}, it->chegada);
+        // 0: nothing suspect (the user at an address he logged in from, or someone familiar at an
+        // address without failures); 1: a known address whose lane has failures; 2: a name alone,
+        // without failures in its lane, but never seen from an address nobody logged in from, or from an
+        // address with failures (made-up names); 3: a name alone whose lane has failures (guesses).
+        const bool enderecoComFalhas = endereco && falhasRecentes(endereco->falhas, endereco->ultimaFalha, agora) > 0;
+        const int classe = it->conhecido ? (falhas == 0 ? 0 : 1)
+                           : falhas > 0  ? 3
+                                         : it->familiar && !enderecoComFalhas ? 0 : 2;
+        const auto chave = std::make_tuple(classe, enderecoComFalhas, endereco ? endereco->ultimaVez : Relogio::time_point{},
+                                           it->chegada);
         if (melhor == m_fila.end() || chave < chaveMelhor) {
             melhor = it;
             chaveMelhor = chave;
@@ -343,6 +416,17 @@ void FilaLogins::apara(Relogio::time_point agora)
     };
     aparaFreios(m_raias);
     aparaFreios(m_enderecos);
+    if (m_enderecosDeAlguem.size() > maxRegistros) {
+        using Item = std::pair<Relogio::time_point, decltype(m_enderecosDeAlguem)::iterator>;
+        std::vector<Item> enderecos;
+        for (auto it = m_enderecosDeAlguem.begin(); it != m_enderecosDeAlguem.end(); ++it)
+            enderecos.push_back({it->second, it});
+        const size_t n = m_enderecosDeAlguem.size() - maxRegistros * 3 / 4;
+        std::nth_element(enderecos.begin(), enderecos.begin() + std::ptrdiff_t(n - 1), enderecos.end(),
+                         [](const Item& a, const Item& b) { return a.first < b.first; });
+        for (size_t i = 0; i < n; ++i)
+            m_enderecosDeAlguem.erase(enderecos[i].second);
+    }
     if (m_conhecidos.size() > maxRegistros) {
         using Item = std::pair<Relogio::time_point, decltype(m_conhecidos)::iterator>;
         std::vector<Item> nomes;

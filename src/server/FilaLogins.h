@@ -1,5 +1,7 @@
 #pragma once
 // The logins (and password changes) waiting for their password check, and the brake on failures.
+// The hashes of the passwords that the users register saves wait here too, as checks that are neither
+// a success nor a failure (Feito), so that no request computes Argon2 outside these threads.
 //
 // A login waits here holding no worker (its connection waits in the watcher: ServidorHttp::
 // assumeResposta); a few threads of its own check the passwords, as many as may run at once
@@ -7,7 +9,9 @@
 // checkers are doing. A login whose connection closes leaves the queue at once (abandona).
 //
 // Lanes. A login's lane is its name (trimmed, upper-cased) together with its address when the name
-// logged in from that address before (a "known" address), or the name alone otherwise. Failures are
+// logged in from that address before (a "known" address), or the name alone otherwise. The known
+// addresses are the last 8 of each name, for 7 days; the server keeps them in its database too
+// (T00_ENDERECO) and hands them over at start (conhece), so that a restart forgets none. Failures are
 // counted by lane and by address, and forgotten 15 minutes after the last one:
 //  - a lane with failures has one check at a time, and from its third failure its next check starts
 //    0.25 s after the last failure, doubling up to 3 s: guesses against one name from elsewhere stay
@@ -17,25 +21,34 @@
 //    last failure, for its logins in lanes of the name alone (never those of its known names);
 //  - lanes of the name alone with failures (guesses from unknown addresses, over any number of names)
 //    start at most one check every 0.5 s in the whole server.
-// A success clears the failures of its lane and makes its address known for the name (the last 8
-// addresses of each name, for 7 days).
+// A success clears the failures of its lane and makes its address known for the name.
 //
-// Order. A login whose lane has no failures goes first; then lanes with failures, those of known
-// addresses before those of a name alone. Among equals, the address whose last check started longest
-// ago goes first, then the first to arrive: so one address's logins do not hold up another's. One
-// name has at most two checks under way, over all its lanes: a user logging in from many addresses
-// at once leaves the other checkers to the others.
+// Order. First the logins nothing makes suspect: at a known address whose lane has no failures, or in
+// a lane of a name alone without failures from an address without failures when the name logged in
+// somewhere before (a user at a new computer) or someone logged in from that address before (a new
+// user at the office). Then those at a known address whose lane has failures; then the other lanes of
+// a name alone without failures: names never seen from addresses nobody logged in from, or from
+// addresses with failures (made-up names); last, lanes of a name alone with failures (guesses). Among
+// equals, an address without failures goes first, then the address whose last check started longest
+// ago, then the first to arrive: so one address's logins do not hold up another's. One name has at
+// most two checks under way, over all its lanes: a user logging in from many addresses at once, or
+// saving users in a loop, leaves the other checkers to the others.
 //
-// Shares. Waiting at most: `maxPorRaia` logins of one lane, `maxPorEndereco` logins of one address in
-// lanes of the name alone, `maxNaFila` in all; a login past its lane's or address's share is answered
-// Ocupado at once, and with the queue full a newcomer takes the place of the youngest login of the
-// address that holds the most (or is answered Ocupado when that is its own).
+// Shares. Nobody is refused for a burst: people behind one address (an office network, a terminal
+// server) or sharing one name wait their turn. Only guesses are: an address from its sixth failure may
+// have at most `maxPorEndereco` logins waiting in lanes of the name alone, and a lane may have at most
+// `maxPorRaia` waiting once it is full of logins from addresses with failures: a newcomer from an
+// address with failures is then answered Ocupado at once, while one from an address without failures
+// (the user at a new computer) takes the place of the youngest login of the lane that comes from an
+// address with failures. `maxNaFila` in all: with the queue full a newcomer takes the place of the
+// youngest login of the address that holds the most (or is answered Ocupado when that is its own).
 //
 // A login that cannot be checked within `esperaMaxima` is answered Ocupado: never as a wrong password,
 // since its password was not looked at. What the brake remembers is bounded (names are at most 20
 // characters by then, addresses at most 45): at most 20,000 lanes, 20,000 addresses and 20,000 names
-// with their known addresses, some 20 MB at most; past that the records that matter least go first
-// (no recent failure, then names that are nobody's, then the oldest).
+// with their known addresses, and 20,000 addresses someone logged in from, some 20 MB at most; past that
+// the records that matter least go first (no recent failure, then names that are nobody's, then the
+// oldest).
 #include <QString>
 
 #include <chrono>
@@ -62,6 +75,7 @@ public:
         Ocupado,      // not checked in time, or the server could not check it now
         Erro,         // the check failed (the exception goes with it)
         Abandonado,   // its connection closed before the check began: nobody to answer
+        Feito,        // work that checked no password (a save's hash): neither a success nor a failure
     };
     // Checks one login, on a thread of the queue; it may throw.
     using Confere = std::function<Resultado()>;
@@ -88,6 +102,15 @@ public:
     // Stops the threads; the logins still waiting are answered Ocupado.
     void para();
 
+    // Addresses where names logged in before (what the server kept of them): each is known for its
+    // name as if it had logged in from there `idade` ago, among the name's newest 8 of the last 7 days.
+    struct Conhecido {
+        QString nome;
+        std::string endereco;
+        std::chrono::milliseconds idade;
+    };
+    void conhece(const std::vector<Conhecido>& conhecidos);
+
 private:
     using Relogio = std::chrono::steady_clock;
     struct Freio {
@@ -103,6 +126,7 @@ private:
         std::string endereco;
         std::string raia;
         bool conhecido;      // the name logged in from this address before
+        bool familiar;       // the name logged in before from some address, or some name from this one
         Relogio::time_point chegada;
         Confere confere;
         Responde responde;
@@ -114,7 +138,10 @@ private:
     // first of those that may not start yet will be allowed to.
     std::list<Pedido>::iterator escolhe(Relogio::time_point agora, Relogio::time_point& proxima);
     bool conhecido(const QString& nome, const std::string& endereco, Relogio::time_point agora) const;
-    void lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point agora);
+    bool visto(const QString& nome, Relogio::time_point agora) const;
+    bool enderecoDeAlguem(const std::string& endereco, Relogio::time_point agora) const;
+    bool comFalhas(const std::string& endereco, Relogio::time_point agora) const;
+    void lembraConhecido(const QString& nome, const std::string& endereco, Relogio::time_point quando);
     void apara(Relogio::time_point agora);   // keeps the records bounded
 
     Limites m_limites;
@@ -127,6 +154,7 @@ private:
     std::map<std::string, Freio> m_raias;
     std::map<std::string, Freio> m_enderecos;
     std::map<QString, std::vector<std::pair<std::string, Relogio::time_point>>> m_conhecidos;   // newest first
+    std::map<std::string, Relogio::time_point> m_enderecosDeAlguem;   // an address: the last login from it
     std::map<QString, int> m_conferindo;   // checks under way by name
     Relogio::time_point m_proximaGeral{};   // next start of a failing lane of a name alone
     std::vector<std::thread> m_threads;

@@ -9,8 +9,8 @@
 namespace servidor::Senhas {
 // The placeholder the users list answers instead of a password; a save that carries it keeps the hash.
 inline const QString mantida = QStringLiteral("(mantida)");
-// The longest password the users register and the password change accept (the initial user's comes
-// from the server's settings and may be longer).
+// The longest password the program sets: the users register, the password change and the initial
+// user's (the settings refuse a longer one, which the login window could not type).
 constexpr int maiorSenha = 20;
 // Hashes and verifications running at once, at most (4 × 64 MiB).
 constexpr int simultaneas = 4;

@@ -1,5 +1,6 @@
 #include "server/Servidor.h"
 #include "server/Arquivos.h"
+#include "server/EnderecosConhecidos.h"
 #include "server/Senhas.h"
 #include "server/ServidorHttp.h"
 #include "server/eventos/Estoque.h"
@@ -39,7 +40,7 @@ namespace {
 const char* const textoSessao = "Sessão inválida ou expirada. Entre novamente no programa.";
 const char* const textoGrande = "O pedido é grande demais.";
 // The body of a login or a password change, decompressed (a name and passwords, each at most 20
-// characters unless the initial password in the settings is longer, even written as \u escapes).
+// characters, even written as \u escapes).
 constexpr size_t limiteCorpoSenhas = 64 * 1024;
 
 // Whether `caminho` (a request's path, "/<object>/<event>") is the login's: the one event sent
@@ -294,6 +295,16 @@ int travaArquivo(const QString& caminho, bool& criado, QString& erro, int& codig
     return fd;
 }
 
+// A user's name fit for the log line: printable characters only (a database put in place by hand may
+// hold anything).
+QString nomeParaLog(const QString& nome)
+{
+    QString r;
+    for (const QChar ch : nome.left(20))
+        r += ch.isPrint() ? ch : QChar(u'?');
+    return r;
+}
+
 void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
 {
     if (cfg.senhaHttp == QLatin1String("pomvak5063"))
@@ -303,6 +314,27 @@ void avisaSenhasPadrao(Banco& banco, const Configuracao& cfg)
     const auto hash = c->texto("SELECT T01_Senha FROM T01_USUA WHERE T01_NumUsuario = 1");
     if (hash && Senhas::confere(hash->toStdString(), cfg.senhaInicial))
         std::fprintf(stderr, "ServerVorrelo1: aviso: o administrador ainda usa a senha inicial; altere-a no cadastro de usuários.\n");
+    // A stored password that is not a hash in this server's own form is never checked: its user cannot
+    // log in until it is set again.
+    constexpr int nomeados = 10;
+    QStringList semEntrada;
+    int outros = 0;
+    Comando q(*c, "SELECT T01_Usuario, T01_Senha FROM T01_USUA ORDER BY T01_NumUsuario");
+    while (q.passo()) {
+        const QString senha = q.texto(1);
+        if (Senhas::formaPropria(senha.toStdString()))
+            continue;
+        if (semEntrada.size() < nomeados)
+            semEntrada << nomeParaLog(q.texto(0));
+        else
+            ++outros;
+    }
+    if (!semEntrada.isEmpty()) {
+        const QString quem = semEntrada.join(QStringLiteral(", ")) + (outros ? QStringLiteral(" e mais %1").arg(outros) : QString());
+        std::fprintf(stderr, "ServerVorrelo1: aviso: %s não %s entrar no programa: a senha gravada não está na forma deste "
+                             "servidor; defina uma nova senha no cadastro de usuários.\n",
+                     quem.toUtf8().constData(), semEntrada.size() + outros > 1 ? "conseguem" : "consegue");
+    }
 }
 
 // Lots whose exits and losses pass their entries (the build before could write them): named at every
@@ -505,6 +537,7 @@ int Servidor::prepara()
         m_sessoes = std::make_unique<Sessoes>(*m_banco, m_config.sessaoHoras);
         m_sessoes->carrega();
         m_logins = std::make_unique<FilaLogins>(FilaLogins::Limites{Senhas::simultaneas});
+        m_logins->conhece(EnderecosConhecidos::carrega(*m_banco));
         avisaSenhasPadrao(*m_banco, m_config);
         avisaLotesAcima(*m_banco);
     } catch (const std::exception& e) {
@@ -564,6 +597,8 @@ void Servidor::reiniciaAposRestauracao()
     garanteUsuarioInicial(*m_banco, m_config);
     m_banco->escrita([](Conexao& c) { c.executa("DELETE FROM T00_SESSAO"); });
     m_sessoes->encerraTodas();
+    // The addresses the restored database knows join those the queue learned meanwhile.
+    m_logins->conhece(EnderecosConhecidos::carrega(*m_banco));
 }
 
 // ------------------------------------------------------------------------------------------------

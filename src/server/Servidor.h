@@ -44,8 +44,9 @@ public:
     FilaLogins& logins() { return *m_logins; }
     const RegistroEventos& eventos() const { return m_eventos; }
 
-    // After the database file was replaced by a restore: the initial-user rule again, and every
-    // session dropped (the table and the cache).
+    // After the database file was replaced by a restore: the initial-user rule again, every session
+    // dropped (the table and the cache), and the addresses the restored database knows handed to the
+    // login queue.
     void reiniciaAposRestauracao();
 
     // What a failure of an event's work is answered with (ErroHttp, ErroBanco, any other exception):

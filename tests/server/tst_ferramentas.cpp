@@ -663,13 +663,24 @@ private slots:
         QCOMPARE(QDir(t.pastaBackup()).entryList({"AntesRestore-*"}).size(), 3);
     }
 
-    // A backup of an earlier version of the schema is restored and brought up to date.
+    // A backup of an earlier version of the schema is restored and brought up to date: the lot indexes
+    // of version 2, the table of the addresses users log in from of version 3 (the login after the
+    // restore writes its row there).
+    void restoreVersaoAnterior_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::newRow("versao 1") << QByteArray("DROP TABLE T00_ENDERECO; DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo;"
+                                                " DROP INDEX I19_LoteVivo; UPDATE T00_VERSAO SET T00_Versao = 1");
+        QTest::newRow("versao 2") << QByteArray("DROP TABLE T00_ENDERECO; UPDATE T00_VERSAO SET T00_Versao = 2");
+    }
     void restoreVersaoAnterior()
     {
-        QVERIFY(restauraAlterado("anterior.db3", "DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
-                                                 "UPDATE T00_VERSAO SET T00_Versao = 1"));
+        QFETCH(QByteArray, sql);
+        QVERIFY(restauraAlterado("anterior.db3", sql));
         QCOMPARE(s.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
         QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'I1%_LoteVivo'"), 3);
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT max(T00_Versao) FROM T00_VERSAO"), 3);
+        QCOMPARE(valorEm(s.caminhoBanco(), "SELECT count(*) FROM T00_ENDERECO WHERE T00_NumUsuario = 1"), 1);
     }
 
     // A backup's planner statistics are not restored: rows claiming a billion rows per key would steer
@@ -751,8 +762,11 @@ private slots:
         QTest::newRow("backup do servidor") << QByteArray() << QString();
         QTest::newRow("reorganizado (estatisticas)") << QByteArray("ANALYZE") << QString();
         QTest::newRow("versao anterior")
-            << QByteArray("DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo; UPDATE T00_VERSAO SET T00_Versao = 1")
+            << QByteArray("DROP TABLE T00_ENDERECO; DROP INDEX I13_LoteVivo; DROP INDEX I17_LoteVivo; DROP INDEX I19_LoteVivo;"
+                          " UPDATE T00_VERSAO SET T00_Versao = 1")
             << QString();
+        QTest::newRow("versao 2, sem a tabela de enderecos")
+            << QByteArray("DROP TABLE T00_ENDERECO; UPDATE T00_VERSAO SET T00_Versao = 2") << QString();
         QTest::newRow("gatilho")
             << QByteArray("CREATE TRIGGER TG_SESSAO AFTER INSERT ON T00_SESSAO BEGIN UPDATE T01_USUA SET T01_Senha = 'x'; END")
             << "o gatilho TG_SESSAO não faz parte do banco do sistema";
@@ -783,7 +797,8 @@ private slots:
         if (recusa.isEmpty()) {
             QVERIFY2(iniciou, qPrintable(t.erro()));
             QCOMPARE(t.consulta("Select count(*) as N From T04_MATE")->comoInteiro(u"N"), 2);
-            QCOMPARE(valorEm(t.caminhoBanco(), "SELECT max(T00_Versao) FROM T00_VERSAO"), 2);
+            QCOMPARE(valorEm(t.caminhoBanco(), "SELECT max(T00_Versao) FROM T00_VERSAO"), 3);
+            QCOMPARE(valorEm(t.caminhoBanco(), "SELECT count(*) FROM T00_ENDERECO WHERE T00_NumUsuario = 1"), 1);
             return;
         }
         QVERIFY(!iniciou);

@@ -99,10 +99,9 @@ private slots:
                 QFAIL(qPrintable(confia->certificado + ": " + e.mensagem()));
             }
         }
-        // The server writes a request's log line once it has answered it: the last one may come a little
-        // after the client has its answer.
-        QTRY_COMPARE(int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))), 3);
-        const int pedidos = 3;
+        // A login's log line is written just after its answer is sent: waited for.
+        auto pedidos = [&] { return int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))); };
+        QTRY_COMPARE(pedidos(), 3);
         auto estranho = s.novoCliente();
         ConfigTransporte c = estranho->config();
         c.certificadoHttps = outra.certificado;
@@ -116,7 +115,14 @@ private slots:
                                                   "uma autoridade indicada ali (ele vem da autoridade \"Raiz\", que não está "
                                                   "no arquivo). Nada foi enviado a ele.").arg(s.porta()));
         }
-        QCOMPARE(int(s.log().count(QStringLiteral("T01_USUA.ValidaUsuario"))), pedidos);
+        // Nothing reached the server: once the line of one more trusted login is written, there are 4.
+        auto confiado = s.novoCliente();
+        ConfigTransporte cc = confiado->config();
+        cc.certificadoHttps = raiz.certificado;
+        confiado->configura(cc);
+        QVERIFY(s.login(*confiado, "ADMIN", "ADMIN"));
+        QTRY_VERIFY(pedidos() >= 4);
+        QCOMPARE(pedidos(), 4);
     }
 
     // A certificate of the served chain that has ended, or ends in 30 days or fewer, is told at start in

@@ -40,7 +40,8 @@ class TstUsuarios : public QObject {
     Q_OBJECT
     ServidorTeste s;
 
-    enum Ataque { NomeComFalhas, NomeComFalhasFechando, NomesAleatorios, AdivinhaVitima, Espalhado, ComoEleMesmo };
+    enum Ataque { NomeComFalhas, NomeComFalhasFechando, NomesAleatorios, AdivinhaVitima, Espalhado, ComoEleMesmo,
+                  DepoisDeReiniciar, EnderecoNovo, NomesInventados };
     // Users whose password is their name ("VITIMA": "CERTA"), created four at a time; how many were.
     static int criaVarios(ServidorTeste& t, const QStringList& nomes)
     {
@@ -125,7 +126,11 @@ private slots:
     }
 
     // Failures slow the next logins of that name down, up to a few seconds, but the right password is
-    // never refused; the waits hold no worker, so the other users go on meanwhile.
+    // never refused; the waits hold no worker, so the other users go on meanwhile. From the third
+    // failure the next check starts 0.25 s after the last failure, then 0.5 s, 1 s, 2 s: the seventh
+    // attempt's check starts at least 2 s after the sixth's ended, which began after the sixth was
+    // sent, so from sending the sixth to the seventh's answer takes 2 s at least, however slow the
+    // checks are (without the brake, two checks: about 0.2 s on an idle machine, 1 s on a busy one).
     void freioDeTentativas()
     {
         ServidorTeste t;
@@ -139,10 +144,14 @@ private slots:
             ms = e.elapsed();
             return ok;
         };
-        qint64 primeira = 0, quinta = 0, ms = 0;
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!tenta("ERRADA", i == 0 ? primeira : i == 4 ? quinta : ms));
-        QVERIFY2(quinta >= 400 && quinta > primeira + 300, qPrintable(QStringLiteral("%1 / %2 ms").arg(primeira).arg(quinta)));
+        qint64 ms = 0;
+        QElapsedTimer sextaESetima;
+        for (int i = 0; i < 7; ++i) {
+            if (i == 5)
+                sextaESetima.start();
+            QVERIFY(!tenta("ERRADA", ms));
+        }
+        QVERIFY2(sextaESetima.elapsed() >= 2000, qPrintable(QStringLiteral("%1 ms").arg(sextaESetima.elapsed())));
         QVERIFY(tenta("CERTA", ms));
         QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
         QVERIFY(tenta("CERTA", ms));   // the success cleared the failures
@@ -330,6 +339,12 @@ private slots:
     // the victim logs in from the address where he logged in before, and another user from an address
     // of his own, three times each: every login gets in, none waits long. Guesses over many names stay
     // a few checked failures a second for the whole server.
+    //  - After a restart the server still knows where its users logged in before.
+    //  - The victim at a new address (a new laptop) shares the lane of his name with one computer's
+    //    guesses: a guess gives way to him, and he waits at most the lane's brake (3 s).
+    //  - Made-up names from many addresses: the users at their own addresses go ahead of them, so that
+    //    while each logs in only the checks already under way and the few beside his end (counted by
+    //    the attackers' answers, not by time).
     void ataquesAFila_data()
     {
         QTest::addColumn<int>("ataque");
@@ -339,6 +354,9 @@ private slots:
         QTest::newRow("48 enderecos adivinham a vitima") << int(AdivinhaVitima);
         QTest::newRow("48 enderecos espalhados por 30 nomes") << int(Espalhado);
         QTest::newRow("um usuario entra como ele mesmo de 48 enderecos") << int(ComoEleMesmo);
+        QTest::newRow("depois de reiniciar, 48 enderecos adivinham as vitimas") << int(DepoisDeReiniciar);
+        QTest::newRow("a vitima num endereco novo, 24 chutes de um computador") << int(EnderecoNovo);
+        QTest::newRow("nomes inventados, 128 enderecos x 4") << int(NomesInventados);
     }
     void ataquesAFila()
     {
@@ -350,17 +368,31 @@ private slots:
             usuarios << QStringLiteral("ALVO%1").arg(i);
         QCOMPARE(criaVarios(t, usuarios), usuarios.size());
         QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.1", "VITIMA", "CERTA").entrou());   // his usual address
+        if (ataque == DepoisDeReiniciar || ataque == NomesInventados)
+            QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.200", "OUTRO", "OUTRO").entrou());
+        if (ataque == DepoisDeReiniciar) {
+            QCOMPARE(t.para(), 0);
+            QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        }
 
         AtaqueLogins::Opcoes o;
         o.porta = t.porta();
-        o.enderecos = AtaqueLogins::enderecos(2, ataque == AdivinhaVitima || ataque == Espalhado || ataque == ComoEleMesmo ? 48 : 8);
-        o.porEndereco = ataque == AdivinhaVitima || ataque == Espalhado ? 4 : ataque == ComoEleMesmo ? 8 : 64;
+        const bool muitos = ataque == AdivinhaVitima || ataque == Espalhado || ataque == ComoEleMesmo || ataque == DepoisDeReiniciar;
+        o.enderecos = AtaqueLogins::enderecos(2, ataque == NomesInventados ? 128 : ataque == EnderecoNovo ? 1 : muitos ? 48 : 8);
+        o.porEndereco = ataque == AdivinhaVitima || ataque == Espalhado || ataque == NomesInventados ? 4
+                        : ataque == ComoEleMesmo                                                 ? 8
+                        : ataque == DepoisDeReiniciar                                            ? 2
+                        : ataque == EnderecoNovo                                                 ? 24
+                                                                                                 : 64;
         o.fechaAposMs = ataque == NomeComFalhasFechando ? 50 : -1;
         o.pedido = [ataque](int e, int n) -> std::pair<QString, QString> {
             const QString chute = QStringLiteral("CHUTE%1-%2").arg(e).arg(n);
             switch (ataque) {
-            case NomesAleatorios: return {QStringLiteral("X%1N%2").arg(e).arg(n), chute};
-            case AdivinhaVitima: return {"VITIMA", chute};
+            case NomesAleatorios:
+            case NomesInventados: return {QStringLiteral("X%1N%2").arg(e).arg(n), chute};
+            case AdivinhaVitima:
+            case EnderecoNovo: return {"VITIMA", chute};
+            case DepoisDeReiniciar: return {n % 2 ? "OUTRO" : "VITIMA", chute};
             case Espalhado: return {QStringLiteral("ALVO%1").arg((e + n) % 30 + 1), chute};
             case ComoEleMesmo: return {"ATACANTE", "ATACANTE"};
             default: return {"FANTASMA", chute};
@@ -374,11 +406,18 @@ private slots:
         QElapsedTimer janela;
         janela.start();
         QStringList fora;
+        // The lane's brake: 3 s after its last failure.
+        const qint64 limiteMs = ataque == EnderecoNovo ? 8000 : 3000;
         for (int i = 0; i < 3; ++i) {
-            for (const auto& [endereco, nome] : {std::pair<std::string, QString>{"127.0.0.1", "VITIMA"}, {"127.0.0.200", "OUTRO"}}) {
+            const std::string novo = "127.0.0." + std::to_string(201 + i);
+            for (const auto& [endereco, nome] : {std::pair<std::string, QString>{ataque == EnderecoNovo ? novo : "127.0.0.1", "VITIMA"},
+                                                {"127.0.0.200", "OUTRO"}}) {
+                const int chutesAntes = a.contagem().recusados;
                 const auto l = AtaqueLogins::login(t.porta(), endereco, nome, nome == QLatin1String("VITIMA") ? "CERTA" : "OUTRO");
-                if (!l.entrou() || l.ms > 3000)
-                    fora << QStringLiteral("%1: %2 %3 em %4 ms").arg(nome).arg(l.status).arg(l.resposta).arg(l.ms);
+                const int chutesDurante = a.contagem().recusados - chutesAntes;
+                if (!l.entrou() || l.ms > limiteMs || (ataque == NomesInventados && chutesDurante > 16))
+                    fora << QStringLiteral("%1: %2 %3 em %4 ms, %5 chutes conferidos enquanto isso")
+                                .arg(nome).arg(l.status).arg(l.resposta).arg(l.ms).arg(chutesDurante);
             }
         }
         if (ataque == Espalhado)
@@ -417,6 +456,215 @@ private slots:
         QCOMPARE(l.status, 200);
         QCOMPARE(l.resposta, QStringLiteral("0"));
         QVERIFY(t.log().count(QStringLiteral("T01_USUA.ValidaUsuario 503 abandonado")) > 0);
+    }
+
+    // Honest bursts right after a restart: 32 users logging in together from one address (a terminal
+    // server, an office behind one address) and 12 counters sharing one name, each from the address it
+    // logged in from before. All of them wait their turn and get in; none is told the server is busy.
+    void rajadaHonesta_data()
+    {
+        QTest::addColumn<int>("pessoas");
+        QTest::addColumn<bool>("umNome");
+        QTest::newRow("32 usuarios de um endereco") << 32 << false;
+        QTest::newRow("12 balcoes com um nome") << 12 << true;
+    }
+    void rajadaHonesta()
+    {
+        QFETCH(int, pessoas);
+        QFETCH(bool, umNome);
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QStringList nomes;
+        for (int i = 0; i < (umNome ? 1 : pessoas); ++i)
+            nomes << QStringLiteral("PESSOA%1").arg(i + 1);
+        QCOMPARE(criaVarios(t, nomes), nomes.size());
+        auto quem = [&](int i) { return std::pair{umNome ? nomes[0] : nomes[i], "127.0.0." + std::to_string(umNome ? 60 + i : 50)}; };
+        for (int i = 0; i < pessoas; ++i) {
+            const auto [nome, endereco] = quem(i);
+            QVERIFY(AtaqueLogins::login(t.porta(), endereco, nome, nome).entrou());
+        }
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+
+        std::vector<AtaqueLogins::Login> logins(static_cast<size_t>(pessoas));
+        std::vector<std::thread> fios;
+        for (int i = 0; i < pessoas; ++i) {
+            fios.emplace_back([&, i] {
+                const auto [nome, endereco] = quem(i);
+                logins[size_t(i)] = AtaqueLogins::login(t.porta(), endereco, nome, nome);
+            });
+        }
+        for (auto& f : fios)
+            f.join();
+        QStringList fora;
+        for (const auto& l : logins) {
+            if (!l.entrou())
+                fora << QStringLiteral("%1 %2 em %3 ms").arg(l.status).arg(l.resposta.left(60)).arg(l.ms);
+        }
+        QVERIFY2(fora.isEmpty(), qPrintable(QStringLiteral("%1 de %2 fora: ").arg(fora.size()).arg(pessoas) + fora.join(" | ")));
+    }
+
+    // What the server keeps of the addresses its users logged in from: each user's newest 8 of the last
+    // 7 days, in its database, with the user's number and the time alone. A restart drops what passed
+    // its 7 days and what the server would never have written (a database changed by hand: a time in
+    // the future, a time that is text, an address of 100,000 characters, a user who is not there, a
+    // ninth address); deleting the user drops his.
+    void enderecosGuardados()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        const int n = t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "VIAJANTE", "V")}}).toInt();
+        QVERIFY(n > 1);
+        for (int i = 11; i <= 20; ++i)
+            QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0." + std::to_string(i), "VIAJANTE", "V").entrou());
+        // Every column of its rows, an address marked "agora" when its time is within 10 minutes of now.
+        auto enderecos = [&] {
+            QStringList r;
+            sqlite3* db = nullptr;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_open_v2(t.caminhoBanco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            if (sqlite3_prepare_v2(db, "SELECT *, abs(T00_UltimoLogin / 1000 - strftime('%s', 'now')) < 600 FROM T00_ENDERECO"
+                                       " ORDER BY T00_Endereco", -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    QString linha = QString::number(sqlite3_column_int(st, 0)) + ' '
+                                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                    r << (sqlite3_column_int(st, 3) ? linha + " agora" : linha);
+                }
+                if (sqlite3_column_count(st) != 4)
+                    r << QStringLiteral("%1 colunas").arg(sqlite3_column_count(st));
+            } else {
+                r << QString::fromUtf8(sqlite3_errmsg(db));
+            }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return r;
+        };
+        QStringList esperados{"1 127.0.0.1 agora"};   // the fixture's login of ADMIN
+        for (int i = 13; i <= 20; ++i)
+            esperados << QStringLiteral("%1 127.0.0.%2 agora").arg(n).arg(i);
+        QCOMPARE(enderecos(), esperados);
+
+        QString erro;
+        const QString agoraMs = QStringLiteral("CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)");
+        QVERIFY2(t.executaSql(QStringLiteral("UPDATE T00_ENDERECO SET T00_UltimoLogin = T00_UltimoLogin - 8 * 86400 * 1000"
+                                             " WHERE T00_Endereco = '127.0.0.13';"
+                                             "INSERT INTO T00_ENDERECO VALUES (%1, 'futuro', %2 + 86400000), (%1, 'texto', 'abc'),"
+                                             " (%1, printf('%.100000c', 'x'), %2), (9999, 'ninguem', %2),"
+                                             " (%1, '127.0.0.10', %2 - 60000), (%1, '127.0.0.9', %2 - 120000)").arg(n).arg(agoraMs), &erro),
+                 qPrintable(erro));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        esperados[1] = QStringLiteral("%1 127.0.0.10 agora").arg(n);   // .13 passed its 7 days, .9 is the ninth
+        QCOMPARE(enderecos(), esperados);
+
+        QCOMPARE(t.resposta("T01_USUA", "Exclui", {{"Flag", 1}, {"NumFunc", n}, {"NumUsuario", 1}}), QStringLiteral("OK"));
+        QCOMPARE(enderecos(), QStringList({"1 127.0.0.1 agora"}));
+    }
+
+    // Saving a user with a new password: what refuses the save is told before the password is hashed,
+    // and the hash is computed by the login queue's checkers, in the lane of the user who saves. While a
+    // plain user's 40 threads create users in a loop, a login from elsewhere and a save refused for a
+    // taken name each see only the few saves under way end (counted, not timed).
+    void gravaNaFila()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PLANO", "P")}}).toInt() > 1);
+        auto plano = t.novoCliente();
+        QVERIFY(t.login(*plano, "PLANO", "P"));
+        std::atomic<bool> fim{false};
+        std::atomic<int> gravados{0}, outros{0};
+        std::vector<std::thread> enxurrada;
+        for (int f = 0; f < 40; ++f) {
+            enxurrada.emplace_back([&, f] {
+                auto c = t.novoCliente();
+                c->defineSessao(plano->sessao());
+                for (int k = 0; !fim; ++k) {
+                    try {
+                        const QString nome = QStringLiteral("N%1-%2").arg(f).arg(k);
+                        (t.resposta(*c, "T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nome, "S")}}).toInt() > 1
+                             ? gravados : outros)++;
+                    } catch (const ErroVorrelo&) {
+                        ++outros;
+                    }
+                }
+            });
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(gravados.load() >= 40, 30000);
+        QStringList fora;
+        for (int i = 0; i < 3; ++i) {
+            int antes = gravados.load();
+            const auto l = AtaqueLogins::login(t.porta(), "127.0.0.9", "ADMIN", "ADMIN", 60);
+            int durante = gravados.load() - antes;
+            if (!l.entrou() || durante > 12)
+                fora << QStringLiteral("login: %1 %2 em %3 ms, %4 gravados enquanto isso").arg(l.status).arg(l.resposta).arg(l.ms).arg(durante);
+            antes = gravados.load();
+            const QString r = t.resposta(*plano, "T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "ADMIN", "S")}});
+            durante = gravados.load() - antes;
+            if (r != QStringLiteral("Já existe um usuário cadastrado com este nome.") || durante > 6)
+                fora << QStringLiteral("nome tomado: %1, %2 gravados enquanto isso").arg(r).arg(durante);
+        }
+        fim = true;
+        for (auto& f : enxurrada)
+            f.join();
+        QVERIFY2(fora.isEmpty(), qPrintable(fora.join(" | ")));
+        // Each save that answered a number made its user, with a password that logs in (the others
+        // were told the server was busy, and made nothing).
+        QCOMPARE(t.consulta("SELECT count(*) AS n FROM T01_USUA WHERE T01_Usuario LIKE 'N%'")->comoInteiro(u"n"), gravados.load());
+        QVERIFY(AtaqueLogins::login(t.porta(), "127.0.0.9", "N0-0", "S").entrou());
+    }
+
+    // An initial user the login window cannot type (it takes 20 characters and turns letters into
+    // capitals) could never log in: the server refuses such settings at start with a line that says
+    // why (exit 1). One that can be typed starts and logs in.
+    void usuarioInicialDigitavel_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QString>("recusa");   // empty: it starts
+        const QString recusa = QStringLiteral("O valor de %1 em %2 não pode ser digitado na janela de acesso, que aceita até 20 "
+                                              "caracteres e passa as letras para maiúsculas: use até 20 caracteres, sem letras minúsculas.");
+        QTest::newRow("senha de 21 caracteres") << "SenhaInicial=ABCDEFGHIJ01234567890" << recusa.arg("SenhaInicial");
+        QTest::newRow("senha com minusculas") << "SenhaInicial=Admin" << recusa.arg("SenhaInicial");
+        QTest::newRow("senha de 70.000 caracteres") << "SenhaInicial=" + QString(70000, 'A') << recusa.arg("SenhaInicial");
+        QTest::newRow("nome com minusculas") << "UsuarioInicial=admin" << recusa.arg("UsuarioInicial");
+        QTest::newRow("senha de 20 maiusculas e sinais") << "SenhaInicial=ÁRVORE-#1 ÇÃO/2024.X" << QString();
+    }
+    void usuarioInicialDigitavel()
+    {
+        QFETCH(QString, linha);
+        QFETCH(QString, recusa);
+        ServidorTeste::Opcoes o;
+        o.login = false;
+        o.ini = {linha};
+        ServidorTeste t(o);
+        const bool iniciou = t.inicia();
+        if (recusa.isEmpty()) {
+            QVERIFY2(iniciou, qPrintable(t.erro()));
+            QVERIFY(t.login("ADMIN", linha.mid(linha.indexOf('=') + 1)));
+            return;
+        }
+        QVERIFY(!iniciou);
+        QVERIFY2(t.erro().contains("(código 1)") && t.log().contains(recusa.arg(t.arquivoConfig())), qPrintable(t.log().left(400)));
+    }
+
+    // Users whose stored password is not a hash in the server's own form (a database put in place by
+    // hand) cannot log in: the server names them at start, in one warning line, and starts.
+    void avisoDeSenhasQueNaoEntram()
+    {
+        ServidorTeste t;
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        for (const char* nome : {"PESADO", "CLARO", "BOM"})
+            QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, nome, "X")}}).toInt() > 1);
+        QString erro;
+        QVERIFY2(t.executaSql("UPDATE T01_USUA SET T01_Senha = replace(T01_Senha, ',t=2,', ',t=2000,') WHERE T01_Usuario = 'PESADO';"
+                              "UPDATE T01_USUA SET T01_Senha = 'X' WHERE T01_Usuario = 'CLARO'", &erro),
+                 qPrintable(erro));
+        QVERIFY(!t.log().contains("não conseguem entrar"));
+        QCOMPARE(t.para(), 0);
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        QVERIFY2(t.log().contains("ServerVorrelo1: aviso: PESADO, CLARO não conseguem entrar no programa: a senha gravada não "
+                                  "está na forma deste servidor; defina uma nova senha no cadastro de usuários.\n"),
+                 qPrintable(t.log().left(2000)));
     }
 
     // What a login or a password change carries is bounded before it is queued or remembered: a name

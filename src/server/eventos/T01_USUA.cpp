@@ -5,6 +5,7 @@
 // restricted, and only he changes his own row. Rights rows (T02_ACAO) hold the captions of the actions
 // a user may not use.
 #include "server/eventos/Eventos.h"
+#include "server/EnderecosConhecidos.h"
 #include "server/Senhas.h"
 #include "server/Servidor.h"
 #include "server/ServidorHttp.h"
@@ -38,47 +39,43 @@ void apagaSessoes(Conexao& c, qint64 numUsuario, const std::string& tokenMantido
         .liga(1, numUsuario).liga(2, Sessoes::hashDe(tokenMantido)).executa();
 }
 
-// ---- password checks: in the login queue ----
+// ---- password checks and hashes: in the login queue ----
 
 // The width of the user's name column (T01_Usuario).
 constexpr int tamanhoNome = 20;
 
-// No stored password is longer than this: what the users register and the password change accept,
-// or the initial user's, from the server's settings.
-qsizetype senhaMaisLonga(Servidor& servidor)
-{
-    return std::max<qsizetype>(Senhas::maiorSenha, servidor.config().senhaInicial.size());
-}
-
-// A request whose password is checked in FilaLogins (the brake on failures is there): its connection
-// waits holding no worker, and its answer is written when the check is done (ServidorHttp::
-// assumeResposta). One that could not be checked in time is answered 503 with a sentence the client
-// shows; one whose connection closed first leaves the queue and is only logged.
+// A request whose password is checked or hashed in FilaLogins (the brake on failures is there, and
+// the checkers' shares among names and addresses): its connection waits holding no worker, and its
+// answer is written when the check is done (ServidorHttp::assumeResposta). One that could not be
+// checked in time is answered 503 with a sentence the client shows; one whose connection closed first
+// leaves the queue and is only logged.
 struct PelaFila {
     Servidor& servidor;
     const DefObjetoEventos& objeto;
     const DefEvento& evento;
     std::shared_ptr<ServidorHttp::RespostaAssumida> saida;
+    std::string endereco;   // the peer's
     std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
     QString resposta;    // "Resposta", set by the check
     std::string token;   // the session the check opened, if any
+    bool recusou = false;   // work done (Feito) that ended in a refusal: logged as such
 };
 
-// Queues `confere` for the name from the request's address. A check that ends Aceito, Recusado or
-// Inexistente answers the event with the "Resposta" it set.
+// Queues `confere` for the name from the request's address. A check that ends Aceito, Recusado,
+// Inexistente or Feito answers the event with the "Resposta" it set.
 void pelaFila(Contexto& ctx, const QString& nome, std::function<FilaLogins::Resultado(PelaFila&)> confere)
 {
-    auto pedido = std::make_shared<PelaFila>(PelaFila{ctx.servidor(), ctx.objeto(), ctx.evento(), nullptr});
+    auto pedido = std::make_shared<PelaFila>(PelaFila{ctx.servidor(), ctx.objeto(), ctx.evento(), nullptr, ctx.enderecoRemoto});
     // The queue answers within its own limit; this one only guards the connection.
     pedido->saida = ServidorHttp::assumeResposta(std::chrono::seconds(60));
     auto responde = [pedido](FilaLogins::Resultado r, std::exception_ptr erro) {
         using R = FilaLogins::Resultado;
         int status = 200;
-        std::string desfecho = r == R::Aceito ? "ok" : "recusa";
+        std::string desfecho = r == R::Aceito || (r == R::Feito && !pedido->recusou) ? "ok" : "recusa";
         std::string tipo = Envelope::tipoConteudo;
         std::string corpo;
         ServidorHttp::RespostaAssumida::Cabecalhos cabecalhos;
-        if (!erro && (r == R::Aceito || r == R::Recusado || r == R::Inexistente)) {
+        if (!erro && (r == R::Aceito || r == R::Recusado || r == R::Inexistente || r == R::Feito)) {
             Contexto saida(pedido->servidor, pedido->objeto, pedido->evento, QJsonObject(), 0);
             saida.resposta(pedido->resposta);
             corpo = saida.corpoResposta();
@@ -130,7 +127,7 @@ void validaUsuario(Contexto& ctx)
 {
     const QString nome = ctx.texto(u"Usuario").trimmed();
     const QString senha = ctx.texto(u"Senha");
-    if (nome.isEmpty() || nome.size() > tamanhoNome || senha.size() > senhaMaisLonga(ctx.servidor())) {
+    if (nome.isEmpty() || nome.size() > tamanhoNome || senha.size() > Senhas::maiorSenha) {
         ctx.resposta(QStringLiteral("0"));   // no user has such a name or password
         return;
     }
@@ -159,10 +156,14 @@ void validaUsuario(Contexto& ctx)
                 }
                 if (!Senhas::confere(hash, senha) || desativado)
                     return R::Recusado;
+                // The address he logged in from is kept in the same transaction as his session.
                 login.token = login.servidor.sessoes().abreSe(numero, [&](Conexao& c) {
                     Comando q(c, "SELECT T01_Senha, T01_Desativado FROM T01_USUA WHERE T01_NumUsuario = ? AND T01_Usuario = ?");
                     q.liga(1, qint64(numero)).liga(2, nome);
-                    return q.passo() && q.texto(0).toStdString() == hash && !q.booleano(1);
+                    if (!q.passo() || q.texto(0).toStdString() != hash || q.booleano(1))
+                        return false;
+                    EnderecosConhecidos::grava(c, numero, login.endereco);
+                    return true;
                 });
                 if (!login.token.empty()) {
                     login.resposta = QString::number(numero);
@@ -221,40 +222,72 @@ void grava(Contexto& ctx)
     if (numero == 1 && desativado)
         throw Recusa(textoAdminDesativado);
 
-    // The hash takes a while: computed before the write transaction.
-    const std::string hash = mantemSenha ? std::string() : Senhas::hash(senha);
-    // A new password (or the deactivation) ends the user's sessions; one's own change keeps the
-    // session it was made in.
-    const std::string sessaoMantida = desativado ? std::string() : ctx.tokenRecebido;
-    const qint64 resultado = ctx.escrita([&](Conexao& c) -> qint64 {
+    // Everything that refuses the save is told before its password is hashed; the record and the name
+    // are looked at again in the write transaction.
+    const auto confereRegistro = [=](Conexao& c) {
         if (!novo && !c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_NumUsuario = ?", numero))
             throw Recusa(QStringLiteral("Registro não encontrado."));
         if (c.inteiro("SELECT 1 FROM T01_USUA WHERE T01_Usuario = ? AND T01_NumUsuario <> ?", nome, numero))
             throw Recusa(QStringLiteral("Já existe um usuário cadastrado com este nome."));
-        if (novo) {
-            Comando(c, "INSERT INTO T01_USUA (T01_Usuario, T01_Senha, T01_Desativado) VALUES (?, ?, ?)")
-                .liga(1, nome).liga(2, std::string_view(hash)).liga(3, desativado).executa();
-            return c.ultimoId();
-        }
-        Comando u(c, "UPDATE T01_USUA SET T01_Usuario = ?1, T01_Senha = coalesce(?2, T01_Senha),"
-                     " T01_Desativado = coalesce(?3, T01_Desativado) WHERE T01_NumUsuario = ?4");
-        u.liga(1, nome).liga(4, numero);
-        if (mantemSenha)
-            u.liga(2, nullptr);
-        else
-            u.liga(2, std::string_view(hash));
-        if (temDesativado)
-            u.liga(3, desativado);
-        else
-            u.liga(3, nullptr);
-        u.executa();
+    };
+    confereRegistro(ctx.leitura());
+    // A new password (or the deactivation) ends the user's sessions; one's own change keeps the
+    // session it was made in.
+    const std::string sessaoMantida = desativado ? std::string() : ctx.tokenRecebido;
+    auto grava = [=](Servidor& servidor, Banco& banco, const std::string& hash) {
+        const qint64 resultado = banco.escrita([&](Conexao& c) -> qint64 {
+            confereRegistro(c);
+            if (novo) {
+                Comando(c, "INSERT INTO T01_USUA (T01_Usuario, T01_Senha, T01_Desativado) VALUES (?, ?, ?)")
+                    .liga(1, nome).liga(2, std::string_view(hash)).liga(3, desativado).executa();
+                return c.ultimoId();
+            }
+            Comando u(c, "UPDATE T01_USUA SET T01_Usuario = ?1, T01_Senha = coalesce(?2, T01_Senha),"
+                         " T01_Desativado = coalesce(?3, T01_Desativado) WHERE T01_NumUsuario = ?4");
+            u.liga(1, nome).liga(4, numero);
+            if (mantemSenha)
+                u.liga(2, nullptr);
+            else
+                u.liga(2, std::string_view(hash));
+            if (temDesativado)
+                u.liga(3, desativado);
+            else
+                u.liga(3, nullptr);
+            u.executa();
+            if (desativado || !mantemSenha)
+                apagaSessoes(c, numero, sessaoMantida);
+            return numero;
+        });
         if (desativado || !mantemSenha)
-            apagaSessoes(c, numero, sessaoMantida);
-        return numero;
+            servidor.sessoes().encerraUsuario(int(resultado), sessaoMantida);
+        return QString::number(resultado);
+    };
+    if (mantemSenha) {
+        ctx.resposta(grava(ctx.servidor(), ctx.banco(), std::string()));
+        return;
+    }
+    // The hash takes a while and 64 MiB: computed by the checkers of the login queue, in the lane of
+    // the user who saves, so that no flood of saves holds more than its share of them.
+    QString quem;
+    {
+        Comando q(ctx.leitura(), "SELECT T01_Usuario FROM T01_USUA WHERE T01_NumUsuario = ?");
+        q.liga(1, qint64(ctx.numUsuario()));
+        if (!q.passo())
+            throw Recusa(QStringLiteral("Usuário não encontrado."));
+        quem = q.texto(0);
+    }
+    pelaFila(ctx, quem, [=](PelaFila& pedido) {
+        return passaPortao(pedido.servidor, [&](Banco& banco) {
+            const std::string hash = Senhas::hash(senha);
+            try {
+                pedido.resposta = grava(pedido.servidor, banco, hash);
+            } catch (const Recusa& r) {
+                pedido.resposta = r.texto;
+                pedido.recusou = true;
+            }
+            return FilaLogins::Resultado::Feito;
+        });
     });
-    if (desativado || !mantemSenha)
-        ctx.servidor().sessoes().encerraUsuario(int(resultado), sessaoMantida);
-    ctx.resposta(QString::number(resultado));
 }
 
 // The user to delete travels in NumFunc (declared OUT, filled by the client); NumUsuario must be the
@@ -307,7 +340,7 @@ void novaSenha(Contexto& ctx)
         nome = q.texto(0);
     }
     const QString atual = ctx.texto(u"Senha1");
-    if (atual.size() > senhaMaisLonga(ctx.servidor()))
+    if (atual.size() > Senhas::maiorSenha)
         throw Recusa(naoConfere);   // no stored password is that long
     QString nova = ctx.texto(u"Senha2");
     QString recusaNova;
