@@ -1,0 +1,354 @@
+// The watcher: one epoll thread (the one in escuta()) that accepts connections, gathers plain heads,
+// and keeps every connection that waits for bytes, or for room to send them, with its deadline.
+#include "server/ServidorHttpConexao.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace servidor {
+
+using namespace http;
+
+namespace {
+
+constexpr auto intervaloVarredura = std::chrono::milliseconds(200);
+constexpr int aceitesPorVez = 64;                   // connections the watcher accepts before it looks at the others
+constexpr size_t descartePorVez = 256 * 1024;       // input of a closing connection dropped before the others' turn
+
+void endereco(const sockaddr_storage& a, std::string& ip, int& porta)
+{
+    char texto[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        inet_ntop(AF_INET, &v4->sin_addr, texto, sizeof texto);
+        porta = ntohs(v4->sin_port);
+    } else if (a.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+        inet_ntop(AF_INET6, &v6->sin6_addr, texto, sizeof texto);
+        porta = ntohs(v6->sin6_port);
+    }
+    ip = texto;
+}
+
+} // namespace
+
+// How long a connection may take over its head (Cabecalho), its body (Corpo) or the peer over its
+// answer (Enviando). A head has its fixed time; a body or an answer has what its bytes earned (avanca).
+ServidorHttp::Relogio::time_point ServidorHttp::prazoDe(const Conexao& c) const
+{
+    switch (c.estado) {
+    case Conexao::Estado::Cabecalho: return c.inicioCabecalho + m_limites.prazoCabecalho;
+    case Conexao::Estado::Corpo:
+    case Conexao::Estado::Enviando: return c.prazoFase;
+    default: return c.prazo;
+    }
+}
+
+// `bytes` of a body came, or of an answer went: each earns 1/taxaMinima s, but the deadline never lies
+// more than the phase's own time ahead, so what moved fast earns no long silence afterwards: the rate
+// is judged over the last few seconds, not from the start.
+void ServidorHttp::avanca(Conexao& c, size_t bytes) const
+{
+    const auto janela = c.estado == Conexao::Estado::Enviando ? m_limites.prazoEnvio : m_limites.prazoCabecalho;
+    const auto ganho = std::chrono::nanoseconds(std::chrono::seconds(1)) * double(bytes) / double(std::max<size_t>(1, m_limites.taxaMinima));
+    c.prazoFase = std::min(c.prazoFase + std::chrono::duration_cast<Relogio::duration>(ganho), Relogio::now() + janela);
+}
+
+void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
+{
+    uint32_t eventos = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    switch (c->estado) {
+    case Conexao::Estado::Cabecalho:
+    case Conexao::Estado::Corpo: c->prazo = prazoDe(*c); break;
+    case Conexao::Estado::Ociosa: c->prazo = Relogio::now() + std::chrono::seconds(keep_alive_timeout_sec_); break;
+    case Conexao::Estado::Enviando:
+        c->prazo = prazoDe(*c);
+        eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
+        break;
+    case Conexao::Estado::Adiada: eventos = EPOLLRDHUP | EPOLLONESHOT; break;   // only the peer's close
+    case Conexao::Estado::Encerrando: break;   // set by the one who put it there
+    }
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (!m_parando) {
+            const int fd = c->fd;
+            epoll_event ev{};
+            ev.events = eventos;
+            ev.data.fd = fd;
+            if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0) {
+                m_prazos.emplace(c->prazo, fd);
+                m_esperando[fd] = std::move(c);
+            }
+        }
+    }
+    if (c)
+        fecha(*c);
+}
+
+void ServidorHttp::tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it)
+{
+    m_prazos.erase({it->second->prazo, it->first});
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
+    m_esperando.erase(it);
+}
+
+bool ServidorHttp::escuta()
+{
+    const socket_t ouvinte = svr_sock_;
+    if (ouvinte == INVALID_SOCKET || m_epoll < 0 || m_aviso < 0)
+        return false;
+    ::fcntl(ouvinte, F_SETFL, ::fcntl(ouvinte, F_GETFL) | O_NONBLOCK);
+    httplib::ThreadPool trabalhadores(std::max<size_t>(1, m_limites.trabalhadores));
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        if (!m_parando) {
+            m_fila = &trabalhadores;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = ouvinte;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, ouvinte, &ev);
+        }
+    }
+    if (m_fila)
+        vigia();
+    // No new connection; the waiting ones close, and the workers finish what they hold (what they
+    // would hand back to the watcher closes).
+    svr_sock_ = INVALID_SOCKET;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, ouvinte, nullptr);
+    ::close(ouvinte);
+    std::map<int, std::shared_ptr<Conexao>> restantes;
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        restantes.swap(m_esperando);
+        m_prazos.clear();
+    }
+    for (auto& [fd, c] : restantes) {
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+        fecha(*c);
+    }
+    trabalhadores.shutdown();
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_fila = nullptr;
+    return true;
+}
+
+void ServidorHttp::para()
+{
+    std::lock_guard<std::mutex> t(m_mutex);
+    m_parando = true;
+    m_parandoAtomico = true;
+    if (m_aviso >= 0) {
+        const uint64_t um = 1;
+        [[maybe_unused]] const auto r = ::write(m_aviso, &um, sizeof um);
+    }
+}
+
+// New connections, as many as wait (up to aceitesPorVez, then the others get their turn). With the
+// watcher full, or no descriptor left, a waiting connection that has sent nothing for a moment gives
+// way to each; with none, the listening socket rests for that moment and the new ones wait in the
+// system's queue, where their first bytes gather meanwhile.
+void ServidorHttp::aceita()
+{
+    for (int i = 0; i < aceitesPorVez; ++i) {
+        bool cheio = false;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            cheio = m_esperando.size() >= m_limites.maxEsperando;
+        }
+        if (cheio) {
+            pollfd p{svr_sock_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return;   // nobody is waiting to be let in
+        }
+        int fd = -1;
+        sockaddr_storage a{};
+        socklen_t n = sizeof a;
+        if (!cheio)
+            fd = ::accept4(svr_sock_, reinterpret_cast<sockaddr*>(&a), &n, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (!cheio && (errno == EINTR || errno == ECONNABORTED))
+                continue;
+            if (!cheio && errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM)
+                return;   // none waiting
+            std::shared_ptr<Conexao> cedida;
+            {
+                std::lock_guard<std::mutex> t(m_mutex);
+                cedida = cedeLugar();
+                if (!cedida) {
+                    m_retomaEscuta = Relogio::now() + graca;
+                    epoll_event ev{};
+                    ev.data.fd = svr_sock_;
+                    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, svr_sock_, &ev);
+                    return;
+                }
+            }
+            fecha(*cedida);
+            continue;
+        }
+        auto c = std::make_shared<Conexao>();
+        c->fd = fd;
+        c->memoriaTotal = &m_memoriaCorpos;
+        c->inicioCabecalho = Relogio::now();
+        int sim = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
+        // The system queues at most this much of an answer the peer has no room for; the rest waits
+        // here, where it counts as the connection's pending answer.
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &naoEnviadoMax, sizeof naoEnviadoMax);
+        endereco(a, c->ipRemoto, c->portaRemota);
+        n = sizeof a;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            endereco(a, c->ipLocal, c->portaLocal);
+        if (m_tls) {
+            c->ssl = SSL_new(m_tls);
+            if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
+                fecha(*c);
+                continue;
+            }
+            SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+            aguarda(std::move(c));
+        } else {
+            recebeCabecalho(std::move(c));   // its head may be here already
+        }
+    }
+}
+
+// A plain connection's head, gathered by the watcher as its bytes come: a worker gets the connection
+// only once there is something to serve or refuse (or the peer closed after sending something).
+void ServidorHttp::recebeCabecalho(std::shared_ptr<Conexao> c)
+{
+    const bool aberta = c->leCabecalho();
+    if (!aberta && c->pendente() == 0) {
+        fecha(*c);
+    } else if (!aberta || c->fimCabecalho() != 0 || c->pendente() > maxCabecalho) {
+        if (!enfileira(c))
+            fecha(*c);
+    } else {
+        if (c->pendente() > 0)
+            confirmaJa(c->fd);
+        aguarda(std::move(c));
+    }
+}
+
+// A connection that ends after a refusal: what the peer still sends is read and dropped (a little at a
+// time, so the others get their turn), and the end of its input, an error, or the payload limit's worth
+// of input ends it.
+void ServidorHttp::descarta(std::shared_ptr<Conexao> c)
+{
+    char buf[16384];
+    size_t agora = 0;
+    ssize_t r = 0;
+    while (agora < descartePorVez && (r = ::recv(c->fd, buf, sizeof buf, 0)) > 0)
+        agora += size_t(r);
+    c->descartado += agora;
+    const bool espera = agora >= descartePorVez || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    if (espera && c->descartado <= payload_max_length_ && Relogio::now() < c->prazo)
+        aguarda(std::move(c));
+    else
+        fecha(*c);
+}
+
+void ServidorHttp::vigia()
+{
+    epoll_event eventos[64];
+    auto varredura = Relogio::now();
+    for (;;) {
+        auto espera = intervaloVarredura;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            if (m_retomaEscuta != Relogio::time_point{})
+                espera = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(m_retomaEscuta - Relogio::now()),
+                                    std::chrono::milliseconds(0), intervaloVarredura);
+        }
+        const int n = ::epoll_wait(m_epoll, eventos, 64, int(espera.count()));
+        std::vector<std::shared_ptr<Conexao>> prontas, vencidas, retomadas;
+        bool novas = false;
+        httplib::ThreadPool* fila = nullptr;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            if (m_parando)
+                return;
+            fila = m_fila;
+            if (m_retomaEscuta != Relogio::time_point{} && Relogio::now() >= m_retomaEscuta) {
+                m_retomaEscuta = {};
+                epoll_event ev{};
+                ev.events = EPOLLIN;
+                ev.data.fd = svr_sock_;
+                ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, svr_sock_, &ev);
+            }
+            for (int i = 0; i < n; ++i) {
+                const int fd = eventos[i].data.fd;
+                if (fd == m_aviso) {
+                    uint64_t v;
+                    [[maybe_unused]] const auto r = ::read(m_aviso, &v, sizeof v);
+                    continue;
+                }
+                if (fd == svr_sock_) {
+                    novas = true;
+                    continue;
+                }
+                auto it = m_esperando.find(fd);
+                if (it == m_esperando.end())
+                    continue;
+                prontas.push_back(it->second);
+                tiraDaEspera(it);
+            }
+            const auto agora = Relogio::now();
+            if (agora - varredura >= intervaloVarredura) {
+                varredura = agora;
+                while (!m_prazos.empty() && m_prazos.begin()->first <= agora) {
+                    auto it = m_esperando.find(m_prazos.begin()->second);
+                    auto& destino = it->second->estado == Conexao::Estado::Adiada ? retomadas : vencidas;
+                    destino.push_back(it->second);
+                    tiraDaEspera(it);
+                }
+            }
+        }
+        for (auto& c : prontas) {
+            switch (c->estado) {
+            case Conexao::Estado::Adiada:
+                // The peer closed while its answer was being made: nobody is left to take it.
+                if (auto a = std::move(c->assumida))
+                    a->abandonada();
+                fecha(*c);
+                break;
+            case Conexao::Estado::Encerrando: descarta(std::move(c)); break;
+            case Conexao::Estado::Enviando: fila->enqueue([this, c] { continuaEnvio(c); }); break;
+            case Conexao::Estado::Cabecalho:
+            case Conexao::Estado::Ociosa:
+                if (!c->ssl) {
+                    recebeCabecalho(std::move(c));
+                    break;
+                }
+                [[fallthrough]];
+            default: fila->enqueue([this, c] { atende(c); }); break;
+            }
+        }
+        if (novas)
+            aceita();
+        for (auto& c : retomadas)
+            fila->enqueue([this, c] { retoma(c); });
+        for (auto& c : vencidas) {
+            switch (c->estado) {
+            case Conexao::Estado::Cabecalho:
+                if (c->pendente() > 0)
+                    c->responde(408);
+                fecha(*c);
+                break;
+            case Conexao::Estado::Corpo:
+                recusa(std::move(c), 408, textoCorpoLento);
+                break;
+            default:   // an idle connection, an answer the peer does not take, a lingering close
+                fecha(*c);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace servidor
