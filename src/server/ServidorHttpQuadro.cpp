@@ -135,9 +135,14 @@ int64_t Partes::segue(const char* b, size_t n, uint64_t limite)
         case Fase::Tamanho: {
             const size_t tem = n - pos;
             const char* l = b + pos;
-            const char* e = static_cast<const char*>(::memmem(l, tem, "\r\n", 2));
-            if (!e)
+            // The line ends at its first LF, which must follow a CR: a bare LF is refused as soon as it is
+            // there, not waited past.
+            const char* lf = static_cast<const char*>(std::memchr(l, '\n', tem));
+            if (!lf)
                 return tem > maxLinhaParte ? malformado : incompleto;
+            if (lf == l || lf[-1] != '\r')
+                return malformado;
+            const char* e = lf - 1;
             const size_t len = size_t(e - l);
             if (len > maxLinhaParte)
                 return malformado;
@@ -173,9 +178,11 @@ int64_t Partes::segue(const char* b, size_t n, uint64_t limite)
         }
         case Fase::FimDados:
         case Fase::Final:
+            if (n - pos >= 1 && b[pos] != '\r')
+                return malformado;   // a bare LF, or anything but CRLF, is refused at once
             if (n - pos < 2)
                 return incompleto;
-            if (b[pos] != '\r' || b[pos + 1] != '\n')
+            if (b[pos + 1] != '\n')
                 return malformado;
             pos += 2;
             if (fase == Fase::Final)

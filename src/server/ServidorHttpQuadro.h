@@ -44,7 +44,8 @@ Quadro leQuadro(char* p, size_t n);
 
 // Follows a chunked body as its bytes arrive, looking at each byte once: sizes in hexadecimal (at
 // most 15 digits), optional extensions after ';', CRLF after each line and each chunk's data, and
-// the last chunk followed directly by CRLF (trailer fields are not taken).
+// the last chunk followed directly by CRLF (trailer fields are not taken). A line that ends in a
+// bare LF is refused as soon as that LF is there.
 struct Partes {
     enum class Fase { Tamanho, Dados, FimDados, Final };
     static constexpr int64_t incompleto = 0, malformado = -1, grandeDemais = -2;

@@ -838,6 +838,10 @@ private slots:
                                          << 400;
         QTest::newRow("parte maior que o limite") << QByteArray("Transfer-Encoding: chunked\r\n")
                                                   << QByteArray("5000000\r\n{}@") << 413;
+        QTest::newRow("partes terminadas em LF sem CR") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                        << QByteArray("2\n{}\n0\n\n") << 400;
+        QTest::newRow("última parte terminada em LF sem CR") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                             << QByteArray("2\r\n{}\r\n0\r\n\n") << 400;
         QByteArray linhas;   // 1,100 short lines: a whole head of about 70 KB
         for (int i = 0; i < 1100; ++i)
             linhas += "X-Linha-" + QByteArray::number(i).rightJustified(4, '0') + ": " + QByteArray(50, 'a') + "\r\n";
