@@ -658,13 +658,18 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
         return;
     }
 
-    // Body, with a running cap on the decompressed size.
+    // Body, with a running cap on the decompressed size; what a compressed one inflates to counts
+    // against the memory bodies may take together.
     std::string corpo;
-    bool grande = false;
+    bool grande = false, semMemoria = false;
     const size_t limite = limiteCorpoDe(req.path, m_config);
     const bool lido = leitor([&](const char* dados, size_t n) {
         if (corpo.size() + n > limite) {
             grande = true;
+            return false;
+        }
+        if (!ServidorHttp::contaCorpoLido(corpo.size() + n)) {
+            semMemoria = true;
             return false;
         }
         corpo.append(dados, n);
@@ -672,6 +677,10 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
     });
     if (grande || (!lido && res.status == 413)) {
         recusaSemCorpo(res, 413, QString::fromUtf8(textoGrande));
+        return;
+    }
+    if (semMemoria) {
+        recusaSemCorpo(res, 503, QString::fromUtf8(ServidorHttp::textoMemoriaCheia));
         return;
     }
     if (!lido) {

@@ -3,6 +3,8 @@
 // (ServidorHttpConexao.h says which).
 #include "server/ServidorHttpConexao.h"
 
+#include <QByteArray>
+
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -34,6 +36,15 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
         if (lim.rlim_cur != RLIM_INFINITY)
             m_limites.maxEsperando = std::max<size_t>(16, std::min<size_t>(m_limites.maxEsperando, size_t(lim.rlim_cur / 2)));
     }
+#ifdef VORRELO_TEST_HOOKS
+    // Test seams: the bodies' and the answers' memory, in MB, for tests that fill them.
+    if (const QByteArray v = qgetenv("VORRELO_MEMORIA_CORPOS_MB"); !v.isEmpty()) {
+        m_limites.memoriaCorpos = size_t(v.toULongLong()) << 20;
+        m_memoriaCorposFixa = true;
+    }
+    if (const QByteArray v = qgetenv("VORRELO_MEMORIA_RESPOSTAS_MB"); !v.isEmpty())
+        m_limites.memoriaRespostas = size_t(v.toULongLong()) << 20;
+#endif
     // The library calls this just before it writes an answer: the body it is about to write is the
     // one Fluxo::write may take over instead of copying.
     httplib::Server::set_post_routing_handler(

@@ -20,24 +20,28 @@
 //    length that is not all digits, a coding other than chunked, a malformed field line or chunk) is
 //    refused with 400 and the connection closed, so no bytes of one request can pass for another.
 //    Content codings are case-insensitive: a Content-Encoding value reaches the library in lower case.
-//  - Admission: a request whose body is not in memory with its head is judged from its head
-//    (`admite`) before more of it is gathered and before "100 Continue" is sent; a refusal is answered
-//    at once, its body never read. A request admitted with a `limiteCorpo` may carry at most that:
-//    one that declares more is refused here at once (413), a chunked one as soon as it passes it.
+//  - Admission: a request with a body is judged from its head (`admite`) before its body is
+//    gathered further, read by a handler or inflated, and before "100 Continue" is sent, whether or
+//    not the body came with the head; a refusal is answered at once, its body never read. A request
+//    admitted with a `limiteCorpo` may carry at most that: one that declares more is refused here at
+//    once (413), a chunked one as soon as it passes it.
 //  - Bodies are gathered as they come while the connection waits in the watcher. A body must keep up
 //    `taxaMinima` bytes a second: each one received earns 1/taxaMinima s of time, starting from
 //    `prazoCabecalho` at the head's end, but the deadline never lies more than `prazoCabecalho`
 //    ahead, so one that stops arriving is dropped within that (408) whatever it sent before. A
 //    declared length over the library's payload limit is left to the pre-routing handler (413) and
 //    never read; a chunked body over it is refused here (413). The memory bodies being gathered take
-//    beyond 128 KB each is bounded by `memoriaCorpos` (503 past it).
+//    beyond 128 KB each, together with what compressed bodies inflate to beyond 128 KB each while a
+//    handler reads them (contaCorpoLido), is bounded by `memoriaCorpos` (503 past it).
 //  - Between requests a kept-alive connection waits in the watcher too, for at most the library's
 //    keep-alive time-out (set_keep_alive_timeout), so an idle client holds no worker either.
 //  - Answers go out in one write at the end of the request (TCP_NODELAY), never behind Nagle's delay,
 //    and without waiting: what the socket does not take (the system keeps at most 128 KB of it unsent)
 //    waits in the watcher, and no further request of that connection is read or served until it is
 //    gone. A peer must take it under the body's rule: within `prazoEnvio`, then `taxaMinima` bytes a
-//    second with at most `prazoEnvio` of credit; otherwise it is dropped. A large body is never copied
+//    second with at most `prazoEnvio` of credit; otherwise it is dropped. Answers waiting for their
+//    peers take at most `memoriaRespostas` together beyond 128 KB each: past it, the connection whose
+//    answer has waited longest is dropped (the newest never is). A large body is never copied
 //    on its way: it moves from the answer into the connection's output whole and is sent, and freed,
 //    from its own buffer (the post-routing handler is this class's own: it points Fluxo at the body
 //    about to be written). After a request or answer of 256 KiB or more, the memory it took goes back
@@ -45,7 +49,10 @@
 //  - The connection of an answer another thread finishes (assumeResposta) waits in the watcher. That
 //    is not the peer's delay: the body was read whole before, and the answer's own deadlines (above)
 //    begin only when it is ready and offered to the socket. If the peer closes it meanwhile, the one
-//    making the answer is told at once (RespostaAssumida::aoFechar).
+//    making the answer is told at once (RespostaAssumida::aoFechar). A peer that only ends its input
+//    (a half-close: it still reads) still gets its answer: when its end arrives, an interim
+//    "100 Continue" (which clients skip) goes to it, and only a peer that closed answers that with a
+//    reset.
 //  - A connection whose requests come one after another in memory (pipelining) gives its worker up
 //    every few requests, so others get their turn.
 //  - Requests refused here with a whole head are reported through `aoRecusar` (for the log). After a
@@ -67,6 +74,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,7 +90,8 @@ public:
         size_t maxEsperando = 2000;   // connections waiting in the watcher; a new one beyond it waits to be let in
         size_t taxaMinima = 16 * 1024;                      // bytes a second a body or an answer must keep up
         std::chrono::milliseconds prazoEnvio{5000};         // a peer that takes no more of an answer, this long at most
-        size_t memoriaCorpos = size_t(256) << 20;           // bodies being gathered, beyond each one's first 128 KB
+        size_t memoriaCorpos = size_t(256) << 20;           // bodies being gathered or inflated, beyond each one's first 128 KB
+        size_t memoriaRespostas = size_t(256) << 20;        // answers waiting for their peers, beyond each one's first 128 KB
     };
     // `tls`: the TLS context (taken over, freed with the server); nullptr for plain HTTP.
     explicit ServidorHttp(Limites limites, SSL_CTX* tls = nullptr);
@@ -123,6 +132,11 @@ public:
     std::function<void(const std::string& alvo, int status, std::chrono::milliseconds duracao)> aoRecusar;
     // From a handler: close the connection once this answer is written (its body was not read).
     static void fechaAposResposta();
+    // From a handler reading its request's body: `lidos`, the body's bytes read so far (decompressed).
+    // Those of a compressed body count against `memoriaCorpos` until the request is done; false when
+    // they would pass it: the handler stops reading and answers 503 with textoMemoriaCheia.
+    static bool contaCorpoLido(size_t lidos);
+    static const char* const textoMemoriaCheia;
 
     // An answer finished by another thread (a login waits for its password check in a queue of its
     // own). The handler takes it with assumeResposta(); the library's own answer to the request is
@@ -180,6 +194,9 @@ private:
     void encerra(std::shared_ptr<Conexao> c);   // answer sent; the connection ends
     void fecha(Conexao& c);
     bool ativo() const;
+    void sonda(std::shared_ptr<Conexao> c);     // an assumed answer's peer ended its input
+    size_t limiteMemoriaCorpos() const;
+    void contaResposta(Conexao& c);             // its answer's bytes waiting for the peer
 
     // The watcher's own work.
     void vigia();
@@ -188,6 +205,9 @@ private:
     void descarta(std::shared_ptr<Conexao> c);
     // Under m_mutex: a waiting connection that gives way to a new one leaves the watcher (nullptr: none).
     std::shared_ptr<Conexao> cedeLugar();
+    // Under m_mutex, `nova` just waiting with its answer: older answers dropped while the answers'
+    // memory passes memoriaRespostas; they leave the watcher and are returned to be closed.
+    std::vector<std::shared_ptr<Conexao>> cedeRespostas(const Conexao& nova);
     void tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it);   // under m_mutex
 
     Limites m_limites;
@@ -197,7 +217,11 @@ private:
     std::mutex m_mutex;
     std::map<int, std::shared_ptr<Conexao>> m_esperando;   // fd -> connection in the watcher
     std::set<std::pair<Relogio::time_point, int>> m_prazos;   // the same, by deadline
+    std::set<std::pair<Relogio::time_point, int>> m_respostas;   // waiting with an answer, by when it began to wait
     std::atomic<size_t> m_memoriaCorpos{0};                // bytes counted against Limites::memoriaCorpos
+    std::atomic<size_t> m_memoriaRespostas{0};             // bytes counted against Limites::memoriaRespostas
+    bool m_memoriaCorposFixa = false;                      // the test build's seam set memoriaCorpos as it is
+
     httplib::ThreadPool* m_fila = nullptr;                 // the workers, while escuta() runs
     bool m_parando = false;
     std::atomic<bool> m_parandoAtomico{false};

@@ -24,6 +24,9 @@ const char* const continua100 = "HTTP/1.1 100 Continue\r\n\r\n";   // the librar
 
 thread_local bool t_fechaAposResposta = false;
 thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
+// The connection whose request a handler serves on this thread, and the bodies' memory limit.
+thread_local void* t_conexao = nullptr;   // a ServidorHttp::Conexao
+thread_local size_t t_limiteMemoria = 0;
 
 const char* motivoStatus(int status)
 {
@@ -157,6 +160,14 @@ private:
 
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
 
+const char* const ServidorHttp::textoMemoriaCheia = textoOcupado;
+
+bool ServidorHttp::contaCorpoLido(size_t lidos)
+{
+    auto* c = static_cast<Conexao*>(t_conexao);
+    return !c || !c->quadro.comprimido || c->contaLidos(lidos, t_limiteMemoria);
+}
+
 std::shared_ptr<ServidorHttp::RespostaAssumida> ServidorHttp::assumeResposta(std::chrono::milliseconds prazo)
 {
     t_assumida = std::make_shared<RespostaAssumida>();
@@ -231,7 +242,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
 {
     using Estado = Conexao::Estado;
     const uint64_t limiteCorpo = payload_max_length_;
-    const size_t limiteMemoria = std::max(m_limites.memoriaCorpos, 2 * size_t(std::min<uint64_t>(limiteCorpo, SIZE_MAX / 4)));
+    const size_t limiteMemoria = limiteMemoriaCorpos();
     int seguidos = 0;
     for (;;) {
         if (!ativo()) {
@@ -275,10 +286,12 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
                 || (c->quadro.corpo == Quadro::Corpo::Tamanho && c->quadro.tamanho > limiteCorpo)) {
                 tamPedido = fim;
             } else {
+                // Judged from its head first, also when the whole body came with it: nothing of a body
+                // is gathered further, read or inflated for a request its head does not admit.
                 c->estado = Estado::Corpo;
                 c->limite = limiteCorpo;
                 c->prazoFase = Relogio::now() + m_limites.prazoCabecalho;
-                if (c->corpoCompleto(c->limite) == Partes::incompleto && !admiteCorpo(c))
+                if (!admiteCorpo(c))
                     return;
             }
         }
@@ -343,7 +356,10 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
         {
             Fluxo fluxo(*c, fimPedido);
             t_corpoResposta = nullptr;
+            t_conexao = c.get();
+            t_limiteMemoria = limiteMemoria;
             ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
+            t_conexao = nullptr;
             t_corpoResposta = nullptr;   // the answer it pointed to is gone
             ok = ok && fluxo.ok();
             enviouAlgo = fluxo.enviouAlgo();
@@ -357,6 +373,7 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             c->descartaSaida();
             c->fecharAposEnvio = fechar;
             c->estado = Estado::Adiada;
+            c->sondada = false;
             c->prazo = Relogio::now() + a->m_prazo;
             std::unique_lock<std::mutex> t(a->m_mutex);
             if (!a->m_pronta) {
@@ -396,6 +413,8 @@ bool ServidorHttp::despacha(std::shared_ptr<Conexao>& c, bool fechar)
         c->fecharAposEnvio = fechar;
         c->estado = Conexao::Estado::Enviando;
         c->prazoFase = Relogio::now() + m_limites.prazoEnvio;
+        c->inicioEspera = Relogio::now();
+        c->contaResposta();
         aguarda(std::move(c));
         return false;
     case Conexao::Envio::Feito:
@@ -437,9 +456,11 @@ void ServidorHttp::continuaEnvio(std::shared_ptr<Conexao> c)
         return;
     case Conexao::Envio::Pendente:
         avanca(*c, n);
+        c->contaResposta();
         aguarda(std::move(c));
         return;
     case Conexao::Envio::Feito:
+        c->liberaResposta();
         c->devolveMemoria(false);
         break;
     }
@@ -476,6 +497,35 @@ void ServidorHttp::desperta(const std::shared_ptr<Conexao>& c, int fd)
         return;   // gone meanwhile (closed, stopped), or its time ran out and it is answered already
     tiraDaEspera(it);
     m_fila->enqueue([this, c] { retoma(c); });
+}
+
+// The peer of a connection whose answer is being made ended its input: it half-closed (it still reads
+// and waits for its answer) or it closed. "100 Continue", an interim answer clients skip, tells them
+// apart: a peer that closed answers it with a reset, which the watcher then sees as the peer's end.
+// The connection goes on waiting for its answer, or takes it at once when it got ready meanwhile.
+void ServidorHttp::sonda(std::shared_ptr<Conexao> c)
+{
+    c->sondada = true;
+    c->acrescenta(continua100, std::strlen(continua100));
+    auto a = c->assumida;
+    if (!a || c->enviaSemEsperar() == Conexao::Envio::Falhou) {
+        if (a)
+            a->abandonada();
+        fecha(*c);
+        return;
+    }
+    std::unique_lock<std::mutex> t(a->m_mutex);
+    if (!a->m_pronta) {
+        aguarda(std::move(c));   // under the answer's lock, as when it first began to wait
+        return;
+    }
+    // Its answer came while the connection was away from the watcher: nobody else will send it.
+    t.unlock();
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_parando || !m_fila)
+        fecha(*c);
+    else
+        m_fila->enqueue([this, c] { retoma(c); });
 }
 
 // A request refused by this layer once its head was in memory (it still is, at `consumido`): logged, a
@@ -523,6 +573,7 @@ void ServidorHttp::encerra(std::shared_ptr<Conexao> c)
 void ServidorHttp::fecha(Conexao& c)
 {
     c.liberaMemoria();
+    c.liberaResposta();
     if (c.fd >= 0) {
         ::shutdown(c.fd, SHUT_RDWR);
         ::close(c.fd);

@@ -84,6 +84,10 @@ struct ServidorHttp::Conexao {
     size_t descartado = 0;                 // Encerrando: input read and dropped
     bool fecharAposEnvio = false;          // Adiada, Enviando: the connection ends once the answer is sent
     bool querLer = false;                  // Enviando over TLS: the write waits for input
+    bool sondada = false;                  // Adiada: its peer ended its input and was sent "100 Continue"
+    // While waiting in the watcher (ServidorHttpAdmissao.cpp): when its answer began to wait for the peer.
+    Relogio::time_point inicioEspera;
+    bool esperaResposta = false;           // in ServidorHttp::m_respostas
     // The request being gathered.
     size_t tamCabecalho = 0;               // its head, once whole
     http::Quadro quadro;
@@ -92,15 +96,20 @@ struct ServidorHttp::Conexao {
     size_t recebido = 0;                   // Corpo: body bytes counted so far
     bool continuaEnviado = false;          // "100 Continue" went out from here
     bool grande = false;                   // a large request or answer: its memory goes back (devolveMemoria)
-    // Input counted against the server's memoriaCorpos.
+    // Input counted against the server's memoriaCorpos: as gathered, and a compressed body as a handler
+    // reads it inflated.
     std::atomic<size_t>* memoriaTotal = nullptr;
-    size_t memoria = 0;
+    size_t memoria = 0, memoriaLida = 0;
+    // Answer bytes waiting for the peer, counted against the server's memoriaRespostas.
+    std::atomic<size_t>* respostasTotal = nullptr;
+    size_t memoriaResposta = 0;
     std::string ipRemoto, ipLocal;
     int portaRemota = 0, portaLocal = 0;
 
     ~Conexao()
     {
         liberaMemoria();
+        liberaResposta();
         if (ssl)
             SSL_free(ssl);
     }
@@ -219,9 +228,21 @@ struct ServidorHttp::Conexao {
     bool contaMemoria(size_t limite);
     void liberaMemoria()
     {
-        if (memoriaTotal && memoria > 0)
-            memoriaTotal->fetch_sub(memoria);
+        if (memoriaTotal && memoria + memoriaLida > 0)
+            memoriaTotal->fetch_sub(memoria + memoriaLida);
         memoria = 0;
+        memoriaLida = 0;
+    }
+    // Counts the bytes a handler read of a compressed body, beyond corpoLivre, against the server's
+    // `limite`; false when that would pass it (ServidorHttpAdmissao.cpp).
+    bool contaLidos(size_t lidos, size_t limite);
+    // Counts the answer bytes waiting for the peer (ServidorHttpAdmissao.cpp); liberaResposta: none.
+    void contaResposta();
+    void liberaResposta()
+    {
+        if (respostasTotal && memoriaResposta > 0)
+            respostasTotal->fetch_sub(memoriaResposta);
+        memoriaResposta = 0;
     }
 
     // Ready for the next request's head.

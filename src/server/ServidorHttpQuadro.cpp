@@ -114,6 +114,7 @@ Quadro leQuadro(char* p, size_t n)
         } else if (mesmoNome(l, nome, "Content-Encoding")) {
             std::transform(p + (v - p), p + (ve - p), p + (v - p),
                            [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+            q.comprimido = q.comprimido || (v != ve && !mesmoNome(v, size_t(ve - v), "identity"));
         }
         l = e + 2;
     }

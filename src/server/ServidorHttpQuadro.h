@@ -32,6 +32,7 @@ struct Quadro {
     Corpo corpo = Corpo::Nenhum;
     uint64_t tamanho = 0;           // Tamanho: the declared length (saturated at UINT64_MAX)
     bool continua = false;          // "Expect: 100-continue"
+    bool comprimido = false;        // a Content-Encoding other than "identity"
     const char* recusa = nullptr;   // the head is refused (400) with this text
 };
 

@@ -71,9 +71,13 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
         c->prazo = prazoDe(*c);
         eventos = (c->querLer ? EPOLLIN : EPOLLOUT) | EPOLLONESHOT;
         break;
-    case Conexao::Estado::Adiada: eventos = EPOLLRDHUP | EPOLLONESHOT; break;   // only the peer's close
+    case Conexao::Estado::Adiada:
+        // Only the peer's end of input (sonda), or once it was sent "100 Continue", only its reset.
+        eventos = (c->sondada ? 0u : uint32_t(EPOLLRDHUP)) | EPOLLONESHOT;
+        break;
     case Conexao::Estado::Encerrando: break;   // set by the one who put it there
     }
+    std::vector<std::shared_ptr<Conexao>> cedidas;
     {
         std::lock_guard<std::mutex> t(m_mutex);
         if (!m_parando) {
@@ -83,17 +87,31 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
             ev.data.fd = fd;
             if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0) {
                 m_prazos.emplace(c->prazo, fd);
+                if (c->estado == Conexao::Estado::Enviando) {
+                    m_respostas.emplace(c->inicioEspera, fd);
+                    c->esperaResposta = true;
+                    if (m_memoriaRespostas.load() > m_limites.memoriaRespostas)
+                        cedidas = cedeRespostas(*c);
+                }
                 m_esperando[fd] = std::move(c);
             }
         }
     }
     if (c)
         fecha(*c);
+    for (auto& d : cedidas) {
+        d->descartaSaida();
+        fecha(*d);
+    }
 }
 
 void ServidorHttp::tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it)
 {
-    m_prazos.erase({it->second->prazo, it->first});
+    Conexao& c = *it->second;
+    m_prazos.erase({c.prazo, it->first});
+    if (c.esperaResposta)
+        m_respostas.erase({c.inicioEspera, it->first});
+    c.esperaResposta = false;
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->first, nullptr);
     m_esperando.erase(it);
 }
@@ -127,6 +145,7 @@ bool ServidorHttp::escuta()
         std::lock_guard<std::mutex> t(m_mutex);
         restantes.swap(m_esperando);
         m_prazos.clear();
+        m_respostas.clear();
     }
     for (auto& [fd, c] : restantes) {
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
@@ -194,6 +213,7 @@ void ServidorHttp::aceita()
         auto c = std::make_shared<Conexao>();
         c->fd = fd;
         c->memoriaTotal = &m_memoriaCorpos;
+        c->respostasTotal = &m_memoriaRespostas;
         c->inicioCabecalho = Relogio::now();
         int sim = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
@@ -266,7 +286,8 @@ void ServidorHttp::vigia()
                                     std::chrono::milliseconds(0), intervaloVarredura);
         }
         const int n = ::epoll_wait(m_epoll, eventos, 64, int(espera.count()));
-        std::vector<std::shared_ptr<Conexao>> prontas, vencidas, retomadas;
+        std::vector<std::pair<std::shared_ptr<Conexao>, uint32_t>> prontas;
+        std::vector<std::shared_ptr<Conexao>> vencidas, retomadas;
         bool novas = false;
         httplib::ThreadPool* fila = nullptr;
         {
@@ -295,7 +316,7 @@ void ServidorHttp::vigia()
                 auto it = m_esperando.find(fd);
                 if (it == m_esperando.end())
                     continue;
-                prontas.push_back(it->second);
+                prontas.emplace_back(it->second, uint32_t(eventos[i].events));
                 tiraDaEspera(it);
             }
             const auto agora = Relogio::now();
@@ -309,9 +330,17 @@ void ServidorHttp::vigia()
                 }
             }
         }
-        for (auto& c : prontas) {
+        for (auto& [c, ev] : prontas) {
             switch (c->estado) {
             case Conexao::Estado::Adiada:
+                if (!c->sondada && !(ev & (EPOLLERR | EPOLLHUP))) {
+                    // The peer ended its input: half-closed, or closed (sonda tells which).
+                    if (c->ssl)
+                        fila->enqueue([this, c = c] { sonda(c); });
+                    else
+                        sonda(std::move(c));
+                    break;
+                }
                 // The peer closed while its answer was being made: nobody is left to take it.
                 if (auto a = std::move(c->assumida))
                     a->abandonada();

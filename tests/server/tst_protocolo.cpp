@@ -99,6 +99,8 @@ public:
     Bruta& operator=(const Bruta&) = delete;
 
     bool ok() const { return m_fd >= 0; }
+    // Plain HTTP: the peer sends nothing more (half-close); the server may still answer.
+    void fechaEscrita() { ::shutdown(m_fd, SHUT_WR); }
 
     // Sends what the socket takes at once; answers how many bytes went.
     qsizetype enviaSemEsperar(const QByteArray& dados)
@@ -202,6 +204,13 @@ int maisQueTrabalhadores()
 QByteArray autorizacao()
 {
     return "Authorization: Basic " + QByteArray("vorrelo:pomvak5063").toBase64() + "\r\n";
+}
+
+// A whole request in raw form: its head (the request line, Host, `campos` and Content-Length) and body.
+QByteArray pedidoBruto(const QByteArray& caminho, const QByteArray& campos, const QByteArray& corpo)
+{
+    return "POST " + caminho + " HTTP/1.1\r\nHost: x\r\n" + campos + "Content-Type: application/json\r\nContent-Length: "
+           + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
 }
 
 } // namespace
@@ -705,6 +714,33 @@ private slots:
         QVERIFY(s.rodando());
     }
 
+    // A request is judged from its head before its body is read, also when the body came in the same
+    // packet as the head: without a live session it gets 401, never an answer about its body, so
+    // nobody with the transport password alone makes the server inflate a gzip body (before, 2 MB
+    // inflated from 9 KB got 413, and a broken one 400).
+    void admissaoAntesDoCorpo_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("corpo");   // sent gzip-encoded, whole with its head
+        QTest::newRow("gzip que passa do limite") << QByteArray("/TDM.DWServerEventsT01_USUA/NovaSenha")
+                                                  << ServidorTeste::gzip("{\"x\": \"" + QByteArray(2 << 20, 'x') + "\"}");
+        QTest::newRow("gzip quebrado") << QByteArray("/TDM.DWServerEventsT06_GRUP/Grava") << QByteArray("isto não é gzip");
+    }
+    void admissaoAntesDoCorpo()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, corpo);
+        QVERIFY(corpo.size() < 12000);   // head and body arrive in one read of the server
+        Bruta b(s.porta(), nullptr);
+        QVERIFY(b.ok());
+        const QByteArray pedido = pedidoBruto(caminho, autorizacao() + "X-Vorrelo-Sessao: inventada\r\nContent-Encoding: gzip\r\n", corpo);
+        QCOMPARE(b.enviaSemEsperar(pedido), pedido.size());
+        QByteArray lido;
+        b.ateOFim(10000, &lido);
+        QVERIFY2(lido.startsWith("HTTP/1.1 401"), lido.left(300).constData());
+        QVERIFY(lido.contains("Sessão inválida ou expirada"));
+    }
+
     // Out of file descriptors (its limit lowered to what it has open plus 100, against 300 idle
     // connections that come back as soon as they are ended), the server still answers a logged-in
     // client at once, on a kept connection and on new ones: a waiting connection gives way to a new one.
@@ -761,6 +797,135 @@ private slots:
         }
         qInfo("conexão mantida: %s; %d novas conexões", qPrintable(mantida.resumo()), novas);
         QVERIFY(t.rodando());
+    }
+
+    // A request sent whole by a client that then half-closes its connection (it will send nothing
+    // more) is answered like any other, a login too: its answer waits for its password check, and
+    // the half-close is not the peer's going away (before, the login was dropped unanswered). An
+    // interim "100 Continue" may come first: it is how the server tells a half-close from a close.
+    void meioFechada_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("campos");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("resposta");   // what the answer's body holds
+        QTest::newRow("login") << QByteArray("/TDM.DWServerEventsT01_USUA/ValidaUsuario") << QByteArray()
+                               << QByteArray("{\"Usuario\": \"ADMIN\", \"Senha\": \"ADMIN\"}") << QByteArray("\"Resposta\":\"1\"");
+        QTest::newRow("consulta") << QByteArray("/TDM.DWServerEventsT03_CONF/Consulta") << QByteArray("X-Vorrelo-Sessao: @\r\n")
+                                  << QByteArray("{}") << QByteArray("\"ok\":true");
+    }
+    void meioFechada()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, campos);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, resposta);
+        Bruta b(s.porta(), nullptr);
+        QVERIFY(b.ok());
+        const QByteArray pedido = pedidoBruto(caminho, autorizacao() + QByteArray(campos).replace("@", s.sessao()), corpo);
+        QCOMPARE(b.enviaSemEsperar(pedido), pedido.size());
+        b.fechaEscrita();
+        QByteArray lido;
+        QVERIFY2(b.ateOFim(20000, &lido), "the server ends the connection once it answered");
+        while (lido.startsWith("HTTP/1.1 100 Continue\r\n\r\n"))   // interim answers, which clients skip
+            lido.remove(0, 25);
+        QVERIFY2(lido.startsWith("HTTP/1.1 200"), lido.left(300).constData());
+        QVERIFY2(lido.contains(resposta), lido.left(600).constData());
+    }
+
+    // A logged-in peer cannot take the server's memory either. A gzip body's inflated bytes count
+    // against the memory that bodies may take together, so one that would pass it is refused busy
+    // (503) while it is read; and answers waiting for readers that do not take them hold at most a
+    // budget of their own, past which the answer that has waited longest is dropped with its
+    // connection. Both budgets are lowered to 8 MB for the test through the test build's seams
+    // (before, the 20 MB body was inflated whole, and both unread 6 MB answers were kept).
+    void memoriaDeQuemEstaLogado()
+    {
+        qputenv("VORRELO_MEMORIA_CORPOS_MB", "8");
+        qputenv("VORRELO_MEMORIA_RESPOSTAS_MB", "8");
+        ServidorTeste t;
+        const bool iniciou = t.inicia();
+        qunsetenv("VORRELO_MEMORIA_CORPOS_MB");
+        qunsetenv("VORRELO_MEMORIA_RESPOSTAS_MB");
+        QVERIFY2(iniciou, qPrintable(t.erro()));
+
+        Pedido p;
+        p.caminho = caminhoConf();
+        p.gzip = true;
+        p.corpo = "{\"Preenchimento\": \"" + QByteArray(20 << 20, 'x') + "\"}";   // 92 KB sent
+        auto r = t.http(p);
+        QCOMPARE(r.status, 503);
+        QCOMPARE(QString::fromUtf8(r.corpo),
+                 QStringLiteral("O servidor está recebendo muitos pedidos grandes neste momento; tente novamente em instantes."));
+        p.corpo = "{\"Preenchimento\": \"" + QByteArray(4 << 20, 'x') + "\"}";
+        QCOMPARE(t.http(p).status, 200);
+
+        // Two answers of about 6.6 MB that nobody reads (a small receive buffer: the system takes
+        // little of them); then the second is read whole, and the first was dropped part-way.
+        const QByteArray corpo = "{\"SQL\": \"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+                                 " SELECT i AS N, printf('%090d', i) AS T FROM n\"}";
+        const QByteArray pedido = pedidoBruto("/TDM.DWServerEventsFerramentas/QueryDinamica",
+                                              autorizacao() + "X-Vorrelo-Sessao: " + t.sessao() + "\r\n", corpo);
+        auto surda = [&] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            int pequeno = 32 * 1024;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &pequeno, sizeof pequeno);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(quint16(t.porta()));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+                || ::send(fd, pedido.constData(), size_t(pedido.size()), MSG_NOSIGNAL) != pedido.size()) {
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        };
+        auto respondidas = [&] { return int(t.log().count(QStringLiteral("Ferramentas.QueryDinamica 200"))); };
+        auto leTudo = [](int fd) {   // until the answer's length is in, or the end
+            QByteArray lido;
+            char buf[65536];
+            qint64 esperado = -1;
+            QElapsedTimer relogio;
+            relogio.start();
+            while (relogio.elapsed() < 20000) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 1000) <= 0)
+                    continue;
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                lido.append(buf, n);
+                const qsizetype fim = lido.indexOf("\r\n\r\n");
+                if (esperado < 0 && fim > 0) {
+                    const QRegularExpression re(QStringLiteral("Content-Length: ([0-9]+)"));
+                    const auto m = re.match(QString::fromLatin1(lido.left(fim)));
+                    if (m.hasMatch())
+                        esperado = fim + 4 + m.captured(1).toLongLong();
+                }
+                if (esperado > 0 && lido.size() >= esperado)
+                    break;
+            }
+            return std::make_pair(lido, esperado);
+        };
+        const int antes = respondidas();
+        const int primeira = surda();
+        QVERIFY(primeira >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(respondidas(), antes + 1, 20000);
+        QTest::qWait(300);
+        const int segunda = surda();
+        QVERIFY(segunda >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(respondidas(), antes + 2, 20000);
+        QTest::qWait(300);
+        const auto [lida, tamanho] = leTudo(segunda);
+        const auto [parte, tamanhoParte] = leTudo(primeira);
+        ::close(primeira);
+        ::close(segunda);
+        QVERIFY2(lida.startsWith("HTTP/1.1 200") && tamanho > 6000000 && lida.size() == tamanho,
+                 qPrintable(QStringLiteral("%1 de %2 bytes").arg(lida.size()).arg(tamanho)));
+        QVERIFY2(parte.startsWith("HTTP/1.1 200") && parte.size() < tamanhoParte,
+                 qPrintable(QStringLiteral("%1 de %2 bytes").arg(parte.size()).arg(tamanhoParte)));
+        QCOMPARE(t.post("T03_CONF", "Consulta", "{}").status, 200);
     }
 
     // Peers that pipeline requests with large answers and never read them hold no worker: a
