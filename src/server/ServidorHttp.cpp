@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
@@ -65,8 +67,14 @@ ServidorHttp::~ServidorHttp()
 void ServidorHttp::ampliaFilaDeEscuta()
 {
     const socket_t s = svr_sock_;
-    if (s != INVALID_SOCKET)
-        ::listen(s, SOMAXCONN);   // on a listening socket this only changes the backlog
+    if (s == INVALID_SOCKET)
+        return;
+    ::listen(s, SOMAXCONN);   // on a listening socket this only changes the backlog
+    // A connection is handed over once its first bytes (a head, a TLS hello) have arrived: one that
+    // sends nothing waits in the system, not among the connections the server keeps, and comes in
+    // only after about the head's time.
+    const int segundos = int(std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::seconds>(m_limites.prazoCabecalho).count()));
+    ::setsockopt(s, IPPROTO_TCP, TCP_DEFER_ACCEPT, &segundos, sizeof segundos);
 }
 
 } // namespace servidor

@@ -3,13 +3,17 @@
 // connections themselves. A worker serves a connection only while a whole request (head and body) is
 // in memory and never waits on its socket; a connection waiting for bytes, or for room to send them,
 // waits in the watcher (one epoll thread, the one that calls escuta()) holding no worker.
-//  - Accepting: the watcher accepts new connections itself and gathers their heads (plain HTTP) as
-//    the bytes arrive, so a connection costs no worker before its head is whole. With `maxEsperando`
-//    connections waiting, or no file descriptor left, a waiting connection that has sent nothing for
-//    100 ms (or only lingers after its end) gives way to each new one; with none, the listening
-//    socket rests for 100 ms instead of being asked again at once, and new connections wait in the
-//    system's queue, where their first bytes gather. A connection with part of a request, a body, an
-//    answer or a login under way never gives way.
+//  - Accepting: the system hands a connection over only once its first bytes have arrived
+//    (TCP_DEFER_ACCEPT, `prazoCabecalho`): one that sends nothing waits in the system's queue, holding
+//    nothing of the server's, and comes in only after that time. The watcher accepts connections
+//    itself and gathers their heads (plain HTTP) as the bytes arrive, so a connection costs no worker
+//    before its head is whole. With `maxEsperando` connections waiting, or no file descriptor left,
+//    a waiting connection gives way to each new one: one that lingers after its end, else the one
+//    whose head (TLS handshake included) has been under way longest, whatever it sent of it, else
+//    the kept-alive one idle longest; never one that came in less than 100 ms ago. With none, the
+//    listening socket rests for 100 ms instead of being asked again at once, and new connections
+//    wait in the system's queue. A connection with a whole head (its body, its answer, its login
+//    under way) never gives way. The rules are in ServidorHttpAdmissao.cpp.
 //  - Heads: a head must arrive whole within `prazoCabecalho` of the connection's start (or of the
 //    first byte of a kept-alive connection's next request), or the connection is closed (408). A head
 //    over 64 KB is refused (431), whole or not; one with a line ended by a bare LF is refused (400) as
@@ -205,6 +209,8 @@ private:
     void descarta(std::shared_ptr<Conexao> c);
     // Under m_mutex: a waiting connection that gives way to a new one leaves the watcher (nullptr: none).
     std::shared_ptr<Conexao> cedeLugar();
+    // Under m_mutex, `c` just waiting: the classes of waiting connections that may give way.
+    void marcaCedente(Conexao& c);
     // Under m_mutex, `nova` just waiting with its answer: older answers dropped while the answers'
     // memory passes memoriaRespostas; they leave the watcher and are returned to be closed.
     std::vector<std::shared_ptr<Conexao>> cedeRespostas(const Conexao& nova);
@@ -217,6 +223,9 @@ private:
     std::mutex m_mutex;
     std::map<int, std::shared_ptr<Conexao>> m_esperando;   // fd -> connection in the watcher
     std::set<std::pair<Relogio::time_point, int>> m_prazos;   // the same, by deadline
+    // Waiting connections that may give way to a new one: (class, since, fd); class 0 lingers after
+    // its end, 1 has its head under way, 2 is kept alive and idle.
+    std::set<std::tuple<int, Relogio::time_point, int>> m_cedentes;
     std::set<std::pair<Relogio::time_point, int>> m_respostas;   // waiting with an answer, by when it began to wait
     std::atomic<size_t> m_memoriaCorpos{0};                // bytes counted against Limites::memoriaCorpos
     std::atomic<size_t> m_memoriaRespostas{0};             // bytes counted against Limites::memoriaRespostas

@@ -3,8 +3,10 @@
 //  - the memory bodies may take together, as they are gathered and as compressed ones inflate
 //    (contaMemoria, contaLidos), and answers waiting for their peers (contaResposta, cedeRespostas);
 //  - which waiting connection gives way to a new one when the watcher is full or out of file
-//    descriptors (cedeLugar).
+//    descriptors (marcaCedente, cedeLugar).
 #include "server/ServidorHttpConexao.h"
+
+#include <climits>
 
 namespace servidor {
 
@@ -94,23 +96,41 @@ void ServidorHttp::Conexao::contaResposta()
     memoriaResposta = n;
 }
 
+// Which waiting connections may give way to a new one, and in what order: one that only lingers after
+// its end (class 0); then one whose head is under way, its TLS handshake included, whatever it sent of
+// it: the one that began longest ago first (class 1), so that a peer holding connections with a byte
+// now and then, or with a handshake and nothing after it, loses them to newcomers one by one; then a
+// kept-alive one idle longest (class 2). A connection with a whole head (its body, its answer, its
+// login) never gives way.
+void ServidorHttp::marcaCedente(Conexao& c)
+{
+    switch (c.estado) {
+    case Conexao::Estado::Encerrando: c.classeCedente = 0; break;
+    case Conexao::Estado::Cabecalho: c.classeCedente = 1; break;
+    case Conexao::Estado::Ociosa: c.classeCedente = 2; break;
+    default: c.classeCedente = -1; return;
+    }
+    c.desdeCedente = c.estado == Conexao::Estado::Encerrando ? c.prazo : c.inicioCabecalho;
+    m_cedentes.emplace(c.classeCedente, c.desdeCedente, c.fd);
+}
+
 // Under m_mutex: a waiting connection that gives way to a new one leaves the watcher (nullptr: none).
+// None that came in (or began to idle) less than `graca` ago: a newcomer's head may still be on its
+// way. A kept-alive one only when no head at all is under way: while the heads under way are all that
+// young, the newcomer waits a moment rather than take the place of a client that is known.
 std::shared_ptr<ServidorHttp::Conexao> ServidorHttp::cedeLugar()
 {
-    // The nearest deadlines: silent new connections in the order they came, then the idle ones.
     const auto agora = Relogio::now();
-    int vistas = 0;
-    for (auto p = m_prazos.begin(); p != m_prazos.end() && vistas < 16; ++p, ++vistas) {
-        auto it = m_esperando.find(p->second);
-        const Conexao& c = *it->second;
-        const bool calada = (c.estado == Conexao::Estado::Cabecalho || c.estado == Conexao::Estado::Ociosa)
-                            && c.pendente() == 0 && (!c.ssl || c.estado == Conexao::Estado::Ociosa || SSL_in_before(c.ssl))
-                            && agora - c.inicioCabecalho >= graca;
-        if (calada || c.estado == Conexao::Estado::Encerrando) {
-            auto cedida = it->second;
-            tiraDaEspera(it);
-            return cedida;
-        }
+    for (int classe = 0; classe <= 2; ++classe) {
+        auto p = m_cedentes.lower_bound({classe, Relogio::time_point::min(), INT_MIN});
+        if (p == m_cedentes.end() || std::get<0>(*p) != classe)
+            continue;
+        if (classe > 0 && agora - std::get<1>(*p) < graca)
+            return nullptr;
+        auto it = m_esperando.find(std::get<2>(*p));
+        auto cedida = it->second;
+        tiraDaEspera(it);
+        return cedida;
     }
     return nullptr;
 }

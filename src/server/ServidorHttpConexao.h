@@ -85,7 +85,10 @@ struct ServidorHttp::Conexao {
     bool fecharAposEnvio = false;          // Adiada, Enviando: the connection ends once the answer is sent
     bool querLer = false;                  // Enviando over TLS: the write waits for input
     bool sondada = false;                  // Adiada: its peer ended its input and was sent "100 Continue"
-    // While waiting in the watcher (ServidorHttpAdmissao.cpp): when its answer began to wait for the peer.
+    // While waiting in the watcher (ServidorHttpAdmissao.cpp): its class among those that may give way
+    // to a new connection (-1: none) and since when; when its answer began to wait for the peer.
+    int classeCedente = -1;
+    Relogio::time_point desdeCedente;
     Relogio::time_point inicioEspera;
     bool esperaResposta = false;           // in ServidorHttp::m_respostas
     // The request being gathered.

@@ -87,6 +87,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
             ev.data.fd = fd;
             if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0) {
                 m_prazos.emplace(c->prazo, fd);
+                marcaCedente(*c);
                 if (c->estado == Conexao::Estado::Enviando) {
                     m_respostas.emplace(c->inicioEspera, fd);
                     c->esperaResposta = true;
@@ -109,6 +110,9 @@ void ServidorHttp::tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterato
 {
     Conexao& c = *it->second;
     m_prazos.erase({c.prazo, it->first});
+    if (c.classeCedente >= 0)
+        m_cedentes.erase({c.classeCedente, c.desdeCedente, it->first});
+    c.classeCedente = -1;
     if (c.esperaResposta)
         m_respostas.erase({c.inicioEspera, it->first});
     c.esperaResposta = false;
@@ -145,6 +149,7 @@ bool ServidorHttp::escuta()
         std::lock_guard<std::mutex> t(m_mutex);
         restantes.swap(m_esperando);
         m_prazos.clear();
+        m_cedentes.clear();
         m_respostas.clear();
     }
     for (auto& [fd, c] : restantes) {

@@ -213,6 +213,114 @@ QByteArray pedidoBruto(const QByteArray& caminho, const QByteArray& campos, cons
            + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
 }
 
+// How a hostile peer of `Gotejador` holds its connection.
+enum class Gota {
+    Cabecalho,   // a request head, one byte a second (over TLS, after the handshake)
+    Saudacao,    // over TLS: the client's hello itself, one byte a second
+    Silencio,    // over TLS: the handshake, then nothing
+};
+
+// Hostile peers, each on a thread of its own: it connects, then sends one byte a second in the way of
+// its `Gota`; once the server ends it, it waits a second and connects again. No credentials at all.
+class Gotejador {
+public:
+    Gotejador(int porta, SSL_CTX* tls, Gota gota, int conexoes) : m_porta(porta), m_tls(tls), m_gota(gota)
+    {
+        for (int i = 0; i < conexoes; ++i)
+            m_fios.emplace_back([this] { roda(); });
+    }
+    ~Gotejador()
+    {
+        m_fim = true;
+        for (auto& f : m_fios)
+            f.join();
+    }
+    int encerradas() const { return m_encerradas.load(); }
+
+private:
+    // Waits `ms` unless the end came first; false then.
+    bool espera(int ms)
+    {
+        for (int i = 0; i < ms / 20 && !m_fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !m_fim;
+    }
+    // The client's first handshake flight as bytes (drawn from a TLS state over memory).
+    QByteArray saudacao() const
+    {
+        SSL* ssl = SSL_new(m_tls);
+        BIO* entrada = BIO_new(BIO_s_mem());
+        BIO* saida = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl, entrada, saida);
+        SSL_set_connect_state(ssl);
+        SSL_do_handshake(ssl);
+        ERR_clear_error();
+        char buf[16384];
+        const int n = BIO_read(saida, buf, sizeof buf);
+        SSL_free(ssl);
+        return n > 0 ? QByteArray(buf, n) : QByteArray();
+    }
+    void roda()
+    {
+        const QByteArray cabecalho = "POST /TDM.DWServerEventsT03_CONF/Consulta HTTP/1.1\r\nHost: x\r\n"
+                                     "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        while (!m_fim) {
+            const int fd = conecta(m_porta);
+            if (fd < 0) {
+                espera(100);
+                continue;
+            }
+            timeval dois{2, 0};   // a handshake the server does not take up yet fails here and is made again
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &dois, sizeof dois);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &dois, sizeof dois);
+            SSL* ssl = nullptr;
+            QByteArray gotas = m_gota == Gota::Saudacao ? saudacao() : m_gota == Gota::Cabecalho ? cabecalho : QByteArray();
+            bool viva = true;
+            if (m_tls && m_gota != Gota::Saudacao) {
+                ssl = SSL_new(m_tls);
+                SSL_set_fd(ssl, fd);
+                viva = SSL_connect(ssl) == 1;
+                ERR_clear_error();
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            }
+            // Whether the server ended it: anything from it but TLS session tickets, or its end.
+            auto terminou = [&] {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) == 0)
+                    return false;
+                if (!ssl)
+                    return true;
+                char b[4096];
+                const int r = SSL_read(ssl, b, sizeof b);
+                const bool soBilhetes = r <= 0 && SSL_get_error(ssl, r) == SSL_ERROR_WANT_READ;
+                ERR_clear_error();
+                return !soBilhetes;
+            };
+            for (qsizetype i = 0; viva && !m_fim; ++i) {
+                if (i < gotas.size()) {
+                    viva = ssl ? SSL_write(ssl, gotas.constData() + i, 1) == 1 : ::send(fd, gotas.constData() + i, 1, MSG_NOSIGNAL) == 1;
+                    ERR_clear_error();
+                }
+                for (int t = 0; viva && t < 50 && !m_fim; ++t)   // a second, watching for the server's end
+                    viva = !terminou();
+            }
+            if (!m_fim)
+                ++m_encerradas;
+            if (ssl)
+                SSL_free(ssl);
+            ::close(fd);
+            espera(1000);
+        }
+    }
+
+    int m_porta;
+    SSL_CTX* m_tls;
+    Gota m_gota;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_encerradas{0};
+    std::vector<std::thread> m_fios;
+};
+
 } // namespace
 
 class TstProtocolo : public QObject {
@@ -744,6 +852,8 @@ private slots:
     // Out of file descriptors (its limit lowered to what it has open plus 100, against 300 idle
     // connections that come back as soon as they are ended), the server still answers a logged-in
     // client at once, on a kept connection and on new ones: a waiting connection gives way to a new one.
+    // The idle ones send one byte each: the system hands the server a connection only once something
+    // has arrived on it, so wholly silent ones would never reach its descriptors.
     void descritoresEsgotados()
     {
         ServidorTeste t;   // a server of its own: the limit is not raised again
@@ -763,16 +873,22 @@ private slots:
             QSKIP("o limite de descritores do servidor não pôde ser baixado");
         std::atomic<bool> fim{false};
         std::thread ociosas([&] {
+            auto ociosa = [&] {
+                const int fd = conecta(t.porta());
+                if (fd >= 0)
+                    ::send(fd, "P", 1, MSG_NOSIGNAL);
+                return fd;
+            };
             std::vector<pollfd> fds;
             for (int i = 0; i < 300; ++i)
-                fds.push_back({conecta(t.porta()), POLLIN, 0});
+                fds.push_back({ociosa(), POLLIN, 0});
             char buf[4096];
             while (!fim) {
                 ::poll(fds.data(), fds.size(), 50);
                 for (pollfd& p : fds) {
                     if (p.fd >= 0 && p.revents != 0 && ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) {
                         ::close(p.fd);
-                        p.fd = conecta(t.porta());
+                        p.fd = ociosa();
                     }
                     p.revents = 0;
                 }
@@ -796,6 +912,60 @@ private slots:
             QTest::qWait(50);
         }
         qInfo("conexão mantida: %s; %d novas conexões", qPrintable(mantida.resumo()), novas);
+        QVERIFY(t.rodando());
+    }
+
+    // Peers that trickle a byte a second (a request head, a TLS hello, or nothing after a TLS
+    // handshake), more of them than the server has room for (its descriptor limit lowered), hold up
+    // no new connection: the oldest of them gives way to each newcomer, so an honest client on a new
+    // connection per call is answered while they go on (before, it waited until their heads' 5 s ran
+    // out).
+    void gotejamento_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("gota");
+        QTest::newRow("HTTP, cabeçalho gota a gota") << false << int(Gota::Cabecalho);
+        QTest::newRow("HTTPS, saudação gota a gota") << true << int(Gota::Saudacao);
+        QTest::newRow("HTTPS, handshake e silêncio") << true << int(Gota::Silencio);
+    }
+    void gotejamento()
+    {
+        QFETCH(bool, https);
+        QFETCH(int, gota);
+        ServidorTeste::Opcoes o;
+        o.https = https;
+        ServidorTeste t(o);   // a server of its own: its descriptor limit is lowered
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        httplib::Client cliente((https ? "https://" : "http://") + t.host().toStdString() + ":" + std::to_string(t.porta()));
+        cliente.set_keep_alive(false);
+        cliente.enable_server_certificate_verification(false);
+        cliente.set_basic_auth("vorrelo", "pomvak5063");
+        cliente.set_default_headers({{"X-Vorrelo-Sessao", t.sessao().toStdString()}});
+        cliente.set_connection_timeout(std::chrono::seconds(5));
+        cliente.set_read_timeout(std::chrono::seconds(5));
+        const int abertos = int(QDir(QStringLiteral("/proc/%1/fd").arg(t.pid())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+        rlimit lim{};
+        QVERIFY(::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, nullptr, &lim) == 0);
+        lim.rlim_cur = rlim_t(abertos + 40);
+        if (::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, &lim, nullptr) != 0)
+            QSKIP("o limite de descritores do servidor não pôde ser baixado");
+        Gotejador gotejador(t.porta(), https ? tls.get() : nullptr, Gota(gota), 80);
+        QTest::qWait(2000);   // they take the room, and are older than a newcomer's first moments
+        std::vector<qint64> ms;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < 6000) {
+            QElapsedTimer c;
+            c.start();
+            const auto r = cliente.Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+            ms.push_back(c.elapsed());
+            QVERIFY2(r && r->status == 200, qPrintable(QStringLiteral("chamada %1 sem resposta em %2 ms").arg(ms.size()).arg(ms.back())));
+            QTest::qWait(200);
+        }
+        std::sort(ms.begin(), ms.end());
+        qInfo("%d chamadas, mediana %lld ms, máximo %lld ms; %d conexões do ataque encerradas", int(ms.size()),
+              static_cast<long long>(ms[ms.size() / 2]), static_cast<long long>(ms.back()), gotejador.encerradas());
+        QVERIFY2(ms.back() < 2500, qPrintable(QStringLiteral("máximo %1 ms").arg(ms.back())));
         QVERIFY(t.rodando());
     }
 
