@@ -65,8 +65,9 @@
 //  - The listening backlog is the system's maximum, not the library's 5.
 //  - HTTPS: with a TLS context every connection speaks TLS. Its handshake and reads are done by a
 //    worker whenever bytes arrive (never waiting for more: one that is not done waits in the watcher,
-//    holding no worker), not by the watcher, which never does cryptography; `prazoCabecalho` covers
-//    the handshake and the first head together; bodies and answers go as above.
+//    holding no worker), not by the watcher, which never does cryptography; the client's hello is
+//    taken up only once its first record is whole (the watcher counts its bytes). `prazoCabecalho`
+//    covers the handshake and the first head together; bodies and answers go as above.
 #include <httplib.h>
 
 #include <atomic>
@@ -207,6 +208,7 @@ private:
     void aceita();
     void recebeCabecalho(std::shared_ptr<Conexao> c);
     void descarta(std::shared_ptr<Conexao> c);
+    bool saudacaoIncompleta(Conexao& c);
     // Under m_mutex: a waiting connection that gives way to a new one leaves the watcher (nullptr: none).
     std::shared_ptr<Conexao> cedeLugar();
     // Under m_mutex, `c` just waiting: the classes of waiting connections that may give way.

@@ -244,6 +244,15 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
     const uint64_t limiteCorpo = payload_max_length_;
     const size_t limiteMemoria = limiteMemoriaCorpos();
     int seguidos = 0;
+    if (c->tls && !c->ssl) {
+        // HTTPS: the client's first hello record is here (ServidorHttp::saudacaoIncompleta).
+        c->ssl = SSL_new(m_tls);
+        if (!c->ssl || SSL_set_fd(c->ssl, c->fd) != 1) {
+            fecha(*c);
+            return;
+        }
+        SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    }
     for (;;) {
         if (!ativo()) {
             fecha(*c);

@@ -64,8 +64,10 @@ struct ServidorHttp::Conexao {
     enum class Estado { Cabecalho, Corpo, Ociosa, Adiada, Enviando, Encerrando };
     enum class Envio { Feito, Pendente, Falhou };
     int fd = -1;
-    SSL* ssl = nullptr;     // HTTPS: the connection's TLS state
+    bool tls = false;       // HTTPS
+    SSL* ssl = nullptr;     // HTTPS: the connection's TLS state, once a worker took up its hello
     bool seguro = false;    // HTTPS: the handshake is done
+    bool marcaLeitura = false;   // HTTPS: SO_RCVLOWAT raised while the client's hello is not whole
     std::string entrada;
     size_t consumido = 0;   // offsets below count from here
     size_t buscaFim = 0;    // where the search for the head's end goes on
@@ -355,7 +357,7 @@ struct ServidorHttp::Conexao {
     // A short answer of the connection layer itself, before closing; offered to the socket once.
     void responde(int status, const std::string& texto = {}, const RespostaAssumida::Cabecalhos& cabecalhos = {})
     {
-        if (ssl && !seguro)
+        if (tls && !seguro)
             return;   // no answer before the handshake is done
         acrescenta(http::respostaEmBytes(status, texto.empty() ? std::string() : "text/plain; charset=utf-8", texto, cabecalhos, true));
         enviaSemEsperar();

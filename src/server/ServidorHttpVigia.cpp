@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -230,12 +231,7 @@ void ServidorHttp::aceita()
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
             endereco(a, c->ipLocal, c->portaLocal);
         if (m_tls) {
-            c->ssl = SSL_new(m_tls);
-            if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
-                fecha(*c);
-                continue;
-            }
-            SSL_set_mode(c->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+            c->tls = true;   // its TLS state is made by the worker that takes up its hello
             aguarda(std::move(c));
         } else {
             recebeCabecalho(std::move(c));   // its head may be here already
@@ -258,6 +254,37 @@ void ServidorHttp::recebeCabecalho(std::shared_ptr<Conexao> c)
             confirmaJa(c->fd);
         aguarda(std::move(c));
     }
+}
+
+// HTTPS: a worker takes up the client's hello only once its first record is whole. The watcher, which
+// does no cryptography, looks at the record's 5-byte header without taking it and has the system wake
+// it only when the rest is there (SO_RCVLOWAT), so a hello sent a byte at a time costs no worker and
+// no wake-up until then. true while the hello is not whole (the connection goes on waiting).
+bool ServidorHttp::saudacaoIncompleta(Conexao& c)
+{
+    if (c.estado != Conexao::Estado::Cabecalho || c.ssl)
+        return false;
+    constexpr size_t maiorRegistro = 5 + 16384 + 2048;   // a TLS record with its header, at most
+    unsigned char h[5];
+    const ssize_t n = ::recv(c.fd, h, sizeof h, MSG_PEEK);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return true;
+    size_t falta = 0;   // bytes the first record needs; 0: let TLS see it (its end, a failure, no handshake)
+    if (n > 0 && h[0] == 0x16)
+        falta = n < 5 ? 5 : 5 + ((size_t(h[3]) << 8) | h[4]);
+    int tem = 0;
+    if (falta > 0 && falta <= maiorRegistro && ::ioctl(c.fd, FIONREAD, &tem) == 0 && size_t(tem) < falta) {
+        const int marca = int(falta);
+        ::setsockopt(c.fd, SOL_SOCKET, SO_RCVLOWAT, &marca, sizeof marca);
+        c.marcaLeitura = true;
+        return true;
+    }
+    if (c.marcaLeitura) {
+        const int um = 1;
+        ::setsockopt(c.fd, SOL_SOCKET, SO_RCVLOWAT, &um, sizeof um);
+        c.marcaLeitura = false;
+    }
+    return false;
 }
 
 // A connection that ends after a refusal: what the peer still sends is read and dropped (a little at a
@@ -340,7 +367,7 @@ void ServidorHttp::vigia()
             case Conexao::Estado::Adiada:
                 if (!c->sondada && !(ev & (EPOLLERR | EPOLLHUP))) {
                     // The peer ended its input: half-closed, or closed (sonda tells which).
-                    if (c->ssl)
+                    if (c->tls)
                         fila->enqueue([this, c = c] { sonda(c); });
                     else
                         sonda(std::move(c));
@@ -355,8 +382,12 @@ void ServidorHttp::vigia()
             case Conexao::Estado::Enviando: fila->enqueue([this, c] { continuaEnvio(c); }); break;
             case Conexao::Estado::Cabecalho:
             case Conexao::Estado::Ociosa:
-                if (!c->ssl) {
+                if (!c->tls) {
                     recebeCabecalho(std::move(c));
+                    break;
+                }
+                if (saudacaoIncompleta(*c)) {
+                    aguarda(std::move(c));
                     break;
                 }
                 [[fallthrough]];
