@@ -217,6 +217,7 @@ private:
     // memory passes memoriaRespostas; they leave the watcher and are returned to be closed.
     std::vector<std::shared_ptr<Conexao>> cedeRespostas(const Conexao& nova);
     void tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it);   // under m_mutex
+    void devolveMemoriaSeSobra(Relogio::time_point agora);   // the watcher, after a burst
 
     Limites m_limites;
     SSL_CTX* m_tls = nullptr;
@@ -232,6 +233,10 @@ private:
     std::atomic<size_t> m_memoriaCorpos{0};                // bytes counted against Limites::memoriaCorpos
     std::atomic<size_t> m_memoriaRespostas{0};             // bytes counted against Limites::memoriaRespostas
     bool m_memoriaCorposFixa = false;                      // the test build's seam set memoriaCorpos as it is
+    // Memory given back after bursts: connections ended and what their buffers held since the last time.
+    std::atomic<size_t> m_liberados{0}, m_encerradas{0};
+    size_t m_picoEsperando = 0;
+    Relogio::time_point m_ultimaDevolucao{};
 
     httplib::ThreadPool* m_fila = nullptr;                 // the workers, while escuta() runs
     bool m_parando = false;

@@ -108,6 +108,11 @@ struct ServidorHttp::Conexao {
     // Answer bytes waiting for the peer, counted against the server's memoriaRespostas.
     std::atomic<size_t>* respostasTotal = nullptr;
     size_t memoriaResposta = 0;
+    // When it ends: the connections ended and what their input took at most, so that the watcher
+    // gives memory back after a burst.
+    std::atomic<size_t>* liberados = nullptr;
+    std::atomic<size_t>* encerradas = nullptr;
+    size_t picoEntrada = 0;
     std::string ipRemoto, ipLocal;
     int portaRemota = 0, portaLocal = 0;
 
@@ -115,6 +120,11 @@ struct ServidorHttp::Conexao {
     {
         liberaMemoria();
         liberaResposta();
+        if (liberados) {
+            // What TLS takes per connection (its state and record buffers) is about this much too.
+            liberados->fetch_add(std::max(picoEntrada, entrada.capacity()) + (ssl ? 64 * 1024 : 4 * 1024));
+            encerradas->fetch_add(1);
+        }
         if (ssl)
             SSL_free(ssl);
     }
@@ -217,6 +227,7 @@ struct ServidorHttp::Conexao {
             const ssize_t n = recebe(buf, sizeof buf);
             if (n > 0) {
                 entrada.append(buf, size_t(n));
+                picoEntrada = std::max(picoEntrada, entrada.capacity());
                 continue;
             }
             if (n == 0)

@@ -96,6 +96,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
                         cedidas = cedeRespostas(*c);
                 }
                 m_esperando[fd] = std::move(c);
+                m_picoEsperando = std::max(m_picoEsperando, m_esperando.size());
             }
         }
     }
@@ -220,6 +221,8 @@ void ServidorHttp::aceita()
         c->fd = fd;
         c->memoriaTotal = &m_memoriaCorpos;
         c->respostasTotal = &m_memoriaRespostas;
+        c->liberados = &m_liberados;
+        c->encerradas = &m_encerradas;
         c->inicioCabecalho = Relogio::now();
         int sim = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
@@ -305,6 +308,26 @@ void ServidorHttp::descarta(std::shared_ptr<Conexao> c)
         fecha(*c);
 }
 
+// Under m_mutex, at each sweep. A burst of connections (a flood of heads or handshakes, a thousand
+// logins waiting) leaves the memory they took in the allocator's arenas once they are gone: it goes
+// back to the system (malloc_trim, on a worker) once enough has ended since the last time and the
+// connections waiting are down to half their peak, or after 10 s of such endings, whatever the count.
+void ServidorHttp::devolveMemoriaSeSobra(Relogio::time_point agora)
+{
+    constexpr size_t bastante = size_t(16) << 20;   // bytes of ended connections' input and TLS state
+    constexpr size_t muitas = 512;                  // ended connections
+    const bool sobra = m_liberados.load() >= bastante || m_encerradas.load() >= muitas;
+    if (!sobra || !m_fila)
+        return;
+    if (m_esperando.size() > m_picoEsperando / 2 && agora - m_ultimaDevolucao < std::chrono::seconds(10))
+        return;
+    m_liberados = 0;
+    m_encerradas = 0;
+    m_picoEsperando = m_esperando.size();
+    m_ultimaDevolucao = agora;
+    m_fila->enqueue([] { malloc_trim(0); });
+}
+
 void ServidorHttp::vigia()
 {
     epoll_event eventos[64];
@@ -354,6 +377,7 @@ void ServidorHttp::vigia()
             const auto agora = Relogio::now();
             if (agora - varredura >= intervaloVarredura) {
                 varredura = agora;
+                devolveMemoriaSeSobra(agora);
                 while (!m_prazos.empty() && m_prazos.begin()->first <= agora) {
                     auto it = m_esperando.find(m_prazos.begin()->second);
                     auto& destino = it->second->estado == Conexao::Estado::Adiada ? retomadas : vencidas;
