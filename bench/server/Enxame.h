@@ -72,6 +72,12 @@ public:
         std::lock_guard<std::mutex> t(m_mutex);
         return m_resposta;
     }
+    // The start of what the server sent on each connection it ended (with `reconecta` off).
+    std::vector<QByteArray> respostas() const
+    {
+        std::lock_guard<std::mutex> t(m_mutex);
+        return m_respostas;
+    }
 
     // The first flight of a TLS client (its hello) as bytes, to be sent without a TLS library.
     static QByteArray saudacaoTls(SSL_CTX* tls)
@@ -247,6 +253,8 @@ private:
             m_finais.push_back(m_inicio.elapsed());
             if (m_resposta.isEmpty())
                 m_resposta = c.lido.left(200);
+            if (!m_o.reconecta)
+                m_respostas.push_back(c.lido.left(200));
         }
         if (c.ssl)
             SSL_free(c.ssl);
@@ -309,5 +317,6 @@ private:
     mutable std::mutex m_mutex;
     std::vector<qint64> m_finais;
     QByteArray m_resposta;
+    std::vector<QByteArray> m_respostas;
     std::thread m_fio;
 };
