@@ -564,6 +564,8 @@ void Servidor::configuraHttp()
     // Bodies and answers have no read or write time-out: no worker ever waits on a socket, and the
     // connection layer drops peers that do not keep up (ServidorHttp).
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
+    // Answers, built and waiting for their readers: room for the largest a query may give, at least.
+    svr.defineMemoriaRespostas(std::max(size_t(256) << 20, size_t(m_config.consultaLimiteBytes) + (size_t(16) << 20)));
 
     // Every request starts its log line afresh, also one the library refuses before any handler runs.
     svr.aoIniciarPedido = [] { registroAtual = Registro{std::chrono::steady_clock::now(), ""}; };

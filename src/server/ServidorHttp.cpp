@@ -44,8 +44,10 @@ ServidorHttp::ServidorHttp(Limites limites, SSL_CTX* tls) : m_limites(limites), 
         m_limites.memoriaCorpos = size_t(v.toULongLong()) << 20;
         m_memoriaCorposFixa = true;
     }
-    if (const QByteArray v = qgetenv("VORRELO_MEMORIA_RESPOSTAS_MB"); !v.isEmpty())
+    if (const QByteArray v = qgetenv("VORRELO_MEMORIA_RESPOSTAS_MB"); !v.isEmpty()) {
         m_limites.memoriaRespostas = size_t(v.toULongLong()) << 20;
+        m_memoriaRespostasFixa = true;
+    }
 #endif
     // The library calls this just before it writes an answer: the body it is about to write is the
     // one Fluxo::write may take over instead of copying.

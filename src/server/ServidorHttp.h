@@ -43,9 +43,11 @@
 //    and without waiting: what the socket does not take (the system keeps at most 128 KB of it unsent)
 //    waits in the watcher, and no further request of that connection is read or served until it is
 //    gone. A peer must take it under the body's rule: within `prazoEnvio`, then `taxaMinima` bytes a
-//    second with at most `prazoEnvio` of credit; otherwise it is dropped. Answers waiting for their
-//    peers take at most `memoriaRespostas` together beyond 128 KB each: past it, the connection whose
-//    answer has waited longest is dropped (the newest never is). A large body is never copied
+//    second with at most `prazoEnvio` of credit; otherwise it is dropped. Answers take at most
+//    `memoriaRespostas` together beyond 128 KB each, while a handler builds them (contaRespostaFeita)
+//    and while they wait for their peers: past it, the connection whose answer has waited longest
+//    for its peer is dropped (the newest never is), and an answer that finds no room even so is
+//    refused busy while it is built. A large body is never copied
 //    on its way: it moves from the answer into the connection's output whole and is sent, and freed,
 //    from its own buffer (the post-routing handler is this class's own: it points Fluxo at the body
 //    about to be written). After a request or answer of 256 KiB or more, the memory it took goes back
@@ -142,6 +144,14 @@ public:
     // they would pass it: the handler stops reading and answers 503 with textoMemoriaCheia.
     static bool contaCorpoLido(size_t lidos);
     static const char* const textoMemoriaCheia;
+    // From a handler building a large answer: `bytes`, what the answer takes so far. Beyond 128 KB they
+    // count against `memoriaRespostas`, with the answers waiting for their peers, until the request is
+    // done; to make room, the answers that have waited longest for their peers are dropped. false when
+    // there is no room even so: the handler stops and answers 503 with textoRespostasCheias.
+    static bool contaRespostaFeita(size_t bytes);
+    static const char* const textoRespostasCheias;
+    // The answers' memory (Limites::memoriaRespostas), before escuta(); the test build's seam wins.
+    void defineMemoriaRespostas(size_t bytes);
 
     // An answer finished by another thread (a login waits for its password check in a queue of its
     // own). The handler takes it with assumeResposta(); the library's own answer to the request is
@@ -213,9 +223,11 @@ private:
     std::shared_ptr<Conexao> cedeLugar();
     // Under m_mutex, `c` just waiting: the classes of waiting connections that may give way.
     void marcaCedente(Conexao& c);
-    // Under m_mutex, `nova` just waiting with its answer: older answers dropped while the answers'
-    // memory passes memoriaRespostas; they leave the watcher and are returned to be closed.
-    std::vector<std::shared_ptr<Conexao>> cedeRespostas(const Conexao& nova);
+    // Under m_mutex: answers waiting for their peers dropped, the one waiting longest first (never the
+    // one on `poupada`), while the answers' memory passes memoriaRespostas; they leave the watcher and
+    // are returned to be closed.
+    std::vector<std::shared_ptr<Conexao>> cedeRespostas(int poupada);
+    bool reservaResposta(Conexao& c, size_t bytes);   // contaRespostaFeita
     void tiraDaEspera(std::map<int, std::shared_ptr<Conexao>>::iterator it);   // under m_mutex
     void devolveMemoriaSeSobra(Relogio::time_point agora);   // the watcher, after a burst
 
@@ -233,6 +245,7 @@ private:
     std::atomic<size_t> m_memoriaCorpos{0};                // bytes counted against Limites::memoriaCorpos
     std::atomic<size_t> m_memoriaRespostas{0};             // bytes counted against Limites::memoriaRespostas
     bool m_memoriaCorposFixa = false;                      // the test build's seam set memoriaCorpos as it is
+    bool m_memoriaRespostasFixa = false;                   // and memoriaRespostas
     // Memory given back after bursts: connections ended and what their buffers held since the last time.
     std::atomic<size_t> m_liberados{0}, m_encerradas{0};
     size_t m_picoEsperando = 0;

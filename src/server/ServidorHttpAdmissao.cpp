@@ -135,17 +135,17 @@ std::shared_ptr<ServidorHttp::Conexao> ServidorHttp::cedeLugar()
     return nullptr;
 }
 
-// Under m_mutex, with `nova` just waiting for its peer to take its answer: while the answers waiting
-// take more than memoriaRespostas together, the one that has waited longest leaves (never `nova`);
-// those that are with a worker at the moment are left alone. The caller closes them.
-std::vector<std::shared_ptr<ServidorHttp::Conexao>> ServidorHttp::cedeRespostas(const Conexao& nova)
+// Under m_mutex: while the answers (built or waiting) take more than memoriaRespostas together, the
+// one that has waited longest for its peer leaves (never the one on `poupada`, which has just begun to
+// wait); those that are with a worker at the moment are left alone. The caller closes them.
+std::vector<std::shared_ptr<ServidorHttp::Conexao>> ServidorHttp::cedeRespostas(int poupada)
 {
     std::vector<std::shared_ptr<Conexao>> cedidas;
     size_t total = m_memoriaRespostas.load();
     for (auto p = m_respostas.begin(); total > m_limites.memoriaRespostas && p != m_respostas.end();) {
         const int fd = p->second;
         ++p;
-        if (fd == nova.fd)
+        if (fd == poupada)
             continue;
         auto it = m_esperando.find(fd);
         total -= std::min(total, it->second->memoriaResposta);
@@ -153,6 +153,40 @@ std::vector<std::shared_ptr<ServidorHttp::Conexao>> ServidorHttp::cedeRespostas(
         tiraDaEspera(it);
     }
     return cedidas;
+}
+
+// An answer being built: its bytes beyond respostaLivre count with those waiting for their peers. Room
+// is made by dropping the answers that have waited longest for their peers; false when there is none
+// even so (the handler refuses the request busy and its answer goes).
+bool ServidorHttp::reservaResposta(Conexao& c, size_t bytes)
+{
+    const size_t n = bytes > respostaLivre ? bytes - respostaLivre : 0;
+    if (n <= c.memoriaFeita)
+        return true;
+    const size_t mais = n - c.memoriaFeita;
+    if (m_memoriaRespostas.fetch_add(mais) + mais > m_limites.memoriaRespostas) {
+        std::vector<std::shared_ptr<Conexao>> cedidas;
+        {
+            std::lock_guard<std::mutex> t(m_mutex);
+            cedidas = cedeRespostas(-1);
+        }
+        for (auto& d : cedidas) {
+            d->descartaSaida();
+            fecha(*d);
+        }
+        if (m_memoriaRespostas.load() > m_limites.memoriaRespostas) {
+            m_memoriaRespostas.fetch_sub(mais);
+            return false;
+        }
+    }
+    c.memoriaFeita = n;
+    return true;
+}
+
+void ServidorHttp::defineMemoriaRespostas(size_t bytes)
+{
+    if (!m_memoriaRespostasFixa)
+        m_limites.memoriaRespostas = bytes;
 }
 
 } // namespace servidor

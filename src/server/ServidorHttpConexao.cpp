@@ -26,6 +26,7 @@ thread_local bool t_fechaAposResposta = false;
 thread_local std::shared_ptr<ServidorHttp::RespostaAssumida> t_assumida;
 // The connection whose request a handler serves on this thread, and the bodies' memory limit.
 thread_local void* t_conexao = nullptr;   // a ServidorHttp::Conexao
+thread_local ServidorHttp* t_servidor = nullptr;
 thread_local size_t t_limiteMemoria = 0;
 
 const char* motivoStatus(int status)
@@ -161,6 +162,14 @@ private:
 void ServidorHttp::fechaAposResposta() { t_fechaAposResposta = true; }
 
 const char* const ServidorHttp::textoMemoriaCheia = textoOcupado;
+const char* const ServidorHttp::textoRespostasCheias =
+    "O servidor está enviando muitas respostas grandes neste momento; tente novamente em instantes.";
+
+bool ServidorHttp::contaRespostaFeita(size_t bytes)
+{
+    auto* c = static_cast<Conexao*>(t_conexao);
+    return !c || !t_servidor || t_servidor->reservaResposta(*c, bytes);
+}
 
 bool ServidorHttp::contaCorpoLido(size_t lidos)
 {
@@ -366,9 +375,12 @@ void ServidorHttp::atende(std::shared_ptr<Conexao> c)
             Fluxo fluxo(*c, fimPedido);
             t_corpoResposta = nullptr;
             t_conexao = c.get();
+            t_servidor = this;
             t_limiteMemoria = limiteMemoria;
             ok = process_request(fluxo, ultimo, encerrada, [&](httplib::Request&) { cabecalhoAceito = true; });
             t_conexao = nullptr;
+            t_servidor = nullptr;
+            c->liberaFeita();
             t_corpoResposta = nullptr;   // the answer it pointed to is gone
             ok = ok && fluxo.ok();
             enviouAlgo = fluxo.enviouAlgo();

@@ -108,6 +108,7 @@ struct ServidorHttp::Conexao {
     // Answer bytes waiting for the peer, counted against the server's memoriaRespostas.
     std::atomic<size_t>* respostasTotal = nullptr;
     size_t memoriaResposta = 0;
+    size_t memoriaFeita = 0;   // of the answer a handler builds (ServidorHttp::contaRespostaFeita)
     // When it ends: the connections ended and what their input took at most, so that the watcher
     // gives memory back after a burst.
     std::atomic<size_t>* liberados = nullptr;
@@ -256,9 +257,17 @@ struct ServidorHttp::Conexao {
     void contaResposta();
     void liberaResposta()
     {
-        if (respostasTotal && memoriaResposta > 0)
-            respostasTotal->fetch_sub(memoriaResposta);
+        if (respostasTotal && memoriaResposta + memoriaFeita > 0)
+            respostasTotal->fetch_sub(memoriaResposta + memoriaFeita);
         memoriaResposta = 0;
+        memoriaFeita = 0;
+    }
+    // The answer was built: what it takes counts from now on as it waits (contaResposta), if it must.
+    void liberaFeita()
+    {
+        if (respostasTotal && memoriaFeita > 0)
+            respostasTotal->fetch_sub(memoriaFeita);
+        memoriaFeita = 0;
     }
 
     // Ready for the next request's head.

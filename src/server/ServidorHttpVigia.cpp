@@ -93,7 +93,7 @@ void ServidorHttp::aguarda(std::shared_ptr<Conexao> c)
                     m_respostas.emplace(c->inicioEspera, fd);
                     c->esperaResposta = true;
                     if (m_memoriaRespostas.load() > m_limites.memoriaRespostas)
-                        cedidas = cedeRespostas(*c);
+                        cedidas = cedeRespostas(c->fd);
                 }
                 m_esperando[fd] = std::move(c);
                 m_picoEsperando = std::max(m_picoEsperando, m_esperando.size());

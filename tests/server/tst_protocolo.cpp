@@ -1005,10 +1005,11 @@ private slots:
 
     // A logged-in peer cannot take the server's memory either. A gzip body's inflated bytes count
     // against the memory that bodies may take together, so one that would pass it is refused busy
-    // (503) while it is read; and answers waiting for readers that do not take them hold at most a
-    // budget of their own, past which the answer that has waited longest is dropped with its
-    // connection. Both budgets are lowered to 8 MB for the test through the test build's seams
-    // (before, the 20 MB body was inflated whole, and both unread 6 MB answers were kept).
+    // (503) while it is read; and answers, while built and while they wait for readers that do not
+    // take them, hold at most a budget of their own, past which the answer that has waited longest
+    // is dropped with its connection, and one that finds no room even so is refused busy. Both
+    // budgets are lowered to 8 MB for the test through the test build's seams (before, the 20 MB
+    // body was inflated whole, both unread 6 MB answers were kept, and the 13 MB one was served).
     void memoriaDeQuemEstaLogado()
     {
         qputenv("VORRELO_MEMORIA_CORPOS_MB", "8");
@@ -1095,6 +1096,12 @@ private slots:
                  qPrintable(QStringLiteral("%1 de %2 bytes").arg(lida.size()).arg(tamanho)));
         QVERIFY2(parte.startsWith("HTTP/1.1 200") && parte.size() < tamanhoParte,
                  qPrintable(QStringLiteral("%1 de %2 bytes").arg(parte.size()).arg(tamanhoParte)));
+
+        // An answer counts while it is built, too: one of about 13 MB has no room and is refused busy.
+        const auto grande = t.post("Ferramentas", "QueryDinamica", QByteArray(corpo).replace("60000", "120000"));
+        QCOMPARE(grande.status, 503);
+        QCOMPARE(QString::fromUtf8(grande.corpo),
+                 QStringLiteral("O servidor está enviando muitas respostas grandes neste momento; tente novamente em instantes."));
         QCOMPARE(t.post("T03_CONF", "Consulta", "{}").status, 200);
     }
 
