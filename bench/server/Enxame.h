@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <queue>
@@ -79,20 +80,12 @@ public:
         return m_respostas;
     }
 
-    // The first flight of a TLS client (its hello) as bytes, to be sent without a TLS library.
-    static QByteArray saudacaoTls(SSL_CTX* tls)
+    // A TLS client context that does not verify the server (what is measured is the server's load).
+    static std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> contextoCliente()
     {
-        SSL* ssl = SSL_new(tls);
-        BIO* entrada = BIO_new(BIO_s_mem());
-        BIO* saida = BIO_new(BIO_s_mem());
-        SSL_set_bio(ssl, entrada, saida);
-        SSL_set_connect_state(ssl);
-        SSL_do_handshake(ssl);
-        ERR_clear_error();
-        char buf[16384];
-        const int n = BIO_read(saida, buf, sizeof buf);
-        SSL_free(ssl);
-        return n > 0 ? QByteArray(buf, n) : QByteArray();
+        std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+        SSL_CTX_set_verify(tls.get(), SSL_VERIFY_NONE, nullptr);
+        return tls;
     }
 
 private:

@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -188,23 +189,28 @@ int main(int argc, char** argv)
         QThread::msleep(6000);
     }
 
-    // 3. Out of file descriptors. The kept connection is used once more just before.
-    if (caso(3)) {
+    // 3. Out of file descriptors: the server's limit lowered to what it has open plus 200 while
+    // `ataque` runs (the kept connection is used once more just before).
+    auto semDescritores = [&](const char* titulo, const std::function<void(rlim_t)>& ataque) {
         rlimit antes{};
         ::prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &antes);
         rlimit baixo = antes;
         baixo.rlim_cur = rlim_t(descritoresAbertos(pid) + 200);
         mantido.chama();
-        if (::prlimit(pid_t(pid), RLIMIT_NOFILE, &baixo, nullptr) != 0) {
-            std::printf("descritores esgotados: prlimit falhou (%s); medida pulada\n", std::strerror(errno));
-        } else {
+        if (::prlimit(pid_t(pid), RLIMIT_NOFILE, &baixo, nullptr) != 0)
+            std::printf("%s: prlimit falhou (%s); medida pulada\n", titulo, std::strerror(errno));
+        else
+            ataque(baixo.rlim_cur);
+        ::prlimit(pid_t(pid), RLIMIT_NOFILE, &antes, nullptr);
+    };
+    if (caso(3)) {
+        semDescritores("descritores esgotados", [&](rlim_t limite) {
             Enxame e({s.porta(), 1000});
             QThread::msleep(3000);
-            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1, 1000 conexões ociosas que reconectam)").arg(baixo.rlim_cur)),
+            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1, 1000 conexões ociosas que reconectam)").arg(limite)),
                  mantido, novo, segundos, 50);
             std::printf("  descritores abertos no servidor: %d\n", descritoresAbertos(pid));
-        }
-        ::prlimit(pid_t(pid), RLIMIT_NOFILE, &antes, nullptr);
+        });
         QThread::msleep(6000);
     }
 
@@ -335,8 +341,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "o servidor HTTPS não iniciou: %s\n", qPrintable(seguro.erro()));
             return 1;
         }
-        std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
-        SSL_CTX_set_verify(tls.get(), SSL_VERIFY_NONE, nullptr);
+        const auto tls = Enxame::contextoCliente();
         Cliente mantidoTls(seguro, true), novoTls(seguro, false);
         mede("HTTPS, sem ataque", mantidoTls, novoTls, 3);
         struct Tls {
@@ -345,7 +350,7 @@ int main(int argc, char** argv)
             QByteArray gotas;
         };
         const Tls ataques[] = {
-            {"2100 conexões que gotejam a saudação TLS", nullptr, Enxame::saudacaoTls(tls.get())},
+            {"2100 conexões que gotejam a saudação TLS", nullptr, CertificadoTeste::saudacaoCliente(tls.get())},
             {"2100 conexões que fazem o handshake TLS e se calam", tls.get(), QByteArray()},
             {"2100 conexões que gotejam um cabeçalho depois do handshake TLS", tls.get(), cabecalhoLento},
         };
@@ -359,21 +364,13 @@ int main(int argc, char** argv)
         }
     }
     if (caso(8)) {
-        rlimit antes{};
-        ::prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &antes);
-        rlimit baixo = antes;
-        baixo.rlim_cur = rlim_t(descritoresAbertos(pid) + 200);
-        mantido.chama();
-        if (::prlimit(pid_t(pid), RLIMIT_NOFILE, &baixo, nullptr) != 0) {
-            std::printf("descritores esgotados com gotejamento: prlimit falhou (%s); medida pulada\n", std::strerror(errno));
-        } else {
+        semDescritores("descritores esgotados com gotejamento", [&](rlim_t limite) {
             Enxame gotas(gotejo(s.porta(), 40, nullptr, cabecalhoLento));
             Enxame ociosas({s.porta(), 1000});
             QThread::msleep(6000);
-            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1): 40 conexões que gotejam e 1000 ociosas, reconectando").arg(baixo.rlim_cur)),
+            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1): 40 conexões que gotejam e 1000 ociosas, reconectando").arg(limite)),
                  mantido, novo, segundos, 50);
-        }
-        ::prlimit(pid_t(pid), RLIMIT_NOFILE, &antes, nullptr);
+        });
     }
     return 0;
 }

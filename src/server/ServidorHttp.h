@@ -9,11 +9,13 @@
 //    itself and gathers their heads (plain HTTP) as the bytes arrive, so a connection costs no worker
 //    before its head is whole. With `maxEsperando` connections waiting, or no file descriptor left,
 //    a waiting connection gives way to each new one: one that lingers after its end, else the one
-//    whose head (TLS handshake included) has been under way longest, whatever it sent of it, else
-//    the kept-alive one idle longest; never one that came in less than 100 ms ago. With none, the
-//    listening socket rests for 100 ms instead of being asked again at once, and new connections
-//    wait in the system's queue. A connection with a whole head (its body, its answer, its login
-//    under way) never gives way. The rules are in ServidorHttpAdmissao.cpp.
+//    whose head (TLS handshake included) has been under way longest, whatever it sent of it, else,
+//    when no head is under way at all, the kept-alive one idle longest; never one that came in (or
+//    began to idle) less than 100 ms ago. With none, the listening socket rests for 100 ms instead
+//    of being asked again at once, and new connections wait in the system's queue. A connection
+//    with a whole head (its body, its answer, its login under way) never gives way. The rules are
+//    in ServidorHttpAdmissao.cpp. After a burst of connections, the memory they took goes back to
+//    the system once they are gone (devolveMemoriaSeSobra).
 //  - Heads: a head must arrive whole within `prazoCabecalho` of the connection's start (or of the
 //    first byte of a kept-alive connection's next request), or the connection is closed (408). A head
 //    over 64 KB is refused (431), whole or not; one with a line ended by a bare LF is refused (400) as
@@ -47,11 +49,11 @@
 //    `memoriaRespostas` together beyond 128 KB each, while a handler builds them (contaRespostaFeita)
 //    and while they wait for their peers: past it, the connection whose answer has waited longest
 //    for its peer is dropped (the newest never is), and an answer that finds no room even so is
-//    refused busy while it is built. A large body is never copied
-//    on its way: it moves from the answer into the connection's output whole and is sent, and freed,
-//    from its own buffer (the post-routing handler is this class's own: it points Fluxo at the body
-//    about to be written). After a request or answer of 256 KiB or more, the memory it took goes back
-//    to the system (malloc_trim), again once its answer has gone when that had to wait.
+//    refused busy while it is built. A large body is never copied on its way: it moves from the
+//    answer into the connection's output whole and is sent, and freed, from its own buffer (the
+//    post-routing handler is this class's own: it points Fluxo at the body about to be written).
+//    After a request or answer of 256 KiB or more, the memory it took goes back to the system
+//    (malloc_trim), again once its answer has gone when that had to wait.
 //  - The connection of an answer another thread finishes (assumeResposta) waits in the watcher. That
 //    is not the peer's delay: the body was read whole before, and the answer's own deadlines (above)
 //    begin only when it is ready and offered to the socket. If the peer closes it meanwhile, the one

@@ -245,21 +245,6 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return !m_fim;
     }
-    // The client's first handshake flight as bytes (drawn from a TLS state over memory).
-    QByteArray saudacao() const
-    {
-        SSL* ssl = SSL_new(m_tls);
-        BIO* entrada = BIO_new(BIO_s_mem());
-        BIO* saida = BIO_new(BIO_s_mem());
-        SSL_set_bio(ssl, entrada, saida);
-        SSL_set_connect_state(ssl);
-        SSL_do_handshake(ssl);
-        ERR_clear_error();
-        char buf[16384];
-        const int n = BIO_read(saida, buf, sizeof buf);
-        SSL_free(ssl);
-        return n > 0 ? QByteArray(buf, n) : QByteArray();
-    }
     void roda()
     {
         const QByteArray cabecalho = "POST /TDM.DWServerEventsT03_CONF/Consulta HTTP/1.1\r\nHost: x\r\n"
@@ -274,7 +259,7 @@ private:
             ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &dois, sizeof dois);
             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &dois, sizeof dois);
             SSL* ssl = nullptr;
-            QByteArray gotas = m_gota == Gota::Saudacao ? saudacao() : m_gota == Gota::Cabecalho ? cabecalho : QByteArray();
+            QByteArray gotas = m_gota == Gota::Saudacao ? CertificadoTeste::saudacaoCliente(m_tls) : m_gota == Gota::Cabecalho ? cabecalho : QByteArray();
             bool viva = true;
             if (m_tls && m_gota != Gota::Saudacao) {
                 ssl = SSL_new(m_tls);
