@@ -1,4 +1,4 @@
-// bench_hostis [ociosas=5000] [segundos=15]: hostile peers against the real ServerVorrelo1 (the tests'
+// bench_hostis [ociosas=5000] [segundos=15] [casos=1,...,8]: hostile peers against the real ServerVorrelo1 (the tests'
 // fixture starts it on a free loopback port), and what a logged-in client waits for meanwhile, through
 // the client's event transport ("Consulta" of the settings row, one call after the other):
 //  1. no attack: the client over a kept connection and with a new connection per call;
@@ -11,8 +11,16 @@
 //     body) and with a logged-in session;
 //  5. an honest save on a bad line: 768 KB sent at 32 KB/s, stopping for a while after every 256 KB
 //     (4 s, then 6 s): its status and time.
+//  6. connections that trickle a request head, one byte every 3 s, and connect again when ended (no
+//     credentials): 40 of them with 3,000 idle ones that connect again too, then 2,100 of them alone;
+//  7. the same over HTTPS (a server of its own): 2,100 connections that trickle the TLS hello itself,
+//     2,100 that do the handshake and then say nothing, 2,100 that trickle a head after the handshake;
+//  8. the server out of file descriptors (as in 3) against 40 tricklers and 1,000 idle connections.
 // Each attack runs `segundos` seconds after a warm-up of 6 s (so that the server's 5 s deadlines have
-// begun ending connections). The attacking connections live on one epoll thread of this program.
+// begun ending connections). The attacking connections live on one epoll thread of this program
+// (Enxame.h). `casos` (e.g. "6,7,8") picks attacks; all by default. The server is the one
+// VORRELO_BIN_DIR names, as for the tests, so that another build can be measured alike.
+#include "Enxame.h"
 #include "Memoria.h"
 #include "Rodadas.h"
 #include "ServidorTeste.h"
@@ -28,15 +36,17 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -44,138 +54,6 @@ namespace {
 using rodadas::percentil;
 
 double rssMb(qint64 pid) { return memoria::campoMb(pid, "VmRSS"); }
-
-// A swarm of connections on one epoll thread: each connects, sends `envio` (a shared payload, as
-// fast as the server takes it), then waits; when the server ends it, it is counted and, with
-// `reconecta`, connects again at once.
-class Enxame {
-public:
-    Enxame(int porta, int n, QByteArray envio, bool reconecta)
-        : m_porta(porta), m_envio(std::move(envio)), m_reconecta(reconecta), m_epoll(::epoll_create1(0))
-    {
-        m_inicio.start();
-        for (int i = 0; i < n; ++i)
-            abre();
-        m_fio = std::thread([this] { roda(); });
-    }
-    ~Enxame()
-    {
-        m_fim = true;
-        m_fio.join();
-        for (auto& [fd, c] : m_conexoes)
-            ::close(fd);
-        ::close(m_epoll);
-    }
-    long conexoes() const { return m_conectadas.load(); }
-    long encerradas() const { return m_encerradas.load(); }
-    long falhas() const { return m_falhas.load(); }
-    // Milliseconds from the start to each end the server made, in order.
-    std::vector<qint64> finais() const
-    {
-        std::lock_guard<std::mutex> t(m_mutex);
-        return m_finais;
-    }
-    QByteArray primeiraResposta() const
-    {
-        std::lock_guard<std::mutex> t(m_mutex);
-        return m_resposta;
-    }
-
-private:
-    struct Conexao {
-        qsizetype enviado = 0;
-        QByteArray lido;
-    };
-    void abre()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
-            ++m_falhas;
-            return;
-        }
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(quint16(m_porta));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
-            ::close(fd);
-            ++m_falhas;
-            return;
-        }
-        ++m_conectadas;
-        m_conexoes[fd] = Conexao{};
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLRDHUP | (m_envio.isEmpty() ? 0u : uint32_t(EPOLLOUT));
-        ev.data.fd = fd;
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev);
-    }
-    void roda()
-    {
-        epoll_event eventos[256];
-        char buf[16384];
-        while (!m_fim) {
-            const int n = ::epoll_wait(m_epoll, eventos, 256, 50);
-            for (int i = 0; i < n; ++i) {
-                const int fd = eventos[i].data.fd;
-                Conexao& c = m_conexoes[fd];
-                bool fim = (eventos[i].events & (EPOLLERR | EPOLLHUP)) != 0;
-                if (!fim && (eventos[i].events & EPOLLOUT)) {
-                    while (c.enviado < m_envio.size()) {
-                        const ssize_t k = ::send(fd, m_envio.constData() + c.enviado, size_t(m_envio.size() - c.enviado), MSG_NOSIGNAL);
-                        if (k <= 0)
-                            break;
-                        c.enviado += k;
-                    }
-                    if (c.enviado >= m_envio.size()) {
-                        epoll_event ev{};
-                        ev.events = EPOLLIN | EPOLLRDHUP;
-                        ev.data.fd = fd;
-                        ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &ev);
-                    }
-                }
-                if (!fim && (eventos[i].events & (EPOLLIN | EPOLLRDHUP))) {
-                    for (;;) {
-                        const ssize_t k = ::recv(fd, buf, sizeof buf, 0);
-                        if (k > 0) {
-                            if (c.lido.size() < 4096)
-                                c.lido.append(buf, qsizetype(k));
-                            continue;
-                        }
-                        fim = k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-                        break;
-                    }
-                }
-                if (fim) {
-                    ++m_encerradas;
-                    {
-                        std::lock_guard<std::mutex> t(m_mutex);
-                        m_finais.push_back(m_inicio.elapsed());
-                        if (m_resposta.isEmpty())
-                            m_resposta = c.lido.left(200);
-                    }
-                    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
-                    ::close(fd);
-                    m_conexoes.erase(fd);
-                    if (m_reconecta && !m_fim)
-                        abre();
-                }
-            }
-        }
-    }
-
-    int m_porta;
-    QByteArray m_envio;
-    bool m_reconecta;
-    int m_epoll;
-    QElapsedTimer m_inicio;
-    std::unordered_map<int, Conexao> m_conexoes;
-    std::atomic<bool> m_fim{false};
-    std::atomic<long> m_conectadas{0}, m_encerradas{0}, m_falhas{0};
-    mutable std::mutex m_mutex;
-    std::vector<qint64> m_finais;
-    QByteArray m_resposta;
-    std::thread m_fio;
-};
 
 // The logged-in client: the program's event transport, with its connection kept or one per call.
 struct Cliente {
@@ -276,9 +154,12 @@ httplib::Result gravacaoGrande(const ServidorTeste& s, int bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    ::signal(SIGPIPE, SIG_IGN);   // TLS writes of the attacks to connections the server ended
     const QStringList a = app.arguments();
     const int ociosas = a.size() > 1 ? a[1].toInt() : 5000;
     const int segundos = a.size() > 2 ? a[2].toInt() : 15;
+    const QStringList casos = a.size() > 3 ? a[3].split(',') : QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+    auto caso = [&](int n) { return casos.contains(QString::number(n)); };
 
     rlimit lim{};
     ::getrlimit(RLIMIT_NOFILE, &lim);
@@ -294,38 +175,44 @@ int main(int argc, char** argv)
 
     // 1. No attack.
     Cliente mantido(s, true), novo(s, false);
-    mede("sem ataque", mantido, novo, 3);
+    if (caso(1))
+        mede("sem ataque", mantido, novo, 3);
 
     // 2. Idle connections that connect again.
-    {
-        Enxame e(s.porta(), ociosas, {}, true);
+    if (caso(2)) {
+        Enxame e({s.porta(), ociosas});
         QThread::msleep(6000);
         const long antes = e.conexoes();
         mede(qPrintable(QStringLiteral("%1 conexões ociosas que reconectam").arg(ociosas)), mantido, novo, segundos);
         std::printf("  conexões abertas pelo ataque durante a medida: %.0f por segundo (falhas de conexão: %ld)\n",
                     double(e.conexoes() - antes) / segundos, e.falhas());
+        QThread::msleep(6000);
     }
-    QThread::msleep(6000);
 
-    // 3. Out of file descriptors. The kept connection is used once more just before.
-    {
+    // 3. Out of file descriptors: the server's limit lowered to what it has open plus 200 while
+    // `ataque` runs (the kept connection is used once more just before).
+    auto semDescritores = [&](const char* titulo, const std::function<void(rlim_t)>& ataque) {
         rlimit antes{};
         ::prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &antes);
         rlimit baixo = antes;
         baixo.rlim_cur = rlim_t(descritoresAbertos(pid) + 200);
         mantido.chama();
-        if (::prlimit(pid_t(pid), RLIMIT_NOFILE, &baixo, nullptr) != 0) {
-            std::printf("descritores esgotados: prlimit falhou (%s); medida pulada\n", std::strerror(errno));
-        } else {
-            Enxame e(s.porta(), 1000, {}, true);
+        if (::prlimit(pid_t(pid), RLIMIT_NOFILE, &baixo, nullptr) != 0)
+            std::printf("%s: prlimit falhou (%s); medida pulada\n", titulo, std::strerror(errno));
+        else
+            ataque(baixo.rlim_cur);
+        ::prlimit(pid_t(pid), RLIMIT_NOFILE, &antes, nullptr);
+    };
+    if (caso(3)) {
+        semDescritores("descritores esgotados", [&](rlim_t limite) {
+            Enxame e({s.porta(), 1000});
             QThread::msleep(3000);
-            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1, 1000 conexões ociosas que reconectam)").arg(baixo.rlim_cur)),
+            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1, 1000 conexões ociosas que reconectam)").arg(limite)),
                  mantido, novo, segundos, 50);
             std::printf("  descritores abertos no servidor: %d\n", descritoresAbertos(pid));
-        }
-        ::prlimit(pid_t(pid), RLIMIT_NOFILE, &antes, nullptr);
+        });
+        QThread::msleep(6000);
     }
-    QThread::msleep(6000);
 
     // 4. Bodies sent fast, then stalled.
     struct Caso {
@@ -333,21 +220,23 @@ int main(int argc, char** argv)
         QByteArray caminho;
         QByteArray cabecalhos;
     };
-    const Caso casos[] = {
+    const Caso casosCorpo[] = {
         {"sem credenciais", "/TDM.DWServerEventsT06_GRUP/Grava", QByteArray()},
         {"com a senha de transporte (login)", "/TDM.DWServerEventsT01_USUA/ValidaUsuario", basica("vorrelo", "pomvak5063")},
         {"com sessão", "/TDM.DWServerEventsT06_GRUP/Grava",
          basica("vorrelo", "pomvak5063") + "X-Vorrelo-Sessao: " + s.sessao() + "\r\n"},
     };
     const int tamanho = 60 << 20;
-    for (const Caso& c : casos) {
+    for (const Caso& c : caso(4) ? std::vector<Caso>(std::begin(casosCorpo), std::end(casosCorpo)) : std::vector<Caso>{}) {
         const QByteArray cabecalho = "POST " + c.caminho + " HTTP/1.1\r\nHost: x\r\n" + c.cabecalhos
                                      + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(tamanho + 100)
                                      + "\r\n\r\n{\"Tabela\": null, \"x\": \"";
         const double rssAntes = rssMb(pid);
         QElapsedTimer t;
         t.start();
-        Enxame e(s.porta(), 4, cabecalho + QByteArray(tamanho, 'x'), false);
+        Enxame::Opcoes o{s.porta(), 4, cabecalho + QByteArray(tamanho, 'x')};
+        o.reconecta = false;
+        Enxame e(o);
         double pico = 0;
         bool gravou = false;
         int status = 0;
@@ -377,7 +266,7 @@ int main(int argc, char** argv)
     }
 
     // 5. An honest save on a bad line.
-    for (const int pausa : {4, 6}) {
+    for (const int pausa : caso(5) ? std::vector<int>{4, 6} : std::vector<int>{}) {
         const QJsonObject tabela = ServidorTeste::dataset({"T06_NumGrupo:integer", "T06_Grupo:text:30"}, {QJsonArray{0, "LINHA RUIM"}});
         const QByteArray corpo = QJsonDocument(QJsonObject{{"Tabela", tabela}, {"Preenchimento", QString(768 << 10, QLatin1Char('x'))}})
                                      .toJson(QJsonDocument::Compact);
@@ -408,6 +297,80 @@ int main(int argc, char** argv)
         std::printf("gravação de 768 KB a 32 KB/s parando %d s a cada 256 KB: %s em %.1f s\n", pausa,
                     resposta.left(resposta.indexOf('\r')).constData(), double(t.elapsed()) / 1000.0);
         std::fflush(stdout);
+    }
+
+    // 6-8. Trickles: a request head, one byte every 3 s; the swarms connect again once ended.
+    const QByteArray cabecalhoLento = "POST /TDM.DWServerEventsT03_CONF/Consulta HTTP/1.1\r\nHost: servidor\r\n"
+                                      "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    auto gotejo = [&](int porta, int n, SSL_CTX* tls, QByteArray gotas) {
+        Enxame::Opcoes o{porta, n};
+        o.tls = tls;
+        o.gotas = std::move(gotas);
+        o.intervaloMs = 3000;
+        return o;
+    };
+    auto relata = [&](const Enxame& e, long antes) {
+        std::printf("  conexões do ataque: %ld abertas durante a medida, %ld encerradas pelo servidor ao todo\n",
+                    e.conexoes() - antes, e.encerradas());
+        std::fflush(stdout);
+    };
+    if (caso(6)) {
+        {
+            Enxame gotas(gotejo(s.porta(), 40, nullptr, cabecalhoLento));
+            Enxame ociosas({s.porta(), 3000});
+            QThread::msleep(6000);
+            const long antes = gotas.conexoes() + ociosas.conexoes();
+            mede("40 conexões que gotejam um cabeçalho e 3000 ociosas, todas reconectando", mantido, novo, segundos);
+            std::printf("  conexões do ataque: %ld abertas durante a medida\n", gotas.conexoes() + ociosas.conexoes() - antes);
+        }
+        QThread::msleep(6000);
+        {
+            Enxame gotas(gotejo(s.porta(), 2100, nullptr, cabecalhoLento));
+            QThread::msleep(6000);
+            const long antes = gotas.conexoes();
+            mede("2100 conexões que gotejam um cabeçalho, reconectando", mantido, novo, segundos);
+            relata(gotas, antes);
+        }
+        QThread::msleep(6000);
+    }
+    if (caso(7)) {
+        ServidorTeste::Opcoes os;
+        os.https = true;
+        ServidorTeste seguro(os);
+        if (!seguro.inicia()) {
+            std::fprintf(stderr, "o servidor HTTPS não iniciou: %s\n", qPrintable(seguro.erro()));
+            return 1;
+        }
+        const auto tls = Enxame::contextoCliente();
+        Cliente mantidoTls(seguro, true), novoTls(seguro, false);
+        mede("HTTPS, sem ataque", mantidoTls, novoTls, 3);
+        struct Tls {
+            const char* nome;
+            SSL_CTX* tls;
+            QByteArray gotas;
+        };
+        const Tls ataques[] = {
+            {"2100 conexões que gotejam a saudação TLS", nullptr, CertificadoTeste::saudacaoCliente(tls.get())},
+            {"2100 conexões que fazem o handshake TLS e se calam", tls.get(), QByteArray()},
+            {"2100 conexões que gotejam um cabeçalho depois do handshake TLS", tls.get(), cabecalhoLento},
+        };
+        for (const Tls& t : ataques) {
+            Enxame e(gotejo(seguro.porta(), 2100, t.tls, t.gotas));
+            QThread::msleep(6000);
+            const long antes = e.conexoes();
+            mede(qPrintable(QStringLiteral("HTTPS, %1, reconectando").arg(QString::fromUtf8(t.nome))), mantidoTls, novoTls, segundos);
+            relata(e, antes);
+            QThread::msleep(1000);
+        }
+    }
+    if (caso(8)) {
+        semDescritores("descritores esgotados com gotejamento", [&](rlim_t limite) {
+            Enxame gotas(gotejo(s.porta(), 40, nullptr, cabecalhoLento));
+            Enxame ociosas({s.porta(), 1000});
+            QThread::msleep(6000);
+            mede(qPrintable(QStringLiteral("descritores esgotados (limite %1): 40 conexões que gotejam e 1000 ociosas, reconectando").arg(limite)),
+                 mantido, novo, segundos, 50);
+        });
     }
     return 0;
 }

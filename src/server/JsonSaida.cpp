@@ -345,8 +345,10 @@ void escreveComoTexto(std::string& d, sqlite3_stmt* s, int i, ColunaDinamica& c)
 
 } // namespace
 
-std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
+std::string tabelaDinamica(Comando& comando, size_t limiteBytes, const std::function<bool(size_t)>& cabe)
 {
+    constexpr size_t passoLugar = size_t(1) << 20;
+    size_t proximoLugar = passoLugar;   // the next size at which `cabe` is asked
     sqlite3_stmt* s = comando.bruto();
     const int n = sqlite3_column_count(s);
     std::vector<ColunaDinamica> cols{size_t(n)};
@@ -376,6 +378,11 @@ std::string tabelaDinamica(Comando& comando, size_t limiteBytes)
             d.push_back(']');
             if (d.size() > limiteBytes)
                 throw ErroLimite();
+            if (cabe && d.capacity() >= proximoLugar) {
+                if (!cabe(d.capacity()))
+                    throw ErroSemLugar();
+                proximoLugar = d.capacity() + passoLugar;
+            }
         }
     };
     std::string linhas;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +52,15 @@ std::string tabelaDeComando(Comando& comando, const std::vector<CampoSaida>& cam
 std::string tabelaVazia(const std::vector<CampoSaida>& campos);
 
 // The dynamic query's dataset: field types from the declared column types, else from the values of
-// the whole column (the wire protocol's rules). Stops with ErroLimite when the text passes `limiteBytes`.
+// the whole column (the wire protocol's rules). Stops with ErroLimite when the text passes `limiteBytes`,
+// and with ErroSemLugar when `cabe`, asked about the memory the text takes each time it has grown by
+// 1 MB, says there is no room for it.
 struct ErroLimite : std::exception {
     const char* what() const noexcept override { return "limite"; }
 };
-std::string tabelaDinamica(Comando& comando, size_t limiteBytes);
+struct ErroSemLugar : std::exception {
+    const char* what() const noexcept override { return "sem lugar"; }
+};
+std::string tabelaDinamica(Comando& comando, size_t limiteBytes, const std::function<bool(size_t)>& cabe = {});
 
 } // namespace servidor

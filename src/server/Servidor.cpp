@@ -616,6 +616,8 @@ void Servidor::configuraHttp()
     // Bodies and answers have no read or write time-out: no worker ever waits on a socket, and the
     // connection layer drops peers that do not keep up (ServidorHttp).
     svr.set_payload_max_length(size_t(m_config.limiteCorpoBytes));
+    // Answers, built and waiting for their readers: room for the largest a query may give, at least.
+    svr.defineMemoriaRespostas(std::max(size_t(256) << 20, size_t(m_config.consultaLimiteBytes) + (size_t(16) << 20)));
 
     // Every request starts its log line afresh, also one the library refuses before any handler runs.
     svr.aoIniciarPedido = [] { registroAtual = Registro{std::chrono::steady_clock::now(), ""}; };
@@ -710,13 +712,18 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
         return;
     }
 
-    // Body, with a running cap on the decompressed size.
+    // Body, with a running cap on the decompressed size; what a compressed one inflates to counts
+    // against the memory bodies may take together.
     std::string corpo;
-    bool grande = false;
+    bool grande = false, semMemoria = false;
     const size_t limite = limiteCorpoDe(req.path, m_config);
     const bool lido = leitor([&](const char* dados, size_t n) {
         if (corpo.size() + n > limite) {
             grande = true;
+            return false;
+        }
+        if (!ServidorHttp::contaCorpoLido(corpo.size() + n)) {
+            semMemoria = true;
             return false;
         }
         corpo.append(dados, n);
@@ -724,6 +731,10 @@ void Servidor::atende(const httplib::Request& req, httplib::Response& res, const
     });
     if (grande || (!lido && res.status == 413)) {
         recusaSemCorpo(res, 413, QString::fromUtf8(textoGrande));
+        return;
+    }
+    if (semMemoria) {
+        recusaSemCorpo(res, 503, QString::fromUtf8(ServidorHttp::textoMemoriaCheia));
         return;
     }
     if (!lido) {

@@ -99,6 +99,8 @@ public:
     Bruta& operator=(const Bruta&) = delete;
 
     bool ok() const { return m_fd >= 0; }
+    // Plain HTTP: the peer sends nothing more (half-close); the server may still answer.
+    void fechaEscrita() { ::shutdown(m_fd, SHUT_WR); }
 
     // Sends what the socket takes at once; answers how many bytes went.
     qsizetype enviaSemEsperar(const QByteArray& dados)
@@ -203,6 +205,106 @@ QByteArray autorizacao()
 {
     return "Authorization: Basic " + QByteArray("vorrelo:pomvak5063").toBase64() + "\r\n";
 }
+
+// A whole request in raw form: its head (the request line, Host, `campos` and Content-Length) and body.
+QByteArray pedidoBruto(const QByteArray& caminho, const QByteArray& campos, const QByteArray& corpo)
+{
+    return "POST " + caminho + " HTTP/1.1\r\nHost: x\r\n" + campos + "Content-Type: application/json\r\nContent-Length: "
+           + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo;
+}
+
+// How a hostile peer of `Gotejador` holds its connection.
+enum class Gota {
+    Cabecalho,   // a request head, one byte a second (over TLS, after the handshake)
+    Saudacao,    // over TLS: the client's hello itself, one byte a second
+    Silencio,    // over TLS: the handshake, then nothing
+};
+
+// Hostile peers, each on a thread of its own: it connects, then sends one byte a second in the way of
+// its `Gota`; once the server ends it, it waits a second and connects again. No credentials at all.
+class Gotejador {
+public:
+    Gotejador(int porta, SSL_CTX* tls, Gota gota, int conexoes) : m_porta(porta), m_tls(tls), m_gota(gota)
+    {
+        for (int i = 0; i < conexoes; ++i)
+            m_fios.emplace_back([this] { roda(); });
+    }
+    ~Gotejador()
+    {
+        m_fim = true;
+        for (auto& f : m_fios)
+            f.join();
+    }
+    int encerradas() const { return m_encerradas.load(); }
+
+private:
+    // Waits `ms` unless the end came first; false then.
+    bool espera(int ms)
+    {
+        for (int i = 0; i < ms / 20 && !m_fim; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !m_fim;
+    }
+    void roda()
+    {
+        const QByteArray cabecalho = "POST /TDM.DWServerEventsT03_CONF/Consulta HTTP/1.1\r\nHost: x\r\n"
+                                     "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        while (!m_fim) {
+            const int fd = conecta(m_porta);
+            if (fd < 0) {
+                espera(100);
+                continue;
+            }
+            timeval dois{2, 0};   // a handshake the server does not take up yet fails here and is made again
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &dois, sizeof dois);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &dois, sizeof dois);
+            SSL* ssl = nullptr;
+            QByteArray gotas = m_gota == Gota::Saudacao ? CertificadoTeste::saudacaoCliente(m_tls) : m_gota == Gota::Cabecalho ? cabecalho : QByteArray();
+            bool viva = true;
+            if (m_tls && m_gota != Gota::Saudacao) {
+                ssl = SSL_new(m_tls);
+                SSL_set_fd(ssl, fd);
+                viva = SSL_connect(ssl) == 1;
+                ERR_clear_error();
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            }
+            // Whether the server ended it: anything from it but TLS session tickets, or its end.
+            auto terminou = [&] {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) == 0)
+                    return false;
+                if (!ssl)
+                    return true;
+                char b[4096];
+                const int r = SSL_read(ssl, b, sizeof b);
+                const bool soBilhetes = r <= 0 && SSL_get_error(ssl, r) == SSL_ERROR_WANT_READ;
+                ERR_clear_error();
+                return !soBilhetes;
+            };
+            for (qsizetype i = 0; viva && !m_fim; ++i) {
+                if (i < gotas.size()) {
+                    viva = ssl ? SSL_write(ssl, gotas.constData() + i, 1) == 1 : ::send(fd, gotas.constData() + i, 1, MSG_NOSIGNAL) == 1;
+                    ERR_clear_error();
+                }
+                for (int t = 0; viva && t < 50 && !m_fim; ++t)   // a second, watching for the server's end
+                    viva = !terminou();
+            }
+            if (!m_fim)
+                ++m_encerradas;
+            if (ssl)
+                SSL_free(ssl);
+            ::close(fd);
+            espera(1000);
+        }
+    }
+
+    int m_porta;
+    SSL_CTX* m_tls;
+    Gota m_gota;
+    std::atomic<bool> m_fim{false};
+    std::atomic<int> m_encerradas{0};
+    std::vector<std::thread> m_fios;
+};
 
 } // namespace
 
@@ -705,9 +807,38 @@ private slots:
         QVERIFY(s.rodando());
     }
 
+    // A request is judged from its head before its body is read, also when the body came in the same
+    // packet as the head: without a live session it gets 401, never an answer about its body, so
+    // nobody with the transport password alone makes the server inflate a gzip body (before, 2 MB
+    // inflated from 9 KB got 413, and a broken one 400).
+    void admissaoAntesDoCorpo_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("corpo");   // sent gzip-encoded, whole with its head
+        QTest::newRow("gzip que passa do limite") << QByteArray("/TDM.DWServerEventsT01_USUA/NovaSenha")
+                                                  << ServidorTeste::gzip("{\"x\": \"" + QByteArray(2 << 20, 'x') + "\"}");
+        QTest::newRow("gzip quebrado") << QByteArray("/TDM.DWServerEventsT06_GRUP/Grava") << QByteArray("isto não é gzip");
+    }
+    void admissaoAntesDoCorpo()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, corpo);
+        QVERIFY(corpo.size() < 12000);   // head and body arrive in one read of the server
+        Bruta b(s.porta(), nullptr);
+        QVERIFY(b.ok());
+        const QByteArray pedido = pedidoBruto(caminho, autorizacao() + "X-Vorrelo-Sessao: inventada\r\nContent-Encoding: gzip\r\n", corpo);
+        QCOMPARE(b.enviaSemEsperar(pedido), pedido.size());
+        QByteArray lido;
+        b.ateOFim(10000, &lido);
+        QVERIFY2(lido.startsWith("HTTP/1.1 401"), lido.left(300).constData());
+        QVERIFY(lido.contains("Sessão inválida ou expirada"));
+    }
+
     // Out of file descriptors (its limit lowered to what it has open plus 100, against 300 idle
     // connections that come back as soon as they are ended), the server still answers a logged-in
     // client at once, on a kept connection and on new ones: a waiting connection gives way to a new one.
+    // The idle ones send one byte each: the system hands the server a connection only once something
+    // has arrived on it, so wholly silent ones would never reach its descriptors.
     void descritoresEsgotados()
     {
         ServidorTeste t;   // a server of its own: the limit is not raised again
@@ -727,16 +858,22 @@ private slots:
             QSKIP("o limite de descritores do servidor não pôde ser baixado");
         std::atomic<bool> fim{false};
         std::thread ociosas([&] {
+            auto ociosa = [&] {
+                const int fd = conecta(t.porta());
+                if (fd >= 0)
+                    ::send(fd, "P", 1, MSG_NOSIGNAL);
+                return fd;
+            };
             std::vector<pollfd> fds;
             for (int i = 0; i < 300; ++i)
-                fds.push_back({conecta(t.porta()), POLLIN, 0});
+                fds.push_back({ociosa(), POLLIN, 0});
             char buf[4096];
             while (!fim) {
                 ::poll(fds.data(), fds.size(), 50);
                 for (pollfd& p : fds) {
                     if (p.fd >= 0 && p.revents != 0 && ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) {
                         ::close(p.fd);
-                        p.fd = conecta(t.porta());
+                        p.fd = ociosa();
                     }
                     p.revents = 0;
                 }
@@ -761,6 +898,196 @@ private slots:
         }
         qInfo("conexão mantida: %s; %d novas conexões", qPrintable(mantida.resumo()), novas);
         QVERIFY(t.rodando());
+    }
+
+    // Peers that trickle a byte a second (a request head, a TLS hello, or nothing after a TLS
+    // handshake), more of them than the server has room for (its descriptor limit lowered), hold up
+    // no new connection: the oldest of them gives way to each newcomer, so an honest client on a new
+    // connection per call is answered while they go on (before, it waited until their heads' 5 s ran
+    // out).
+    void gotejamento_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("gota");
+        QTest::newRow("HTTP, cabeçalho gota a gota") << false << int(Gota::Cabecalho);
+        QTest::newRow("HTTPS, saudação gota a gota") << true << int(Gota::Saudacao);
+        QTest::newRow("HTTPS, handshake e silêncio") << true << int(Gota::Silencio);
+    }
+    void gotejamento()
+    {
+        QFETCH(bool, https);
+        QFETCH(int, gota);
+        ServidorTeste::Opcoes o;
+        o.https = https;
+        ServidorTeste t(o);   // a server of its own: its descriptor limit is lowered
+        QVERIFY2(t.inicia(), qPrintable(t.erro()));
+        httplib::Client cliente((https ? "https://" : "http://") + t.host().toStdString() + ":" + std::to_string(t.porta()));
+        cliente.set_keep_alive(false);
+        cliente.enable_server_certificate_verification(false);
+        cliente.set_basic_auth("vorrelo", "pomvak5063");
+        cliente.set_default_headers({{"X-Vorrelo-Sessao", t.sessao().toStdString()}});
+        cliente.set_connection_timeout(std::chrono::seconds(5));
+        cliente.set_read_timeout(std::chrono::seconds(5));
+        const int abertos = int(QDir(QStringLiteral("/proc/%1/fd").arg(t.pid())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+        rlimit lim{};
+        QVERIFY(::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, nullptr, &lim) == 0);
+        lim.rlim_cur = rlim_t(abertos + 40);
+        if (::prlimit(pid_t(t.pid()), RLIMIT_NOFILE, &lim, nullptr) != 0)
+            QSKIP("o limite de descritores do servidor não pôde ser baixado");
+        Gotejador gotejador(t.porta(), https ? tls.get() : nullptr, Gota(gota), 80);
+        QTest::qWait(2000);   // they take the room, and are older than a newcomer's first moments
+        std::vector<qint64> ms;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (relogio.elapsed() < 6000) {
+            QElapsedTimer c;
+            c.start();
+            const auto r = cliente.Post("/TDM.DWServerEventsT03_CONF/Consulta", "{}", "application/json");
+            ms.push_back(c.elapsed());
+            QVERIFY2(r && r->status == 200, qPrintable(QStringLiteral("chamada %1 sem resposta em %2 ms").arg(ms.size()).arg(ms.back())));
+            QTest::qWait(200);
+        }
+        std::sort(ms.begin(), ms.end());
+        qInfo("%d chamadas, mediana %lld ms, máximo %lld ms; %d conexões do ataque encerradas", int(ms.size()),
+              static_cast<long long>(ms[ms.size() / 2]), static_cast<long long>(ms.back()), gotejador.encerradas());
+        QVERIFY2(ms.back() < 2500, qPrintable(QStringLiteral("máximo %1 ms").arg(ms.back())));
+        QVERIFY(t.rodando());
+    }
+
+    // A request sent whole by a client that then half-closes its connection (it will send nothing
+    // more) is answered like any other, a login too: its answer waits for its password check, and
+    // the half-close is not the peer's going away (before, the login was dropped unanswered). An
+    // interim "100 Continue" may come first: it is how the server tells a half-close from a close.
+    void meioFechada_data()
+    {
+        QTest::addColumn<QByteArray>("caminho");
+        QTest::addColumn<QByteArray>("campos");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("resposta");   // what the answer's body holds
+        QTest::newRow("login") << QByteArray("/TDM.DWServerEventsT01_USUA/ValidaUsuario") << QByteArray()
+                               << QByteArray("{\"Usuario\": \"ADMIN\", \"Senha\": \"ADMIN\"}") << QByteArray("\"Resposta\":\"1\"");
+        QTest::newRow("consulta") << QByteArray("/TDM.DWServerEventsT03_CONF/Consulta") << QByteArray("X-Vorrelo-Sessao: @\r\n")
+                                  << QByteArray("{}") << QByteArray("\"ok\":true");
+    }
+    void meioFechada()
+    {
+        QFETCH(QByteArray, caminho);
+        QFETCH(QByteArray, campos);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, resposta);
+        Bruta b(s.porta(), nullptr);
+        QVERIFY(b.ok());
+        const QByteArray pedido = pedidoBruto(caminho, autorizacao() + QByteArray(campos).replace("@", s.sessao()), corpo);
+        QCOMPARE(b.enviaSemEsperar(pedido), pedido.size());
+        b.fechaEscrita();
+        QByteArray lido;
+        QVERIFY2(b.ateOFim(20000, &lido), "the server ends the connection once it answered");
+        while (lido.startsWith("HTTP/1.1 100 Continue\r\n\r\n"))   // interim answers, which clients skip
+            lido.remove(0, 25);
+        QVERIFY2(lido.startsWith("HTTP/1.1 200"), lido.left(300).constData());
+        QVERIFY2(lido.contains(resposta), lido.left(600).constData());
+    }
+
+    // A logged-in peer cannot take the server's memory either. A gzip body's inflated bytes count
+    // against the memory that bodies may take together, so one that would pass it is refused busy
+    // (503) while it is read; and answers, while built and while they wait for readers that do not
+    // take them, hold at most a budget of their own, past which the answer that has waited longest
+    // is dropped with its connection, and one that finds no room even so is refused busy. Both
+    // budgets are lowered to 8 MB for the test through the test build's seams (before, the 20 MB
+    // body was inflated whole, both unread 6 MB answers were kept, and the 13 MB one was served).
+    void memoriaDeQuemEstaLogado()
+    {
+        qputenv("VORRELO_MEMORIA_CORPOS_MB", "8");
+        qputenv("VORRELO_MEMORIA_RESPOSTAS_MB", "8");
+        ServidorTeste t;
+        const bool iniciou = t.inicia();
+        qunsetenv("VORRELO_MEMORIA_CORPOS_MB");
+        qunsetenv("VORRELO_MEMORIA_RESPOSTAS_MB");
+        QVERIFY2(iniciou, qPrintable(t.erro()));
+
+        Pedido p;
+        p.caminho = caminhoConf();
+        p.gzip = true;
+        p.corpo = "{\"Preenchimento\": \"" + QByteArray(20 << 20, 'x') + "\"}";   // 92 KB sent
+        auto r = t.http(p);
+        QCOMPARE(r.status, 503);
+        QCOMPARE(QString::fromUtf8(r.corpo),
+                 QStringLiteral("O servidor está recebendo muitos pedidos grandes neste momento; tente novamente em instantes."));
+        p.corpo = "{\"Preenchimento\": \"" + QByteArray(4 << 20, 'x') + "\"}";
+        QCOMPARE(t.http(p).status, 200);
+
+        // Two answers of about 6.6 MB that nobody reads (a small receive buffer: the system takes
+        // little of them); then the second is read whole, and the first was dropped part-way.
+        const QByteArray corpo = "{\"SQL\": \"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+                                 " SELECT i AS N, printf('%090d', i) AS T FROM n\"}";
+        const QByteArray pedido = pedidoBruto("/TDM.DWServerEventsFerramentas/QueryDinamica",
+                                              autorizacao() + "X-Vorrelo-Sessao: " + t.sessao() + "\r\n", corpo);
+        auto surda = [&] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            int pequeno = 32 * 1024;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &pequeno, sizeof pequeno);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(quint16(t.porta()));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+                || ::send(fd, pedido.constData(), size_t(pedido.size()), MSG_NOSIGNAL) != pedido.size()) {
+                ::close(fd);
+                return -1;
+            }
+            return fd;
+        };
+        auto respondidas = [&] { return int(t.log().count(QStringLiteral("Ferramentas.QueryDinamica 200"))); };
+        auto leTudo = [](int fd) {   // until the answer's length is in, or the end
+            QByteArray lido;
+            char buf[65536];
+            qint64 esperado = -1;
+            QElapsedTimer relogio;
+            relogio.start();
+            while (relogio.elapsed() < 20000) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 1000) <= 0)
+                    continue;
+                const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                lido.append(buf, n);
+                const qsizetype fim = lido.indexOf("\r\n\r\n");
+                if (esperado < 0 && fim > 0) {
+                    const QRegularExpression re(QStringLiteral("Content-Length: ([0-9]+)"));
+                    const auto m = re.match(QString::fromLatin1(lido.left(fim)));
+                    if (m.hasMatch())
+                        esperado = fim + 4 + m.captured(1).toLongLong();
+                }
+                if (esperado > 0 && lido.size() >= esperado)
+                    break;
+            }
+            return std::make_pair(lido, esperado);
+        };
+        const int antes = respondidas();
+        const int primeira = surda();
+        QVERIFY(primeira >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(respondidas(), antes + 1, 20000);
+        QTest::qWait(300);
+        const int segunda = surda();
+        QVERIFY(segunda >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(respondidas(), antes + 2, 20000);
+        QTest::qWait(300);
+        const auto [lida, tamanho] = leTudo(segunda);
+        const auto [parte, tamanhoParte] = leTudo(primeira);
+        ::close(primeira);
+        ::close(segunda);
+        QVERIFY2(lida.startsWith("HTTP/1.1 200") && tamanho > 6000000 && lida.size() == tamanho,
+                 qPrintable(QStringLiteral("%1 de %2 bytes").arg(lida.size()).arg(tamanho)));
+        QVERIFY2(parte.startsWith("HTTP/1.1 200") && parte.size() < tamanhoParte,
+                 qPrintable(QStringLiteral("%1 de %2 bytes").arg(parte.size()).arg(tamanhoParte)));
+
+        // An answer counts while it is built, too: one of about 13 MB has no room and is refused busy.
+        const auto grande = t.post("Ferramentas", "QueryDinamica", QByteArray(corpo).replace("60000", "120000"));
+        QCOMPARE(grande.status, 503);
+        QCOMPARE(QString::fromUtf8(grande.corpo),
+                 QStringLiteral("O servidor está enviando muitas respostas grandes neste momento; tente novamente em instantes."));
+        QCOMPARE(t.post("T03_CONF", "Consulta", "{}").status, 200);
     }
 
     // Peers that pipeline requests with large answers and never read them hold no worker: a
@@ -838,6 +1165,10 @@ private slots:
                                          << 400;
         QTest::newRow("parte maior que o limite") << QByteArray("Transfer-Encoding: chunked\r\n")
                                                   << QByteArray("5000000\r\n{}@") << 413;
+        QTest::newRow("partes terminadas em LF sem CR") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                        << QByteArray("2\n{}\n0\n\n") << 400;
+        QTest::newRow("última parte terminada em LF sem CR") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                                             << QByteArray("2\r\n{}\r\n0\r\n\n") << 400;
         QByteArray linhas;   // 1,100 short lines: a whole head of about 70 KB
         for (int i = 0; i < 1100; ++i)
             linhas += "X-Linha-" + QByteArray::number(i).rightJustified(4, '0') + ": " + QByteArray(50, 'a') + "\r\n";

@@ -10,6 +10,7 @@
 #include "server/Configuracao.h"
 #include "server/Esquema.h"
 #include "server/Servidor.h"
+#include "server/ServidorHttp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,9 +105,13 @@ void queryDinamica(Contexto& ctx)
         if (rc == SQLITE_OK)
             limpeza.transacao = true;
         sqlite3_progress_handler(db, 1000, verificaPrazo, &prazo);
-        ctx.defineTabela(QStringLiteral("Tabela"), tabelaDinamica(cmd, size_t(ctx.config().consultaLimiteBytes)));
+        ctx.defineTabela(QStringLiteral("Tabela"),
+                         tabelaDinamica(cmd, size_t(ctx.config().consultaLimiteBytes), ServidorHttp::contaRespostaFeita));
     } catch (const ErroLimite&) {
         throw FalhaRelatada(QStringLiteral("Consulta muito extensa."));
+    } catch (const ErroSemLugar&) {
+        // The answers being built and sent already take the memory the server gives them.
+        throw ErroHttp(503, QString::fromUtf8(ServidorHttp::textoRespostasCheias));
     } catch (const ErroBanco& e) {
         const int primario = e.codigo() & 0xff;
         if (primario == SQLITE_INTERRUPT)
