@@ -166,7 +166,7 @@ private slots:
         QVERIFY2(t.inicia(), qPrintable(t.erro()));
         QVERIFY(t.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario(QJsonValue::Null, "PACIENTE", "CERTA")}}).toInt() > 1);
         // Seven wrong passwords at once: from the third failure each check of the name starts later
-        // (0.25 s, doubling up to 3 s), and the right one, sent just after them, waits behind them.
+        // (0.25 s, doubling up to 3 s), and the right one, sent after them, waits behind them.
         std::atomic<int> recusadas{0};
         std::vector<std::thread> erradas;
         for (int i = 0; i < 7; ++i) {
@@ -179,7 +179,9 @@ private slots:
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Sent once the first two are answered (the name's two checks at a time), so the other five are
+        // queued ahead of it however slowly a busy machine starts their threads.
+        QTRY_VERIFY_WITH_TIMEOUT(recusadas.load() >= 2, 30000);
         auto c = t.novoCliente();
         QElapsedTimer e;
         e.start();
@@ -402,6 +404,9 @@ private slots:
         AtaqueLogins a(o);
         // Over many names the first guess of each is no repeated failure: the steady rate comes after.
         QTest::qWait(ataque == Espalhado ? 4000 : 1500);
+        // ... each of the 30 names guessed once at least, however slowly a busy machine sends them
+        if (ataque == Espalhado)
+            QTRY_VERIFY_WITH_TIMEOUT(falhas() >= 30, 30000);
         const int falhasAntes = falhas();
         QElapsedTimer janela;
         janela.start();
