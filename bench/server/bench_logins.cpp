@@ -251,6 +251,39 @@ void rajadas()
     }
 }
 
+// Four other logged-in clients call "T03_CONF" "Consulta" for 5 s while `durante` runs: their p50 and p99.
+void outrasChamadas(ServidorTeste& s, const char* quando, const std::function<void()>& durante)
+{
+    std::vector<std::unique_ptr<ClienteREST>> outros;
+    for (int i = 0; i < 4; ++i) {
+        outros.push_back(s.novoCliente());
+        outros.back()->defineSessao(s.sessao());
+    }
+    std::vector<double> ms;
+    std::mutex m;
+    std::vector<std::thread> fios;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < 4; ++i) {
+        fios.emplace_back([&, i] {
+            std::vector<double> meus;
+            while (total.elapsed() < 5000) {
+                QElapsedTimer t;
+                t.start();
+                s.chama(*outros[size_t(i)], "T03_CONF", "Consulta");
+                meus.push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+            std::lock_guard<std::mutex> g(m);
+            ms.insert(ms.end(), meus.begin(), meus.end());
+        });
+    }
+    durante();
+    for (auto& f : fios)
+        f.join();
+    std::printf("  outros 4 clientes, %s: p50 %.2f ms, p99 %.2f ms (%zu chamadas)\n", quando, rodadas::mediana(ms),
+                rodadas::percentil(ms, 0.99), ms.size());
+}
+
 void gravaUsuarios(int vezes)
 {
     ServidorTeste s;
@@ -259,36 +292,7 @@ void gravaUsuarios(int vezes)
     auto plano = s.novoCliente();
     if (s.resposta("T01_USUA", "Grava", {{"Tabela", linhaUsuario("PLANO", "P1")}}).toInt() <= 1 || !s.login(*plano, "PLANO", "P1"))
         return;
-    auto chamadas = [&](const char* quando, const std::function<void()>& durante) {
-        std::vector<std::unique_ptr<ClienteREST>> outros;
-        for (int i = 0; i < 4; ++i) {
-            outros.push_back(s.novoCliente());
-            outros.back()->defineSessao(s.sessao());
-        }
-        std::vector<double> ms;
-        std::mutex m;
-        std::vector<std::thread> fios;
-        QElapsedTimer total;
-        total.start();
-        for (int i = 0; i < 4; ++i) {
-            fios.emplace_back([&, i] {
-                std::vector<double> meus;
-                while (total.elapsed() < 5000) {
-                    QElapsedTimer t;
-                    t.start();
-                    s.chama(*outros[size_t(i)], "T03_CONF", "Consulta");
-                    meus.push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-                std::lock_guard<std::mutex> g(m);
-                ms.insert(ms.end(), meus.begin(), meus.end());
-            });
-        }
-        durante();
-        for (auto& f : fios)
-            f.join();
-        std::printf("  outros 4 clientes, %s: p50 %.2f ms, p99 %.2f ms (%zu chamadas)\n", quando, rodadas::mediana(ms),
-                    rodadas::percentil(ms, 0.99), ms.size());
-    };
+    auto chamadas = [&](const char* quando, const std::function<void()>& durante) { outrasChamadas(s, quando, durante); };
     std::printf("um usuário comum grava usuários novos em 40 threads:\n");
     chamadas("sem a enxurrada", [] {});
     std::atomic<bool> fim{false};
@@ -374,35 +378,7 @@ void novaSenha()
     auto plano = s.novoCliente();
     if (n <= 1 || !s.login(*plano, "PLANO", "P1"))
         return;
-    auto chamadas = [&](const char* quando) {
-        std::vector<std::unique_ptr<ClienteREST>> outros;
-        for (int i = 0; i < 4; ++i) {
-            outros.push_back(s.novoCliente());
-            outros.back()->defineSessao(s.sessao());
-        }
-        std::vector<double> ms;
-        std::mutex m;
-        std::vector<std::thread> fios;
-        QElapsedTimer total;
-        total.start();
-        for (int i = 0; i < 4; ++i) {
-            fios.emplace_back([&, i] {
-                std::vector<double> meus;
-                while (total.elapsed() < 5000) {
-                    QElapsedTimer t;
-                    t.start();
-                    s.chama(*outros[size_t(i)], "T03_CONF", "Consulta");
-                    meus.push_back(double(t.nsecsElapsed()) / 1e6);
-                }
-                std::lock_guard<std::mutex> g(m);
-                ms.insert(ms.end(), meus.begin(), meus.end());
-            });
-        }
-        for (auto& f : fios)
-            f.join();
-        std::printf("  outros 4 clientes, %s: p50 %.2f ms, p99 %.2f ms (%zu chamadas)\n", quando, rodadas::mediana(ms),
-                    rodadas::percentil(ms, 0.99), ms.size());
-    };
+    auto chamadas = [&](const char* quando) { outrasChamadas(s, quando, [] {}); };
     std::printf("\"NovaSenha\" com senhas atuais erradas, 40 threads de um usuário:\n");
     chamadas("sem a enxurrada");
     auto conferidas = [&] { return int(s.log().count(QStringLiteral("T01_USUA.NovaSenha 200"))); };

@@ -2,6 +2,7 @@
 // Small helpers the client's window tests share: field definitions, the text of a raised failure,
 // the values of a table column, the dialogs recorded, and driving windows headless (typing, clicking
 // grid rows, pictures for a look by eye).
+#include "Captura.h"
 #include "shell/GanchosTeste.h"
 
 #include "platform/dataset/TabelaMemoria.h"
@@ -100,17 +101,6 @@ inline void duploCliqueLinha(GradeDados* grade, int linha)
 inline void apagaAdiados()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
-inline void captura(QWidget* janela, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 }

@@ -5,6 +5,7 @@
 // same server that builds scenarios through the events (tst_movimentos_apoio.h), the preview stood in
 // for (the produced page model is kept and written to PDF, read back with pdftotext -layout), and
 // small helpers to drive windows headless.
+#include "Captura.h"
 #include "ServidorTeste.h"
 #include "tst_movimentos_apoio.h"
 
@@ -284,17 +285,6 @@ inline QStringList coluna(const TabelaMemoria& t, const QString& nome)
     for (int i = 0; i < t.contaRegistros(); ++i)
         r << t.valorEm(i, nome).toString();
     return r;
-}
-
-// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
-inline void captura(QWidget* janela, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 }

@@ -90,7 +90,6 @@ using apoiocliente::centroDaLinha;
 using apoiocliente::clicaLinha;
 using apoiocliente::duploCliqueLinha;
 using apoiocliente::apagaAdiados;
-using apoiocliente::captura;
 
 // The visible row whose field holds the text; -1 when none.
 inline int linhaDe(const TabelaMemoria& t, const QString& nome, const QString& valor)

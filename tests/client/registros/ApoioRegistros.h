@@ -70,7 +70,6 @@ using apoiocliente::centroDaLinha;
 using apoiocliente::clicaLinha;
 using apoiocliente::duploCliqueLinha;
 using apoiocliente::apagaAdiados;
-using apoiocliente::captura;
 
 // A one-row table of a name register (groups, cost centres), in insert state until posted.
 inline void tabelaNome(TabelaMemoria& t, const QString& prefixo, const QString& campoNome, int tamanho)

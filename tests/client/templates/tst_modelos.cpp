@@ -1,6 +1,7 @@
 // The window templates driven through a small register built on them: filter, title-click sort,
 // include (validation failures, success), edit (save, refusal, cancel), delete, rights, Esc, the
 // tab, the split page's panels, the movement panels' total and Tag focus, and the modal look-up.
+#include "Captura.h"
 #include "RegistroTeste.h"
 
 #include "shell/CatalogoAcoes.h"
@@ -103,17 +104,6 @@ void filtraAvisos(QtMsgType tipo, const QMessageLogContext& contexto, const QStr
 void apagaAdiados()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
-void captura(QWidget* janela, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // include and edit panels (name limit, the password placeholder kept or retyped), the administrator's
 // protections, the rights window (ticks, shared captions, failures) and its effect at the next login
 // of the real program, the own-rights refusal, and the list report and its .xls without passwords.
+#include "Captura.h"
 #include "Execucao.h"
 #include "ServidorTeste.h"
 
@@ -107,17 +108,6 @@ void clicaLinha(GradeDados* grade, int linha)
 void apagaAdiados()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// With VORRELO_CAPTURAS=<folder>, pictures of the windows for a look by eye.
-void captura(QWidget* janela, const QString& nome)
-{
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 // Runs `acao` on the modal window of that class once it is up (the caller then starts the modal loop).

@@ -1,5 +1,6 @@
 #pragma once
 // Small fixtures shared by the widget tests.
+#include "Captura.h"
 #include "platform/dataset/TabelaMemoria.h"
 #include "platform/widgets/Guarda.h"
 
@@ -54,12 +55,3 @@ inline void digita(QWidget* w, const QString& texto) {
     }
 }
 
-// With VORRELO_CAPTURAS=<folder>, a picture of the window for a look by eye.
-inline void captura(QWidget* janela, const QString& nome) {
-    const QString pasta = qEnvironmentVariable("VORRELO_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    QDir().mkpath(pasta);
-    QCoreApplication::processEvents();
-    janela->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
-}
